@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "lib/gateway_engine.h"
+
+// Exit statuses of a run.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitEngineError = 1;
+inline constexpr int kExitUsage = 2;
+// Standard output could not be written (a closed pipe, a full disk).
+inline constexpr int kExitOutputError = 74;
+
+// Parses `args`, runs the one command they name against `engine` and returns
+// the exit status. Reports go to `out`; usage errors and the final "Error: "
+// line go to `err`, after everything already written to `out` is flushed.
+int run_app(std::span<const std::string_view> args, GatewayEngine& engine, std::ostream& out,
+            std::ostream& err);

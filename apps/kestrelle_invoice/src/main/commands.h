@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "lib/engine_result.h"
+#include "lib/gateway_engine.h"
+#include "lib/hsn_directory.h"
+
+// The command bodies. Each prints its report to `out`; a body whose engine
+// operation can fail stops at the failure and hands the error back unchanged.
+
+void run_status_command(const GatewayEngine& engine, std::ostream& out);
+
+[[nodiscard]] std::optional<EngineError> run_compile_command(GatewayEngine& engine,
+                                                             std::string_view invoice_no,
+                                                             double amount, std::ostream& out);
+
+void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
+                     std::ostream& out);
+
+void run_mcp_command(std::ostream& out);

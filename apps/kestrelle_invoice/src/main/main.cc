@@ -1,0 +1,36 @@
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "lib/gateway_engine.h"
+#include "main/app.h"
+#include "main/console.h"
+
+int main(int argc, char** argv) {
+  // A reader that goes away must surface as a write error we can report, not
+  // as a silent death by signal.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  GatewayEngine engine = make_gateway_engine();
+  std::vector<std::string_view> args(argv, argv + argc);
+
+  int status;
+  FdStreamBuf err_buf(STDERR_FILENO);
+  std::ostream err(&err_buf);
+  {
+    FdStreamBuf out_buf(STDOUT_FILENO);
+    std::ostream out(&out_buf);
+    status = run_app(args, engine, out, err);
+    out.flush();
+    if (out_buf.error() != 0 && status != kExitEngineError) {
+      err << "Error: cannot write to standard output: " << std::strerror(out_buf.error()) << '\n';
+      status = kExitOutputError;
+    }
+  }
+  err.flush();
+  return status;
+}

@@ -1,0 +1,21 @@
+#include "lib/gateway_status.h"
+#include "main/commands.h"
+#include "main/console.h"
+
+void run_status_command(const GatewayEngine& engine, std::ostream& out) {
+  const GatewayStatus status = gateway_status(engine);
+  out << '\n'
+      << kRule << '\n'
+      << " 📄 VELDMORAN KESTRELLE INVOICING & NIC E-WAY GATEWAY — STATUS & TELEMETRY\n"
+      << kRule << '\n'
+      << " Gateway ID             : " << status.gateway_id << '\n'
+      << " Organization Name      : " << status.organization_name << '\n'
+      << " Registered GSTIN       : " << status.registered_gstin << '\n'
+      << " In-Memory HSN Entries  : " << status.hsn_entries_loaded << " Records Loaded\n"
+      << " Tax Invoices Compiled  : " << status.invoices_compiled << '\n'
+      << " E-Invoices Acknowledged: " << status.einvoices_acknowledged << '\n'
+      << " Air-Gap Execution      : " << (status.air_gap_enforced ? "ENFORCED ✅" : "OFF")
+      << " (Zero Third-Party Cloud Leaks)\n"
+      << " Monopolies Slain       : Zoho Books, ClearTax, Puppeteer PDF, QuickBooks\n"
+      << kRule << "\n\n";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs programs the way a shell would, for whole-program tests.
+
+enum class StdinMode { kEmpty, kClosed, kData };
+enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe };
+
+struct ProcessOptions {
+  StdinMode stdin_mode = StdinMode::kEmpty;
+  std::string stdin_data;  // written when stdin_mode is kData
+  StdoutMode stdout_mode = StdoutMode::kPipe;
+};
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  int exit_status = -1;  // the exit code, or -1 when killed by a signal
+  int signal = 0;        // the signal that ended it, if any
+};
+
+// Runs `argv` (argv[0] is the path of the executable) and collects its
+// standard output and error.
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// The path of the built kestrelle-invoice executable.
+std::string kestrelle_binary();
+
+// Runs kestrelle-invoice with `args`.
+ProcessResult run_kestrelle(const std::vector<std::string>& args,
+                            const ProcessOptions& options = {});

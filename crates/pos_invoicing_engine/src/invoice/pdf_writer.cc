@@ -1,0 +1,3 @@
+#include "invoice/pdf_writer.h"
+
+std::vector<std::uint8_t> render_pdf(const Invoice&) { return {}; }
