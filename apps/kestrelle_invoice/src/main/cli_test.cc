@@ -1,1 +1,235 @@
+#include "main/cli.h"
+
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string number(double value) {
+  if (std::isnan(value)) return "nan";
+  char buf[64];
+  const bool tiny = value != 0.0 && std::fabs(value) < 1e-4;
+  auto [end, ec] = tiny ? std::to_chars(buf, buf + sizeof buf, value)
+                        : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  return std::string(buf, end);
+}
+
+// One line that tells what the parse gave: the command with its values, the
+// first line of a help text, or the first line of a usage error.
+std::string describe(const ParseResult& result) {
+  if (const auto* help = std::get_if<HelpRequest>(&result)) {
+    return "help: " + help->text.substr(0, help->text.find('\n'));
+  }
+  if (const auto* error = std::get_if<UsageError>(&result)) {
+    return error->text.substr(0, error->text.find('\n'));
+  }
+  const Cli& cli = std::get<Cli>(result);
+  if (!cli.command) return "(none)";
+  return std::visit(
+      [](const auto& c) -> std::string {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, CliCommand::Status>) return "status";
+        if constexpr (std::is_same_v<T, CliCommand::Compile>)
+          return "compile " + c.invoice_no + " " + number(c.amount);
+        if constexpr (std::is_same_v<T, CliCommand::Einvoice>)
+          return "einvoice " + c.invoice_no + " " + c.buyer_gstin + " " + number(c.total);
+        if constexpr (std::is_same_v<T, CliCommand::Hsn>) return "hsn [" + c.query + "]";
+        if constexpr (std::is_same_v<T, CliCommand::PosRoute>)
+          return "pos-route " + c.buyer_state + " " + number(c.taxable_value) + " " +
+                 number(c.gst_rate);
+        if constexpr (std::is_same_v<T, CliCommand::Aging>) return "aging";
+        if constexpr (std::is_same_v<T, CliCommand::Demo>) return "demo";
+        if constexpr (std::is_same_v<T, CliCommand::Mcp>) return "mcp";
+      },
+      cli.command->alternative);
+}
+
+ParseResult parse(std::vector<std::string> words) {
+  std::vector<std::string_view> args{"/usr/bin/kestrelle-invoice"};
+  args.insert(args.end(), words.begin(), words.end());
+  return parse_command_line(args);
+}
+
+struct Case {
+  std::string expected;
+  std::vector<std::string> args;
+};
+
+TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
+  const Case cases[] = {
+      // Commands and their defaults.
+      {"(none)", {}},
+      {"status", {"status"}},
+      {"compile INV-2026-0001 150000", {"compile"}},
+      {"einvoice INV-2026-0001 27BBBBB1111B1Z2 177000", {"einvoice"}},
+      {"hsn [8471]", {"hsn"}},
+      {"pos-route 27 100000 18", {"pos-route"}},
+      {"aging", {"aging"}},
+      {"demo", {"demo"}},
+      {"mcp", {"mcp"}},
+      // Every way of attaching a value.
+      {"compile X-9 2500", {"compile", "-i", "X-9", "-a", "2.5e3"}},
+      {"compile X-9 2500", {"compile", "--invoice-no=X-9", "--amount=2500"}},
+      {"compile X-9 2500", {"compile", "-iX-9", "-a=2500"}},
+      {"compile X-9 2500", {"compile", "--amount", "2500", "--invoice-no", "X-9"}},
+      {"einvoice A B 1", {"einvoice", "-t1", "-bB", "-i=A"}},
+      {"pos-route 07 1.25 5", {"pos-route", "-b", "07", "--taxable-value=1.25", "-g", "5"}},
+      // Text values are taken unchanged, empty and "=" included.
+      {"hsn []", {"hsn", "--query="}},
+      {"hsn []", {"hsn", "-q", ""}},
+      {"hsn [ 1905 ]", {"hsn", "-q", " 1905 "}},
+      {"hsn [=x]", {"hsn", "-q==x"}},
+      {"hsn [-]", {"hsn", "-q", "-"}},
+      {"hsn [status]", {"hsn", "-q", "status"}},
+      {"hsn [Ünïcödé]", {"hsn", "-q", "Ünïcödé"}},
+      // Negative numbers only in the attached forms.
+      {"compile INV-2026-0001 -5", {"compile", "--amount=-5"}},
+      {"compile INV-2026-0001 -5", {"compile", "-a-5"}},
+      {"error: unexpected argument '-5' found", {"compile", "--amount", "-5"}},
+      {"error: unexpected argument '-0.5' found", {"compile", "-a", "-0.5"}},
+      // The float grammar.
+      {"compile INV-2026-0001 inf", {"compile", "-a", "inf"}},
+      {"compile INV-2026-0001 inf", {"compile", "-a", "+Infinity"}},
+      {"compile INV-2026-0001 -inf", {"compile", "-a=-INF"}},
+      {"compile INV-2026-0001 nan", {"compile", "-a", "NaN"}},
+      {"compile INV-2026-0001 inf", {"compile", "-a", "1e400"}},
+      {"compile INV-2026-0001 -inf", {"compile", "-a=-1e99999999999999999999"}},
+      {"compile INV-2026-0001 0", {"compile", "-a", "1e-400"}},
+      {"compile INV-2026-0001 5e-324", {"compile", "-a", "4.9e-324"}},
+      {"compile INV-2026-0001 0.5", {"compile", "-a", ".5"}},
+      {"compile INV-2026-0001 5", {"compile", "-a", "5."}},
+      {"compile INV-2026-0001 12", {"compile", "-a", "+12"}},
+      {"compile INV-2026-0001 0.1", {"compile", "-a", "0.1000000000000000000000000000001"}},
+      {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
+       {"compile", "--amount="}},
+      {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
+       {"compile", "-a", ""}},
+      {"error: invalid value '1,000' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "--amount", "1,000"}},
+      {"error: invalid value ' 5' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", " 5"}},
+      {"error: invalid value '5 ' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", "5 "}},
+      {"error: invalid value 'abc' for '--total <TOTAL>': invalid float literal",
+       {"einvoice", "-t", "abc"}},
+      {"error: invalid value '0x10' for '--gst-rate <GST_RATE>': invalid float literal",
+       {"pos-route", "-g", "0x10"}},
+      {"error: invalid value '1e' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", "1e"}},
+      {"error: invalid value '.' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", "."}},
+      {"error: invalid value 'nan(1)' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", "nan(1)"}},
+      {"error: invalid value 'infin' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", "infin"}},
+      {"error: invalid value '+-1' for '--amount <AMOUNT>': invalid float literal",
+       {"compile", "-a", "+-1"}},
+      // Missing values and repeats.
+      {"error: a value is required for '--amount <AMOUNT>' but none was supplied",
+       {"compile", "--amount"}},
+      {"error: a value is required for '--amount <AMOUNT>' but none was supplied",
+       {"compile", "-a", "--invoice-no", "X"}},
+      {"error: a value is required for '--query <QUERY>' but none was supplied",
+       {"hsn", "-q", "--help"}},
+      {"error: the argument '--amount <AMOUNT>' cannot be used multiple times",
+       {"compile", "-a", "1", "-a", "2"}},
+      {"error: the argument '--invoice-no <INVOICE_NO>' cannot be used multiple times",
+       {"compile", "-i", "A", "--invoice-no=B"}},
+      {"error: the argument '--amount <AMOUNT>' cannot be used multiple times",
+       {"compile", "-a", "1", "-a", "junk"}},
+      // Misplaced and unknown words.
+      {"error: unexpected argument '--invoice-no' found", {"--invoice-no", "X", "status"}},
+      {"error: unexpected argument '--query' found", {"status", "--query", "1"}},
+      {"error: unexpected argument '-q' found", {"compile", "-q", "1"}},
+      {"error: unexpected argument 'extra' found", {"compile", "extra"}},
+      {"error: unexpected argument 'status' found", {"status", "status"}},
+      {"error: unexpected argument 'x' found", {"compile", "--", "x"}},
+      {"compile INV-2026-0001 150000", {"compile", "--"}},
+      {"error: unrecognized subcommand 'statu'", {"statu"}},
+      {"error: unrecognized subcommand 'COMPILE'", {"COMPILE"}},
+      {"error: unexpected argument '-x' found", {"-x"}},
+      // Help, wherever it is asked for, wins over what follows it.
+      {"help: Kestrelle Sub-Millisecond Invoicing & NIC E-Way Gateway (10-in-1, Zoho Books & "
+       "ClearTax Killer) - Harrowin Master Weapon 2",
+       {"--help", "compile"}},
+      {"help: Compile sub-millisecond pure native PDF tax invoice", {"compile", "-h"}},
+      {"help: Compile sub-millisecond pure native PDF tax invoice", {"help", "compile"}},
+      {"help: Compile sub-millisecond pure native PDF tax invoice",
+       {"compile", "--help", "--bogus"}},
+      {"help: Print this message or the help of the given subcommand(s)", {"help", "help"}},
+      {"error: unrecognized subcommand 'bogus'", {"help", "bogus"}},
+      {"error: unrecognized subcommand 'extra'", {"help", "compile", "extra"}},
+      {"error: unexpected value 'x' for '--help' found; no more were expected",
+       {"status", "--help=x"}},
+      // Arguments that are not UTF-8 are refused wherever they stand.
+      {"error: invalid UTF-8 was detected", {"\xff"}},
+      {"error: invalid UTF-8 was detected", {"hsn", "-q", "caf\xc3"}},
+      {"error: invalid UTF-8 was detected", {"hsn", "--query=\xed\xa0\x80"}},
+      {"error: invalid UTF-8 was detected", {"compile", "-a", "\xc0\xb1"}},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += "[" + a + "] ";
+    EXPECT_EQ(c.expected, describe(parse(c.args))) << "args: " << joined;
+  }
+}
+
+// Full texts, as the user sees them, for the errors that carry a tip.
+TEST(CliTest, UsageErrorsSuggestWhatWasMeant) {
+  const Case cases[] = {
+      {"error: unrecognized subcommand 'statu'\n\n"
+       "  tip: a similar subcommand exists: 'status'\n\n"
+       "Usage: kestrelle-invoice [COMMAND]\n\n"
+       "For more information, try '--help'.\n",
+       {"statu"}},
+      {"error: unexpected argument '--amout' found\n\n"
+       "  tip: a similar argument exists: '--amount'\n\n"
+       "Usage: kestrelle-invoice compile [OPTIONS]\n\n"
+       "For more information, try '--help'.\n",
+       {"compile", "--amout", "5"}},
+      {"error: unexpected argument '--amount' found\n\n"
+       "  tip: 'compile --amount' exists\n\n"
+       "Usage: kestrelle-invoice [COMMAND]\n\n"
+       "For more information, try '--help'.\n",
+       {"--amount", "5", "compile"}},
+      {"error: unexpected argument '-5' found\n\n"
+       "  tip: to pass '-5' as a value, use '--amount=-5'\n\n"
+       "Usage: kestrelle-invoice compile [OPTIONS]\n\n"
+       "For more information, try '--help'.\n",
+       {"compile", "--amount", "-5"}},
+      {"error: unexpected argument 'x' found\n\n"
+       "Usage: kestrelle-invoice status\n\n"
+       "For more information, try '--help'.\n",
+       {"status", "x"}},
+  };
+  for (const Case& c : cases) {
+    const ParseResult result = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(result)) << describe(result);
+    EXPECT_EQ(c.expected, std::get<UsageError>(result).text);
+  }
+}
+
+TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
+  struct NameCase {
+    std::string expected;
+    std::string_view argv0;
+  };
+  const NameCase cases[] = {
+      {"Usage: ki [COMMAND]", "/opt/bin/ki"},
+      {"Usage: ki [COMMAND]", "ki"},
+      {"Usage: ki [COMMAND]", "./ki/"},
+      {"Usage: kestrelle-invoice [COMMAND]", ""},
+  };
+  for (const NameCase& c : cases) {
+    std::vector<std::string_view> args{c.argv0, "-h"};
+    const auto help = std::get<HelpRequest>(parse_command_line(args)).text;
+    EXPECT_NE(help.find("\n" + c.expected + "\n"), std::string::npos) << help;
+  }
+  EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line({})));
+}
+
+}  // namespace
