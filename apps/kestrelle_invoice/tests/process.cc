@@ -88,6 +88,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   for (const std::string& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
   raw.push_back(nullptr);
 
+  // Without a reader from the start, the first write fails whatever its size.
+  if (options.stdout_mode == StdoutMode::kBrokenPipe) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
   pid_t pid;
   int rc = posix_spawn(&pid, raw[0], &actions, &attr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -105,17 +111,14 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     std::signal(SIGPIPE, SIG_IGN);
     (void)!write(in_pipe[1], options.stdin_data.data(), options.stdin_data.size());
   }
-  close(in_pipe[1]);
-  if (options.stdout_mode == StdoutMode::kBrokenPipe) {
-    close(out_pipe[0]);
-    out_pipe[0] = -1;
-  }
+  if (options.stdin_mode != StdinMode::kHeldOpen) close(in_pipe[1]);
 
   ProcessResult result;
   drain(out_pipe[0], err_pipe[0], result.out, result.err);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+  if (options.stdin_mode == StdinMode::kHeldOpen) close(in_pipe[1]);
   if (WIFEXITED(status)) {
     result.exit_status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -6,7 +6,9 @@
 
 // Runs programs the way a shell would, for whole-program tests.
 
-enum class StdinMode { kEmpty, kClosed, kData };
+// kHeldOpen leaves standard input an open pipe that never delivers anything
+// until the program has ended: a program that reads it would hang.
+enum class StdinMode { kEmpty, kClosed, kData, kHeldOpen };
 enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe };
 
 struct ProcessOptions {

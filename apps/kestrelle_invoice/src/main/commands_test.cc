@@ -1,1 +1,112 @@
+// In-process tests of the status and bridge reports and of the whole run:
+// the reports are captured from the stream they are handed.
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lib/gateway_engine.h"
+#include "lib/gateway_status.h"
+#include "main/app.h"
+#include "main/commands.h"
+#include "main/console.h"
+
+namespace {
+
+std::string status_of(const GatewayEngine& engine) {
+  std::ostringstream out;
+  run_status_command(engine, out);
+  return out.str();
+}
+
+TEST(StatusCommandTest, ShowsTheCountersAndDirectorySizeOfThisRun) {
+  GatewayEngine engine = make_gateway_engine();
+  engine.invoices_compiled = 3;
+  engine.einvoices_acknowledged = 18446744073709551615u;
+  engine.hsn_directory.resize(2);
+  const std::string text = status_of(engine);
+  EXPECT_NE(std::string::npos, text.find("\n In-Memory HSN Entries  : 2 Records Loaded\n"));
+  EXPECT_NE(std::string::npos, text.find("\n Tax Invoices Compiled  : 3\n"));
+  EXPECT_NE(std::string::npos, text.find("\n E-Invoices Acknowledged: 18446744073709551615\n"));
+
+  engine.hsn_directory.clear();
+  EXPECT_NE(std::string::npos,
+            status_of(engine).find("\n In-Memory HSN Entries  : 0 Records Loaded\n"));
+}
+
+TEST(StatusCommandTest, SnapshotDoesNotFollowTheEngine) {
+  GatewayEngine engine = make_gateway_engine();
+  const GatewayStatus before = gateway_status(engine);
+  engine.invoices_compiled = 7;
+  engine.gateway_id = "GW-OTHER";
+  EXPECT_EQ(0u, before.invoices_compiled);
+  EXPECT_EQ("GW-DELHI-HQ", before.gateway_id);
+  EXPECT_EQ(8u, before.hsn_entries_loaded);
+  EXPECT_TRUE(before.air_gap_enforced);
+}
+
+TEST(StatusCommandTest, EveryLabelEndsInTheSameColumn) {
+  std::istringstream text(status_of(make_gateway_engine()));
+  std::string line;
+  int labelled = 0;
+  while (std::getline(text, line)) {
+    if (auto colon = line.find(" : "); colon != std::string::npos) {
+      EXPECT_EQ(23u, colon) << line;
+      ++labelled;
+    } else if (auto colon2 = line.find(": "); colon2 != std::string::npos) {
+      EXPECT_EQ(24u, colon2) << line;
+      ++labelled;
+    }
+  }
+  EXPECT_EQ(8, labelled);
+}
+
+int run(std::vector<std::string_view> args, GatewayEngine& engine, std::string& out,
+        std::string& err) {
+  args.insert(args.begin(), "kestrelle-invoice");
+  std::ostringstream out_stream, err_stream;
+  int status = run_app(args, engine, out_stream, err_stream);
+  out = out_stream.str();
+  err = err_stream.str();
+  return status;
+}
+
+TEST(RunAppTest, McpLeavesTheEngineAlone) {
+  GatewayEngine engine = make_gateway_engine();
+  std::string out, err;
+  EXPECT_EQ(kExitSuccess, run({"mcp"}, engine, out, err));
+  EXPECT_EQ(176u, out.size());
+  EXPECT_EQ('\n', out.back());
+  EXPECT_EQ(0u, engine.invoices_compiled);
+  EXPECT_EQ(0u, engine.einvoices_acknowledged);
+}
+
+TEST(RunAppTest, CommandsStillToComeRunQuietly) {
+  for (std::string_view command : {"einvoice", "pos-route", "aging", "demo"}) {
+    GatewayEngine engine = make_gateway_engine();
+    std::string out, err;
+    EXPECT_EQ(kExitSuccess, run({command}, engine, out, err)) << command;
+    EXPECT_EQ("", out) << command;
+    EXPECT_EQ("", err) << command;
+  }
+}
+
+TEST(RunAppTest, UsageErrorsWriteNothingToStandardOutput) {
+  GatewayEngine engine = make_gateway_engine();
+  std::string out, err;
+  EXPECT_EQ(kExitUsage, run({"compile", "--amount", "abc"}, engine, out, err));
+  EXPECT_EQ("", out);
+  EXPECT_TRUE(err.starts_with("error: invalid value 'abc'")) << err;
+}
+
+TEST(FormatInrTest, PrefixesTheTwoDecimalAmount) {
+  EXPECT_EQ("INR 177000.00", format_inr(177000.0));
+  EXPECT_EQ("INR 0.12", format_inr(0.125));
+  EXPECT_EQ("INR 0.38", format_inr(0.375));
+  EXPECT_EQ("INR 1234567.00", format_inr(1234567.0));
+  EXPECT_EQ("INR -5.00", format_inr(-5.0));
+}
+
+}  // namespace

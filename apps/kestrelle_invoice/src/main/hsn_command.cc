@@ -1,3 +1,28 @@
-#include "main/commands.h"
+#include <string>
 
-void run_hsn_command(std::span<const HsnEntry>, std::string_view, std::ostream&) {}
+#include "lib/hsn_directory.h"
+#include "main/commands.h"
+#include "text/number_format.h"
+
+void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
+                     std::ostream& out) {
+  // The header echoes the query as typed, before the search trims it, so an
+  // operator can see stray spaces that changed the search mode.
+  out << "\n🔍 Querying In-Memory HSN/SAC Directory for '" << query << "'...\n";
+  const std::vector<HsnEntry> hits = hsn_lookup(directory, query);
+  if (hits.empty()) {
+    out << " No matching HSN/SAC records found.\n";
+    return;
+  }
+  std::string line;
+  for (const HsnEntry& hit : hits) {
+    line = " -> Code: ";
+    line += hit.code;
+    line += " | Rate: ";
+    append_fixed(line, hit.gst_rate, 1);
+    line += "% | Desc: ";
+    line += hit.description;
+    line += '\n';
+    out << line;
+  }
+}

@@ -1,5 +1,11 @@
 #include "text/unicode_text.h"
 
+#include <utf8proc.h>
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
@@ -34,8 +40,197 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-bool is_white_space(char32_t) { return false; }
+namespace {
 
-std::string_view trim_white_space(std::string_view text) { return text; }
+// One code point decoded from UTF-8, or a single byte that does not start a
+// well-formed sequence. Invalid bytes are kept so that callers can copy them
+// through untouched instead of failing on text they did not produce.
+struct Decoded {
+  char32_t code_point = 0;
+  std::size_t length = 1;  // bytes consumed, at least one
+  bool valid = false;
+};
 
-std::string to_lower_full(std::string_view text) { return std::string(text); }
+Decoded decode_at(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  std::size_t length = 1;
+  if (lead >= 0xF0) {
+    length = 4;
+  } else if (lead >= 0xE0) {
+    length = 3;
+  } else if (lead >= 0xC0) {
+    length = 2;
+  }
+  // Letting is_valid_utf8 judge the candidate keeps one definition of
+  // well-formed (overlongs, surrogates, range) for the whole program.
+  if (length > text.size() - pos || !is_valid_utf8(text.substr(pos, length))) {
+    return Decoded{};
+  }
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  }
+  return Decoded{cp, length, true};
+}
+
+// Every White_Space character takes at most three bytes in UTF-8.
+constexpr std::size_t kMaxWhiteSpaceBytes = 3;
+
+// Length of the White_Space character that ends `text`, or 0. A candidate
+// tail always begins with a lead byte, which a forward decode could never
+// have swallowed as a continuation, so this agrees with reading from the
+// front even when the text holds invalid bytes.
+std::size_t trailing_white_space_length(std::string_view text) {
+  for (std::size_t length = 1; length <= kMaxWhiteSpaceBytes && length <= text.size(); ++length) {
+    const std::size_t pos = text.size() - length;
+    const Decoded d = decode_at(text, pos);
+    if (d.valid && d.length == length) return is_white_space(d.code_point) ? length : 0;
+  }
+  return 0;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  utf8proc_uint8_t buffer[4];
+  const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), buffer);
+  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
+
+// Cased, approximated from what utf8proc knows: a cased letter category or
+// any case mapping at all. This also takes in the Other_Lowercase and
+// Other_Uppercase characters that carry a mapping, which is all the
+// final-sigma context needs.
+bool is_cased(char32_t cp) {
+  const auto c = static_cast<utf8proc_int32_t>(cp);
+  switch (utf8proc_category(c)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+      return true;
+    default:
+      return utf8proc_tolower(c) != c || utf8proc_toupper(c) != c || utf8proc_totitle(c) != c;
+  }
+}
+
+// Case_Ignorable: marks, format controls, modifiers, and the apostrophes and
+// dots that may sit inside a word (Word_Break MidLetter, MidNumLet and
+// Single_Quote).
+bool is_case_ignorable(char32_t cp) {
+  switch (cp) {
+    case 0x0027:
+    case 0x002E:
+    case 0x003A:
+    case 0x00B7:
+    case 0x0387:
+    case 0x055F:
+    case 0x05F4:
+    case 0x2018:
+    case 0x2019:
+    case 0x2024:
+    case 0x2027:
+    case 0xFE13:
+    case 0xFE52:
+    case 0xFE55:
+    case 0xFF07:
+    case 0xFF0E:
+    case 0xFF1A:
+      return true;
+    default:
+      break;
+  }
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_SK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the first character of `units` that is not case-ignorable is
+// cased. An invalid byte is neither, so it ends the word.
+template <typename It>
+bool cased_after_ignorables(It first, It last) {
+  for (; first != last; ++first) {
+    if (!first->valid) return false;
+    if (!is_case_ignorable(first->code_point)) return is_cased(first->code_point);
+  }
+  return false;
+}
+
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kFinalSigma = 0x03C2;
+constexpr char32_t kSmallSigma = 0x03C3;
+constexpr char32_t kCapitalIWithDot = 0x0130;
+
+}  // namespace
+
+bool is_white_space(char32_t c) {
+  switch (c) {
+    case 0x0009:
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0020:
+    case 0x0085:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const Decoded d = decode_at(text, 0);
+    if (!d.valid || !is_white_space(d.code_point)) break;
+    text.remove_prefix(d.length);
+  }
+  while (const std::size_t n = trailing_white_space_length(text)) {
+    text.remove_suffix(n);
+  }
+  return text;
+}
+
+std::string to_lower_full(std::string_view text) {
+  // The final-sigma rule looks at neighbours on both sides, so the text is
+  // decoded in full before anything is mapped.
+  std::vector<Decoded> units;
+  units.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    units.push_back(decode_at(text, pos));
+    pos += units.back().length;
+  }
+
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (auto it = units.begin(); it != units.end(); pos += it->length, ++it) {
+    if (!it->valid) {
+      out += text[pos];
+    } else if (it->code_point == kCapitalIWithDot) {
+      // SpecialCasing keeps the dot as a combining mark, so the result
+      // still upper-cases back to the original letter.
+      out += 'i';
+      append_utf8(out, 0x0307);
+    } else if (it->code_point == kCapitalSigma) {
+      const bool word_final =
+          cased_after_ignorables(std::make_reverse_iterator(it), units.rend()) &&
+          !cased_after_ignorables(it + 1, units.end());
+      append_utf8(out, word_final ? kFinalSigma : kSmallSigma);
+    } else {
+      append_utf8(out, static_cast<char32_t>(
+                           utf8proc_tolower(static_cast<utf8proc_int32_t>(it->code_point))));
+    }
+  }
+  return out;
+}
