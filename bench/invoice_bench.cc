@@ -1,3 +1,73 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
+#include "invoice/pdf_writer.h"
+#include "lib/gateway_engine.h"
+#include "lib/invoicing.h"
+
+namespace {
+
+Party bench_buyer() {
+  return {.name = "Apex Global Logistics Ltd",
+          .gstin = "27BBBBB1111B1Z2",
+          .address = "Bandra Kurla Complex, Mumbai 400051",
+          .state = "Maharashtra",
+          .state_code = "27"};
+}
+
+// Lines that vary a little, as a real invoice's do, so that no number formats
+// faster than usual by repeating.
+std::vector<LineItem> bench_items(std::int64_t count) {
+  std::vector<LineItem> items;
+  items.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    items.push_back({.description = "Enterprise Kestrelle Server License " + std::to_string(i),
+                     .hsn = "9983",
+                     .quantity = static_cast<double>(1 + i % 7),
+                     .rate = 1499.99 + static_cast<double>(i % 1000),
+                     .gst_rate = 18.0});
+  }
+  return items;
+}
+
+// Reports time per line as well as per call, so that linear growth shows as
+// a flat per-line figure across the sizes.
+void count_lines(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["per_line"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RenderPdf(benchmark::State& state) {
+  GatewayEngine engine = make_gateway_engine();
+  const Invoice invoice =
+      build_invoice(engine, "INV-2026-0001", bench_buyer(), bench_items(state.range(0)))->invoice;
+  for (auto _ : state) {
+    std::vector<std::uint8_t> pdf = render_pdf(invoice);
+    benchmark::DoNotOptimize(pdf.data());
+  }
+  count_lines(state);
+}
+
+// The items are consumed by each build, so every iteration copies them
+// first; the copy is part of what a caller pays and is timed with the build.
+void BM_BuildInvoice(benchmark::State& state) {
+  GatewayEngine engine = make_gateway_engine();
+  const std::vector<LineItem> items = bench_items(state.range(0));
+  for (auto _ : state) {
+    Expected<CompiledInvoice> compiled =
+        build_invoice(engine, "INV-2026-0001", bench_buyer(), items);
+    benchmark::DoNotOptimize(compiled->pdf.data());
+  }
+  count_lines(state);
+}
+
+BENCHMARK(BM_RenderPdf)->RangeMultiplier(10)->Range(1, 10'000);
+BENCHMARK(BM_BuildInvoice)->RangeMultiplier(10)->Range(1, 10'000);
+
+}  // namespace
+
 BENCHMARK_MAIN();
