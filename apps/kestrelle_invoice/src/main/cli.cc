@@ -479,6 +479,7 @@ class Parser {
     if (i >= args_.size()) return HelpRequest{texts_.top_help()};
     const std::string_view token = args_[i];
     if (!is_valid_utf8(token)) return invalid_utf8(texts_.help_command_usage());
+    if (token == "-h" || token == "--help") return HelpRequest{texts_.help_command_help()};
     if (looks_like_option(token)) {
       return usage_error(cat({"unexpected argument '", token, "' found"}), "",
                          texts_.help_command_usage());

@@ -161,6 +161,8 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"help: Compile sub-millisecond pure native PDF tax invoice",
        {"compile", "--help", "--bogus"}},
       {"help: Print this message or the help of the given subcommand(s)", {"help", "help"}},
+      {"help: Print this message or the help of the given subcommand(s)", {"help", "--help"}},
+      {"error: unexpected argument '-q' found", {"help", "-q"}},
       {"error: unrecognized subcommand 'bogus'", {"help", "bogus"}},
       {"error: unrecognized subcommand 'extra'", {"help", "compile", "extra"}},
       {"error: unexpected value 'x' for '--help' found; no more were expected",
