@@ -5,8 +5,8 @@ GatewayStatus gateway_status(const GatewayEngine& engine) {
       .gateway_id = engine.gateway_id,
       .organization_name = engine.supplier.name,
       .registered_gstin = engine.supplier.gstin,
-      // Counted through the search itself: the empty keyword matches every
-      // row the search can see.
+      // Counted through the search itself: the empty query matches every row
+      // the search can see.
       .hsn_entries_loaded = hsn_lookup(engine.hsn_directory, "").size(),
       .invoices_compiled = engine.invoices_compiled,
       .einvoices_acknowledged = engine.einvoices_acknowledged,

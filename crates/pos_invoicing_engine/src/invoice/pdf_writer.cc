@@ -1,5 +1,6 @@
 #include "invoice/pdf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -14,6 +15,10 @@ namespace {
 
 // A one-line invoice fits in this without the buffer growing.
 constexpr std::size_t kInitialCapacity = 4096;
+
+// Room for the header, the objects around the content stream, the
+// cross-reference table and the trailer (about 600 bytes together).
+constexpr std::size_t kFrameAllowance = 1024;
 
 // Catalog, page tree, page, content stream, font.
 constexpr int kObjectCount = 5;
@@ -132,7 +137,11 @@ std::string build_content_stream(const Invoice& invoice) {
 
 class PdfBuffer {
  public:
-  PdfBuffer() { bytes_.reserve(kInitialCapacity); }
+  // A long invoice gets room for its whole file at once: its content stream
+  // is known by now, and everything around it takes well under a kilobyte.
+  explicit PdfBuffer(std::size_t content_size) {
+    bytes_.reserve(std::max(kInitialCapacity, content_size + kFrameAllowance));
+  }
 
   std::size_t size() const { return bytes_.size(); }
 
@@ -166,7 +175,7 @@ std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
   // dictionary is written, and the file needs no second pass.
   const std::string content = build_content_stream(invoice);
 
-  PdfBuffer pdf;
+  PdfBuffer pdf(content.size());
   std::array<std::size_t, kObjectCount> offsets{};
 
   // The comment of four high bytes tells transfer tools the file is binary.
