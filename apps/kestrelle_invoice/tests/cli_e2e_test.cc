@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "invoice/pdf_test_support.h"
 #include "process.h"
 
 namespace {
 
-std::string lines(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text.append(part).append("\n");
-  return text;
-}
-
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-const std::string kStatusBlock = lines({
+const std::string kStatusBlock = join_lines({
     "",
     "================================================================================",
     " 📄 VELDMORAN KESTRELLE INVOICING & NIC E-WAY GATEWAY — STATUS & TELEMETRY",
@@ -35,7 +30,7 @@ const std::string kStatusBlock = lines({
     "",
 });
 
-const std::string kTopHelp = lines({
+const std::string kTopHelp = join_lines({
     "Kestrelle Sub-Millisecond Invoicing & NIC E-Way Gateway (10-in-1, Zoho Books & ClearTax "
     "Killer) - Harrowin Master Weapon 2",
     "",
@@ -58,7 +53,7 @@ const std::string kTopHelp = lines({
     "  -h, --help  Print help",
 });
 
-const std::string kCompileHelp = lines({
+const std::string kCompileHelp = join_lines({
     "Compile sub-millisecond pure native PDF tax invoice",
     "",
     "Usage: kestrelle-invoice compile [OPTIONS]",
@@ -100,12 +95,12 @@ TEST(CliE2eTest, HelpGoesToStandardOutput) {
       {{"help", "compile"}, kCompileHelp},
       {{"compile", "-a", "5", "--help"}, kCompileHelp},
       {{"status", "--help"},
-       lines({"Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats", "",
-              "Usage: kestrelle-invoice status", "", "Options:", "  -h, --help  Print help"})},
+       join_lines({"Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats", "",
+                   "Usage: kestrelle-invoice status", "", "Options:", "  -h, --help  Print help"})},
       {{"help", "hsn"},
-       lines({"Search offline HSN/SAC directory by code or keyword", "",
-              "Usage: kestrelle-invoice hsn [OPTIONS]", "", "Options:",
-              "  -q, --query <QUERY>  [default: 8471]", "  -h, --help           Print help"})},
+       join_lines({"Search offline HSN/SAC directory by code or keyword", "",
+                   "Usage: kestrelle-invoice hsn [OPTIONS]", "", "Options:",
+                   "  -q, --query <QUERY>  [default: 8471]", "  -h, --help           Print help"})},
   };
   for (const OutputCase& c : cases) expect_success(c);
 }
@@ -120,25 +115,28 @@ TEST(CliE2eTest, HsnPrintsTheHitsInDirectoryOrder) {
       " -> Code: 8471 | Rate: 18.0% | Desc: Automatic data processing machines, computers, "
       "hardware";
   const OutputCase cases[] = {
-      {{"hsn"}, lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '8471'...", computers})},
+      {{"hsn"},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '8471'...", computers})},
       {{"hsn", "-q", "99"},
-       lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '99'...",
-              " -> Code: 9983 | Rate: 18.0% | Desc: Information technology consultancy and "
-              "support services",
-              " -> Code: 9984 | Rate: 18.0% | Desc: Telecommunications and broadcasting services",
-              " -> Code: 9963 | Rate: 5.0% | Desc: Accommodation, food and beverage restaurant "
-              "services"})},
+       join_lines(
+           {"", "🔍 Querying In-Memory HSN/SAC Directory for '99'...",
+            " -> Code: 9983 | Rate: 18.0% | Desc: Information technology consultancy and "
+            "support services",
+            " -> Code: 9984 | Rate: 18.0% | Desc: Telecommunications and broadcasting services",
+            " -> Code: 9963 | Rate: 5.0% | Desc: Accommodation, food and beverage restaurant "
+            "services"})},
       {{"hsn", "--query=84711"},
-       lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '84711'...",
-              " No matching HSN/SAC records found."})},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '84711'...",
+                   " No matching HSN/SAC records found."})},
       {{"hsn", "--query", " 71"},
-       lines({"", "🔍 Querying In-Memory HSN/SAC Directory for ' 71'...", computers})},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for ' 71'...", computers})},
       {{"hsn", "-q", "COMPUTER"},
-       lines({"", "🔍 Querying In-Memory HSN/SAC Directory for 'COMPUTER'...", computers})},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for 'COMPUTER'...", computers})},
       {{"hsn", "-q", "Motor cars"},
-       lines({"", "🔍 Querying In-Memory HSN/SAC Directory for 'Motor cars'...",
-              " -> Code: 8703 | Rate: 28.0% | Desc: Motor cars and motor vehicles for transport "
-              "of persons"})},
+       join_lines(
+           {"", "🔍 Querying In-Memory HSN/SAC Directory for 'Motor cars'...",
+            " -> Code: 8703 | Rate: 28.0% | Desc: Motor cars and motor vehicles for transport "
+            "of persons"})},
   };
   for (const OutputCase& c : cases) expect_success(c);
 

@@ -147,18 +147,13 @@ class PdfBuffer {
 
   void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
 
-  void append_number(std::size_t value) {
-    char digits[20];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  }
-
-  // Cross-reference offsets are fixed-width so that every entry is 20 bytes.
-  void append_padded_offset(std::size_t value) {
+  // Cross-reference offsets are zero-padded to ten digits so that every
+  // entry is 20 bytes; other numbers take only the digits they need.
+  void append_number(std::size_t value, std::size_t min_digits = 0) {
     char digits[20];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const auto length = static_cast<std::size_t>(end - digits);
-    for (std::size_t i = length; i < 10; ++i) bytes_.push_back('0');
+    for (std::size_t i = length; i < min_digits; ++i) bytes_.push_back('0');
     append(std::string_view(digits, length));
   }
 
@@ -207,7 +202,7 @@ std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
   pdf.append_number(kObjectCount + 1);
   pdf.append("\n0000000000 65535 f \n");
   for (std::size_t offset : offsets) {
-    pdf.append_padded_offset(offset);
+    pdf.append_number(offset, 10);
     pdf.append(" 00000 n \n");
   }
 
