@@ -28,7 +28,10 @@ std::optional<EngineError> dispatch(const Cli& cli, GatewayEngine& engine, std::
           [&](const CliCommand::Compile& c) {
             return run_compile_command(engine, c.invoice_no, c.amount, out);
           },
-          [&](const CliCommand::Einvoice&) -> std::optional<EngineError> { return std::nullopt; },
+          [&](const CliCommand::Einvoice& c) -> std::optional<EngineError> {
+            run_einvoice_command(engine, c.invoice_no, c.buyer_gstin, c.total, system_utc_now, out);
+            return std::nullopt;
+          },
           [&](const CliCommand::Hsn& c) -> std::optional<EngineError> {
             run_hsn_command(engine.hsn_directory, c.query, out);
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "invoice/eway_einvoice_portal_pusher.h"
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
@@ -17,6 +18,11 @@ void run_status_command(const GatewayEngine& engine, std::ostream& out);
 [[nodiscard]] std::optional<EngineError> run_compile_command(GatewayEngine& engine,
                                                              std::string_view invoice_no,
                                                              double amount, std::ostream& out);
+
+// `clock` stamps the acknowledgement; the program passes the system clock.
+void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
+                          std::string_view buyer_gstin, double total, const UtcClock& clock,
+                          std::ostream& out);
 
 void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
                      std::ostream& out);

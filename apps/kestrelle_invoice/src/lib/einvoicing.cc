@@ -1,0 +1,14 @@
+#include "lib/einvoicing.h"
+
+EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
+                              std::string_view buyer_gstin, double total, const UtcClock& clock) {
+  EInvoiceAck ack =
+      acknowledge_einvoice(engine.supplier.gstin, invoice_no, buyer_gstin, total, clock);
+  ++engine.einvoices_acknowledged;
+  return ack;
+}
+
+EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
+                              std::string_view buyer_gstin, double total) {
+  return generate_einvoice(engine, invoice_no, buyer_gstin, total, system_utc_now);
+}

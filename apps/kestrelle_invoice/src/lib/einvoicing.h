@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "invoice/eway_einvoice_portal_pusher.h"
+#include "lib/gateway_engine.h"
+
+// Acknowledges an e-invoice of the engine's supplier and counts it in
+// `engine`. Never fails: any invoice number, buyer and total are accepted.
+EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
+                              std::string_view buyer_gstin, double total, const UtcClock& clock);
+
+// The same, stamped by the system clock.
+EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
+                              std::string_view buyer_gstin, double total);

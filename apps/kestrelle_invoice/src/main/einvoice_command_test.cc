@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "invoice/pdf_test_support.h"
+#include "lib/einvoicing.h"
+#include "lib/gateway_engine.h"
+#include "main/commands.h"
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h + 45min + 12s + 5ms; };
+
+std::string report(GatewayEngine& engine, std::string_view invoice_no, double total) {
+  std::ostringstream out;
+  run_einvoice_command(engine, invoice_no, "27BBBBB1111B1Z2", total, kClock, out);
+  return out.str();
+}
+
+TEST(EinvoiceCommand, ReportsTheAcknowledgement) {
+  GatewayEngine engine = make_gateway_engine();
+  EXPECT_TRUE(BytesEqual(
+      join_lines({
+          "",
+          "🏛️ Generating Government-Compliant E-Invoice Ack for INV-2026-0001...",
+          " Ack Number        : 112233595573",
+          " Ack Timestamp     : 2026-12-14T08:45:12.005+00:00",
+          " 64-char Hex IRN   : 8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3",
+          " Offline Signed QR : GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|... [TRUNCATED]",
+          " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
+      }),
+      report(engine, "INV-2026-0001", 177000)));
+  EXPECT_EQ(engine.einvoices_acknowledged, 1u);
+}
+
+TEST(EinvoiceCommand, ShowsTheQrStartWithoutSplittingACharacter) {
+  struct Case {
+    std::string_view invoice_no;
+    std::string_view shown;  // what the report shows of the QR text
+  };
+  const Case cases[] = {
+      // 26 bytes of "GSTIN:...|DOC:" leave room for 14 bytes of the number.
+      {"INV-2026-0001", "GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|"},
+      {"ABCDEFGHIJKLMNOPQRST", "GSTIN:07AAAAA0000A1Z5|DOC:ABCDEFGHIJKLMN"},
+      {"", "GSTIN:07AAAAA0000A1Z5|DOC:|DATE:2026-12-"},
+      // "₹" is three bytes; 13 ASCII bytes leave one byte for it, so it goes.
+      {"ABCDEFGHIJKLM₹99", "GSTIN:07AAAAA0000A1Z5|DOC:ABCDEFGHIJKLM"},
+      {"ABCDEFGHIJK₹99", "GSTIN:07AAAAA0000A1Z5|DOC:ABCDEFGHIJK₹"},
+      // A blank before the number is shown as typed.
+      {" INV-1", "GSTIN:07AAAAA0000A1Z5|DOC: INV-1|DATE:20"},
+  };
+  for (const Case& c : cases) {
+    GatewayEngine engine = make_gateway_engine();
+    const std::string text = report(engine, c.invoice_no, 1);
+    const std::string line = " Offline Signed QR : " + std::string(c.shown) + "... [TRUNCATED]\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
+}
+
+TEST(EinvoiceCommand, CountsEveryAcknowledgementOfTheRun) {
+  GatewayEngine engine = make_gateway_engine();
+  for (int i = 0; i < 3; ++i) generate_einvoice(engine, "INV", "", 1, kClock);
+  report(engine, "INV", 1);
+  EXPECT_EQ(engine.einvoices_acknowledged, 4u);
+  EXPECT_EQ(engine.invoices_compiled, 0u);
+}
+
+}  // namespace

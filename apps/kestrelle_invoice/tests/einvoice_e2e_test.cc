@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "invoice/pdf_test_support.h"
+#include "process.h"
+
+namespace {
+
+// The acknowledgement time comes from the clock: the line is checked for its
+// form and taken out, and the rest of the report must match byte for byte.
+std::string without_timestamp(const std::string& report) {
+  static const std::regex kLine(
+      R"( Ack Timestamp     : \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00\n)");
+  std::smatch match;
+  if (!std::regex_search(report, match, kLine)) return report;
+  return match.prefix().str() + " Ack Timestamp     : <now>\n" + match.suffix().str();
+}
+
+TEST(EinvoiceE2e, PrintsTheAcknowledgement) {
+  struct Case {
+    std::string expected_out;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {join_lines({
+           "",
+           "🏛️ Generating Government-Compliant E-Invoice Ack for INV-2026-0001...",
+           " Ack Number        : 112233595573",
+           " Ack Timestamp     : <now>",
+           " 64-char Hex IRN   : 8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3",
+           " Offline Signed QR : GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|... [TRUNCATED]",
+           " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
+       }),
+       {"einvoice"}},
+      {join_lines({
+           "",
+           "🏛️ Generating Government-Compliant E-Invoice Ack for  DEMO-INV-001 ...",
+           " Ack Number        : 112233695578",
+           " Ack Timestamp     : <now>",
+           " 64-char Hex IRN   : 02dd199167fd12393613f97e20937cd9c6fd13f2b5576b6edba6199730f6757a",
+           " Offline Signed QR : GSTIN:07AAAAA0000A1Z5|DOC: DEMO-INV-001 ... [TRUNCATED]",
+           " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
+       }),
+       {"einvoice", "-i", " DEMO-INV-001 ", "--buyer-gstin=", "-t", "295000"}},
+      // Totals too large for an acknowledgement number get the largest one.
+      {join_lines({
+           "",
+           "🏛️ Generating Government-Compliant E-Invoice Ack for INV-2026-0001...",
+           " Ack Number        : 18446744073709551615",
+           " Ack Timestamp     : <now>",
+           " 64-char Hex IRN   : 8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3",
+           " Offline Signed QR : GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|... [TRUNCATED]",
+           " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
+       }),
+       {"einvoice", "--total", "inf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ProcessResult result = run_kestrelle(c.args);
+    EXPECT_TRUE(BytesEqual(c.expected_out, without_timestamp(result.out)));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+  }
+}
+
+}  // namespace
