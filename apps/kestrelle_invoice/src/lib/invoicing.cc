@@ -1,21 +1,16 @@
 #include "lib/invoicing.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include "invoice/pdf_writer.h"
+#include "lib/paise.h"
 
 namespace {
 
 // Invoices are dated by this constant, not by the clock, so that the same
 // command always renders the same document.
 constexpr std::string_view kInvoiceDate = "2026-11-06";
-
-// Halves of a paisa round away from zero here, unlike the ties-to-even of
-// display formatting. The caller's order of operations is part of the result:
-// reordering the products changes the last bit and so amounts on a boundary.
-double round_to_paise(double rupees) { return std::round(rupees * 100.0) / 100.0; }
 
 }  // namespace
 

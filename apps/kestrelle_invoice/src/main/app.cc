@@ -36,8 +36,16 @@ std::optional<EngineError> dispatch(const Cli& cli, GatewayEngine& engine, std::
             run_hsn_command(engine.hsn_directory, c.query, out);
             return std::nullopt;
           },
-          [&](const CliCommand::PosRoute&) -> std::optional<EngineError> { return std::nullopt; },
-          [&](const CliCommand::Aging&) -> std::optional<EngineError> { return std::nullopt; },
+          [&](const CliCommand::PosRoute& c) -> std::optional<EngineError> {
+            // The seller is always the gateway's own business.
+            run_pos_route_command(engine.supplier.state_code, c.buyer_state, c.taxable_value,
+                                  c.gst_rate, out);
+            return std::nullopt;
+          },
+          [&](const CliCommand::Aging&) -> std::optional<EngineError> {
+            run_aging_command(out);
+            return std::nullopt;
+          },
           [&](const CliCommand::Demo&) -> std::optional<EngineError> { return std::nullopt; },
           [&](const CliCommand::Mcp&) -> std::optional<EngineError> {
             run_mcp_command(out);

@@ -27,4 +27,12 @@ void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
 void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
                      std::ostream& out);
 
+// Routes a supply from `seller_state_code` to `buyer_state` and prints the
+// tax split.
+void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
+                           double taxable_value, double gst_rate, std::ostream& out);
+
+// Reconciles and ages the built-in sample ledger.
+void run_aging_command(std::ostream& out);
+
 void run_mcp_command(std::ostream& out);

@@ -84,7 +84,7 @@ TEST(RunAppTest, McpLeavesTheEngineAlone) {
 }
 
 TEST(RunAppTest, CommandsStillToComeRunQuietly) {
-  for (std::string_view command : {"pos-route", "aging", "demo"}) {
+  for (std::string_view command : {"demo"}) {
     GatewayEngine engine = make_gateway_engine();
     std::string out, err;
     EXPECT_EQ(kExitSuccess, run({command}, engine, out, err)) << command;

@@ -1,0 +1,59 @@
+#include <vector>
+
+#include "lib/aging.h"
+#include "main/commands.h"
+#include "main/console.h"
+
+namespace {
+
+// The sample ledger: two invoices to one buyer, a debit note for a rate
+// difference on the older one, and their ages.
+std::vector<Receivable> sample_receivables() {
+  return {
+      {.invoice_no = "INV-1001",
+       .buyer_gstin = "27BBBBB1111B1Z2",
+       .invoice_date = "2026-09-01",
+       .amount = 100000.0,
+       .outstanding = 100000.0},
+      {.invoice_no = "INV-1002",
+       .buyer_gstin = "27BBBBB1111B1Z2",
+       .invoice_date = "2026-10-10",
+       .amount = 50000.0,
+       .outstanding = 50000.0},
+  };
+}
+
+std::vector<AdjustmentNote> sample_notes() {
+  return {
+      {.note_no = "DN-01",
+       .invoice_no = "INV-1001",
+       .buyer_gstin = "27BBBBB1111B1Z2",
+       .note_date = "2026-11-01",
+       .reason = "Rate difference on servers",
+       .taxable_amount = 10000.0,
+       .gst_amount = 1800.0,
+       .kind = NoteKind::Debit},
+  };
+}
+
+std::vector<InvoiceAge> sample_ages() {
+  return {{.invoice_no = "INV-1001", .days_outstanding = 65},
+          {.invoice_no = "INV-1002", .days_outstanding = 25}};
+}
+
+}  // namespace
+
+void run_aging_command(std::ostream& out) {
+  out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";
+  const std::vector<Receivable> receivables = sample_receivables();
+  const std::vector<AdjustmentNote> notes = sample_notes();
+  const std::vector<InvoiceAge> ages = sample_ages();
+  const AgingReport report = compute_aging(receivables, notes, ages);
+  out << " Reconciled Invoices: " << report.reconciled.size()
+      << " | Total Adjustment: " << format_inr(report.total_adjustment) << '\n'
+      << " Bucket 0-30 Days   : " << format_inr(report.bucket_0_30) << '\n'
+      << " Bucket 31-60 Days  : " << format_inr(report.bucket_31_60) << '\n'
+      << " Bucket 61-90 Days  : " << format_inr(report.bucket_61_90) << '\n'
+      << " Bucket >90 Days    : " << format_inr(report.bucket_over_90) << '\n'
+      << " Total Outstanding  : " << format_inr(report.total_outstanding) << '\n';
+}

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "invoice/pdf_test_support.h"
+#include "main/commands.h"
+
+namespace {
+
+TEST(AgingCommand, ReportsTheSampleLedger) {
+  std::ostringstream out;
+  run_aging_command(out);
+  EXPECT_TRUE(BytesEqual(join_lines({
+                             "",
+                             "\u23F3 Calculating 30-60-90 Day Aging & Debit Note Matching...",
+                             " Reconciled Invoices: 2 | Total Adjustment: INR 11800.00",
+                             " Bucket 0-30 Days   : INR 50000.00",
+                             " Bucket 31-60 Days  : INR 0.00",
+                             " Bucket 61-90 Days  : INR 111800.00",
+                             " Bucket >90 Days    : INR 0.00",
+                             " Total Outstanding  : INR 161800.00",
+                         }),
+                         out.str()));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "lib/pos_router.h"
+#include "main/commands.h"
+#include "main/console.h"
+
+void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
+                           double taxable_value, double gst_rate, std::ostream& out) {
+  // The header shows the buyer's state as typed, blanks included, so that an
+  // operator can see what the router trimmed.
+  out << "\n🗺️ Routing Place of Supply (POS) to State Code " << buyer_state << "...\n";
+  const GstSplit split = route_pos(seller_state_code, buyer_state, taxable_value, gst_rate);
+  // All four amounts are shown either way: the tax that does not apply reads
+  // 0.00 rather than disappearing from the report.
+  out << " Interstate Route : "
+      << (split.is_interstate ? "INTERSTATE IGST" : "INTRASTATE CGST+SGST") << '\n'
+      << " IGST Amount  : " << format_inr(split.igst_amount) << '\n'
+      << " CGST Amount  : " << format_inr(split.cgst_amount) << '\n'
+      << " SGST Amount  : " << format_inr(split.sgst_amount) << '\n'
+      << " Total GST    : " << format_inr(split.total_gst) << '\n';
+}
