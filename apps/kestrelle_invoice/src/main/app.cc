@@ -1,6 +1,7 @@
 #include "main/app.h"
 
 #include <optional>
+#include <utility>
 
 #include "main/cli.h"
 #include "main/commands.h"
@@ -14,40 +15,43 @@ struct Overloaded : Fs... {
 template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 
-std::optional<EngineError> dispatch(const Cli& cli, GatewayEngine& engine, std::ostream& out) {
+std::optional<CommandFailure> dispatch(const Cli& cli, GatewayEngine& engine, std::ostream& out) {
   if (!cli.command) {
     run_status_command(engine, out);
     return std::nullopt;
   }
   return std::visit(
       Overloaded{
-          [&](const CliCommand::Status&) -> std::optional<EngineError> {
+          [&](const CliCommand::Status&) -> std::optional<CommandFailure> {
             run_status_command(engine, out);
             return std::nullopt;
           },
-          [&](const CliCommand::Compile& c) {
-            return run_compile_command(engine, c.invoice_no, c.amount, out);
+          [&](const CliCommand::Compile& c) -> std::optional<CommandFailure> {
+            if (auto error = run_compile_command(engine, c.invoice_no, c.amount, out)) {
+              return std::move(*error);
+            }
+            return std::nullopt;
           },
-          [&](const CliCommand::Einvoice& c) -> std::optional<EngineError> {
+          [&](const CliCommand::Einvoice& c) -> std::optional<CommandFailure> {
             run_einvoice_command(engine, c.invoice_no, c.buyer_gstin, c.total, system_utc_now, out);
             return std::nullopt;
           },
-          [&](const CliCommand::Hsn& c) -> std::optional<EngineError> {
+          [&](const CliCommand::Hsn& c) -> std::optional<CommandFailure> {
             run_hsn_command(engine.hsn_directory, c.query, out);
             return std::nullopt;
           },
-          [&](const CliCommand::PosRoute& c) -> std::optional<EngineError> {
+          [&](const CliCommand::PosRoute& c) -> std::optional<CommandFailure> {
             // The seller is always the gateway's own business.
             run_pos_route_command(engine.supplier.state_code, c.buyer_state, c.taxable_value,
                                   c.gst_rate, out);
             return std::nullopt;
           },
-          [&](const CliCommand::Aging&) -> std::optional<EngineError> {
+          [&](const CliCommand::Aging&) -> std::optional<CommandFailure> {
             run_aging_command(out);
             return std::nullopt;
           },
-          [&](const CliCommand::Demo&) -> std::optional<EngineError> { return std::nullopt; },
-          [&](const CliCommand::Mcp&) -> std::optional<EngineError> {
+          [&](const CliCommand::Demo&) { return run_demo_command(engine, system_utc_now, out); },
+          [&](const CliCommand::Mcp&) -> std::optional<CommandFailure> {
             run_mcp_command(out);
             return std::nullopt;
           },
@@ -70,12 +74,20 @@ int run_app(std::span<const std::string_view> args, GatewayEngine& engine, std::
     err.flush();
     return kExitUsage;
   }
-  std::optional<EngineError> error = dispatch(std::get<Cli>(parsed), engine, out);
+  std::optional<CommandFailure> failure = dispatch(std::get<Cli>(parsed), engine, out);
+  // What the command printed before it stopped goes out before the report of
+  // why it stopped.
   out.flush();
-  if (error) {
+  if (!failure) return kExitSuccess;
+  int status;
+  if (const auto* error = std::get_if<EngineError>(&*failure)) {
     err << "Error: " << error->message << '\n';
-    err.flush();
-    return kExitEngineError;
+    status = kExitEngineError;
+  } else {
+    const auto& check = std::get<SelfCheckFailure>(*failure);
+    err << "Self-check failed at " << check.location << ":\n" << check.text << '\n';
+    status = kExitSelfCheckFailed;
   }
-  return kExitSuccess;
+  err.flush();
+  return status;
 }

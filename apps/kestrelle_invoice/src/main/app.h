@@ -10,6 +10,9 @@
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitEngineError = 1;
 inline constexpr int kExitUsage = 2;
+// A self-check of the demonstration failed (EX_SOFTWARE: the program found
+// a fault in itself).
+inline constexpr int kExitSelfCheckFailed = 70;
 // Standard output could not be written (a closed pipe, a full disk).
 inline constexpr int kExitOutputError = 74;
 

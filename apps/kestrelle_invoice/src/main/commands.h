@@ -4,14 +4,20 @@
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <variant>
 
 #include "invoice/eway_einvoice_portal_pusher.h"
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
+#include "main/self_check.h"
 
 // The command bodies. Each prints its report to `out`; a body whose engine
 // operation can fail stops at the failure and hands the error back unchanged.
+
+// Why a command body stopped early: an engine operation failed, or a
+// self-check of the demonstration did not hold.
+using CommandFailure = std::variant<EngineError, SelfCheckFailure>;
 
 void run_status_command(const GatewayEngine& engine, std::ostream& out);
 
@@ -36,3 +42,9 @@ void run_pos_route_command(std::string_view seller_state_code, std::string_view 
 void run_aging_command(std::ostream& out);
 
 void run_mcp_command(std::ostream& out);
+
+// The scripted self-check across the engines. Stops at the first check that
+// fails, with what was printed so far left in `out`.
+[[nodiscard]] std::optional<CommandFailure> run_demo_command(GatewayEngine& engine,
+                                                             const UtcClock& clock,
+                                                             std::ostream& out);

@@ -83,16 +83,6 @@ TEST(RunAppTest, McpLeavesTheEngineAlone) {
   EXPECT_EQ(0u, engine.einvoices_acknowledged);
 }
 
-TEST(RunAppTest, CommandsStillToComeRunQuietly) {
-  for (std::string_view command : {"demo"}) {
-    GatewayEngine engine = make_gateway_engine();
-    std::string out, err;
-    EXPECT_EQ(kExitSuccess, run({command}, engine, out, err)) << command;
-    EXPECT_EQ("", out) << command;
-    EXPECT_EQ("", err) << command;
-  }
-}
-
 TEST(RunAppTest, UsageErrorsWriteNothingToStandardOutput) {
   GatewayEngine engine = make_gateway_engine();
   std::string out, err;

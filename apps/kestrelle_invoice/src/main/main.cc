@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     std::ostream out(&out_buf);
     status = run_app(args, engine, out, err);
     out.flush();
-    if (out_buf.error() != 0 && status != kExitEngineError) {
+    // A run that already failed has said why; only a run that would have
+    // succeeded is turned into an output error.
+    if (out_buf.error() != 0 && status == kExitSuccess) {
       err << "Error: cannot write to standard output: " << std::strerror(out_buf.error()) << '\n';
       status = kExitOutputError;
     }
