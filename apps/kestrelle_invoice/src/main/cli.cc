@@ -10,80 +10,13 @@
 #include <optional>
 #include <vector>
 
+#include "main/cli_table.h"
 #include "text/unicode_text.h"
 
-// The command line is described by one table of commands and options. The
-// parser, the help listings, the usage lines and the suggestions for mistyped
-// names are all read off that table.
+// The parser, the help listings, the usage lines and the suggestions for
+// mistyped names are all read off the command table (main/cli_table.h).
 
 namespace {
-
-constexpr std::string_view kProgramName = "kestrelle-invoice";
-constexpr std::string_view kProgramAbout =
-    "Kestrelle Sub-Millisecond Invoicing & NIC E-Way Gateway (10-in-1, Zoho Books & ClearTax "
-    "Killer) - Harrowin Master Weapon 2";
-constexpr std::string_view kHelpCommandAbout =
-    "Print this message or the help of the given subcommand(s)";
-
-enum class ValueType { kText, kFloat };
-
-struct OptionSpec {
-  char short_name;
-  std::string_view long_name;
-  std::string_view value_name;
-  ValueType type;
-  std::string_view default_text;  // parsed like a typed value when the option is absent
-};
-
-struct CommandSpec {
-  std::string_view name;
-  std::string_view about;
-  std::span<const OptionSpec> options;
-};
-
-constexpr OptionSpec kCompileOptions[] = {
-    {'i', "invoice-no", "INVOICE_NO", ValueType::kText, "INV-2026-0001"},
-    {'a', "amount", "AMOUNT", ValueType::kFloat, "150000"},
-};
-constexpr OptionSpec kEinvoiceOptions[] = {
-    {'i', "invoice-no", "INVOICE_NO", ValueType::kText, "INV-2026-0001"},
-    {'b', "buyer-gstin", "BUYER_GSTIN", ValueType::kText, "27BBBBB1111B1Z2"},
-    {'t', "total", "TOTAL", ValueType::kFloat, "177000"},
-};
-constexpr OptionSpec kHsnOptions[] = {
-    {'q', "query", "QUERY", ValueType::kText, "8471"},
-};
-constexpr OptionSpec kPosRouteOptions[] = {
-    {'b', "buyer-state", "BUYER_STATE", ValueType::kText, "27"},
-    {'t', "taxable-value", "TAXABLE_VALUE", ValueType::kFloat, "100000"},
-    {'g', "gst-rate", "GST_RATE", ValueType::kFloat, "18"},
-};
-
-// In the order of the help listing, which is also the order of the
-// alternatives of CliCommand.
-constexpr CommandSpec kCommands[] = {
-    {"status", "Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats", {}},
-    {"compile", "Compile sub-millisecond pure native PDF tax invoice", kCompileOptions},
-    {"einvoice", "Generate Government-compliant E-Invoice IRN & Signed QR offline",
-     kEinvoiceOptions},
-    {"hsn", "Search offline HSN/SAC directory by code or keyword", kHsnOptions},
-    {"pos-route",
-     "Route Place of Supply (POS) and determine Interstate IGST vs Intrastate CGST/SGST",
-     kPosRouteOptions},
-    {"aging", "Calculate 30-60-90 day aging schedule and reconcile debit/credit notes", {}},
-    {"demo",
-     "Run comprehensive human-verifiable demonstration across all 10 invoicing sub-engines",
-     {}},
-    {"mcp", "Launch Stdio JSON-RPC 2.0 AI MCP Bridge", {}},
-};
-static_assert(std::size(kCommands) == std::variant_size_v<decltype(CliCommand::alternative)>);
-
-const CommandSpec* find_command(std::string_view name) {
-  for (const CommandSpec& command : kCommands) {
-    if (command.name == name) return &command;
-  }
-  return nullptr;
-}
 
 std::string cat(std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
@@ -251,7 +184,7 @@ std::optional<std::string_view> closest_name(std::string_view typed, const Names
 
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> names;
-  for (const CommandSpec& command : kCommands) names.push_back(command.name);
+  for (const CommandSpec& command : cli_commands()) names.push_back(command.name);
   names.push_back("help");
   return names;
 }
@@ -315,7 +248,7 @@ class Texts {
     std::string out;
     out.append(kProgramAbout).append("\n\nUsage: ").append(top_usage()).append("\n\n");
     std::vector<HelpRow> commands;
-    for (const CommandSpec& command : kCommands) {
+    for (const CommandSpec& command : cli_commands()) {
       commands.push_back({std::string(command.name), std::string(command.about)});
     }
     commands.push_back({"help", std::string(kHelpCommandAbout)});
@@ -651,7 +584,7 @@ class Parser {
     auto text = [&](std::size_t k) { return std::get<std::string>(std::move(*values[k])); };
     auto number = [&](std::size_t k) { return std::get<double>(*values[k]); };
 
-    const auto index = static_cast<std::size_t>(&command - kCommands);
+    const auto index = static_cast<std::size_t>(&command - cli_commands().data());
     switch (index) {
       case 0:
         return {CliCommand::Status{}};

@@ -1,0 +1,211 @@
+// The generated manual page and completion scripts, checked with the real
+// groff, man, bash, zsh and fish that read them on a user's machine.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/cli_table.h"
+#include "main/docgen.h"
+#include "process.h"
+
+namespace {
+
+const std::string kDocsDir = KESTRELLE_DOCS_DIR;
+const std::string kManPage = kDocsDir + "/kestrelle-invoice.1";
+const std::string kBashScript = kDocsDir + "/kestrelle-invoice.bash";
+const std::string kZshScript = kDocsDir + "/_kestrelle-invoice";
+const std::string kFishScript = kDocsDir + "/kestrelle-invoice.fish";
+
+// Runs a program found on the PATH, as a shell would.
+ProcessResult run_tool(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), "/usr/bin/env");
+  return run_process(argv);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string trimmed(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
+  for (const std::string& line : lines) {
+    if (trimmed(line) == wanted) return true;
+  }
+  return false;
+}
+
+TEST(ManPageTest, GroffFindsNothingToWarnAbout) {
+  const ProcessResult r = run_tool({"groff", "-ww", "-man", "-z", kManPage});
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(0, r.exit_status);
+}
+
+// Options and examples must come out of the formatter as plain ASCII
+// hyphen-minus, or a reader who copies them gets a command line the program
+// refuses.
+TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
+  const ProcessResult r =
+      run_tool({"LC_ALL=C.UTF-8", "MANWIDTH=120", "man", "--no-hyphenation", "-l", kManPage});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  EXPECT_EQ("", r.err);
+  const std::vector<std::string> lines = lines_of(r.out);
+  for (const char* heading :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
+    EXPECT_TRUE(has_line(lines, heading)) << heading << "\n" << r.out;
+  }
+  EXPECT_TRUE(has_line(lines,
+                       "kestrelle-invoice - offline command-line tool for Indian GST "
+                       "invoicing"));
+  EXPECT_TRUE(has_line(lines, "-h, --help"));
+  EXPECT_TRUE(has_line(lines, "help [command]"));
+  for (const CommandSpec& command : cli_commands()) {
+    const std::string about = std::string(command.about) + ".";
+    bool listed = false;
+    for (const std::string& line : lines) {
+      const std::string text = trimmed(line);
+      listed = listed || text == command.name || text.starts_with(std::string(command.name) + " ");
+    }
+    EXPECT_TRUE(listed) << command.name;
+    for (const OptionSpec& option : command.options) {
+      std::string signature = "-";
+      signature.push_back(option.short_name);
+      signature.append(", --").append(option.long_name).append(" ").append(option.value_name);
+      EXPECT_TRUE(has_line(lines, signature)) << signature << "\n" << r.out;
+    }
+  }
+  for (const std::string& example : example_command_lines()) {
+    EXPECT_TRUE(has_line(lines, example)) << example << "\n" << r.out;
+  }
+  for (const char* status : {"0", "1", "2", "70", "74"}) {
+    bool listed = false;
+    for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(status);
+    EXPECT_TRUE(listed) << "exit status " << status;
+  }
+}
+
+// Completes the last of `words` (typed after the program's name) the way
+// bash does on TAB: the function that `complete -p` names is called with
+// COMP_WORDS and COMP_CWORD set, and the replies are printed on one line.
+std::string bash_completions(const std::vector<std::string>& words) {
+  std::vector<std::string> argv = {"bash",
+                                   "--norc",
+                                   "--noprofile",
+                                   "-c",
+                                   R"(source "$1" || exit 1
+shift
+registration=$(complete -p kestrelle-invoice) || exit 1
+function=${registration#*-F }
+function=${function%% *}
+COMP_WORDS=("$@")
+COMP_CWORD=$(($# - 1))
+"$function" kestrelle-invoice "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+echo "${COMPREPLY[*]}")",
+                                   "bash",
+                                   kBashScript,
+                                   "kestrelle-invoice"};
+  argv.insert(argv.end(), words.begin(), words.end());
+  const ProcessResult r = run_tool(argv);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(0, r.exit_status);
+  return r.out;
+}
+
+struct CompletionCase {
+  std::string expected;
+  std::vector<std::string> words;
+};
+
+TEST(BashCompletionTest, OffersCommandsOptionsNotYetGivenAndNothingForValues) {
+  const CompletionCase cases[] = {
+      {"compile", {"co"}},
+      {"status compile einvoice hsn pos-route aging demo mcp help", {""}},
+      {"-h --help", {"-"}},
+      {"--invoice-no --amount --help", {"compile", "--"}},
+      {"-i --invoice-no -a --amount -h --help", {"compile", "-"}},
+      {"--invoice-no --amount", {"compile", ""}},
+      {"--gst-rate", {"pos-route", "--g"}},
+      {"--help", {"status", "--"}},
+      // A repeated option is refused by the parser, in whichever form it
+      // was given first.
+      {"--invoice-no --help", {"compile", "--amount", "5", "--"}},
+      {"--invoice-no --help", {"compile", "-a5", "--"}},
+      {"--invoice-no --help", {"compile", "--amount", "=", "5", "--"}},
+      {"--total --help", {"einvoice", "-i", "X", "-b=Y", "--"}},
+      // An option's value: there is nothing sensible to offer.
+      {"", {"compile", "--amount", ""}},
+      {"", {"compile", "-a", "1"}},
+      {"", {"compile", "--amount", "=", ""}},
+      // A value that happens to be a command name does not change the command.
+      {"--help", {"hsn", "--query", "status", "--"}},
+      {"compile", {"help", "c"}},
+      {"", {"help", "compile", ""}},
+      {"", {"bogus", "--"}},
+  };
+  for (const CompletionCase& c : cases) {
+    std::string line = "kestrelle-invoice";
+    for (const std::string& word : c.words) line.append(" [").append(word).append("]");
+    EXPECT_EQ(c.expected + "\n", bash_completions(c.words)) << line;
+  }
+}
+
+// fish prints one candidate a line, then a tab and its description.
+std::string fish_completions(const std::string& command_line) {
+  const ProcessResult r =
+      run_tool({"fish", "--no-config", "-c", "source $argv[1]; and complete -C $argv[2]",
+                kFishScript, command_line});
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(0, r.exit_status);
+  std::string candidates;
+  for (const std::string& line : lines_of(r.out)) {
+    if (!candidates.empty()) candidates.push_back(' ');
+    candidates.append(line.substr(0, line.find('\t')));
+  }
+  return candidates;
+}
+
+TEST(FishCompletionTest, OffersCommandsAndOptionsNotYetGiven) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"compile", "kestrelle-invoice co"},
+      {"aging compile demo einvoice help hsn mcp pos-route status", "kestrelle-invoice "},
+      {"--amount --help --invoice-no", "kestrelle-invoice compile --"},
+      {"--help --invoice-no", "kestrelle-invoice compile --amount=5 --"},
+      {"--help --invoice-no", "kestrelle-invoice compile -a5 --"},
+      {"--amount --help", "kestrelle-invoice compile -i X --"},
+      {"--help", "kestrelle-invoice hsn --query status --"},
+      {"", "kestrelle-invoice compile --amount "},
+      {"aging compile demo einvoice help hsn mcp pos-route status", "kestrelle-invoice help "},
+      {"", "kestrelle-invoice help compile "},
+  };
+  for (const auto& [expected, command_line] : cases) {
+    EXPECT_EQ(expected, fish_completions(command_line)) << command_line;
+  }
+}
+
+TEST(ShellScriptsTest, ZshAndFishParseThem) {
+  for (const std::vector<std::string>& check :
+       {std::vector<std::string>{"zsh", "-n", kZshScript},
+        std::vector<std::string>{"fish", "--no-execute", kFishScript}}) {
+    const ProcessResult r = run_tool(check);
+    EXPECT_EQ("", r.out) << check[0];
+    EXPECT_EQ("", r.err) << check[0];
+    EXPECT_EQ(0, r.exit_status) << check[0];
+  }
+}
+
+}  // namespace
