@@ -39,8 +39,7 @@ constexpr ExitStatus kExitStatuses[] = {
     {kExitUsage,
      "Usage error: the command line is malformed; the error is written to standard "
      "error and no command runs."},
-    // The demonstration's own status for a failed self-check.
-    {70, "A self-check of \\fBdemo\\fR failed; the report is on standard error."},
+    {kExitSelfCheckFailed, "A self-check of \\fBdemo\\fR failed; the report is on standard error."},
     {kExitOutputError, "Standard output could not be written (a closed pipe, a full disk)."},
 };
 
