@@ -1,11 +1,32 @@
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "invoice/pdf_writer.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
+
+// Every allocation of the process is counted, so that each benchmark can
+// report how many a call makes: a one-line invoice should allocate only what
+// it keeps, with the PDF buffer reserved once.
+namespace {
+std::atomic<std::int64_t> allocations{0};
+}  // namespace
+
+// Kept out of line: inlined, GCC sees `free` meet a pointer from `operator
+// new` and warns, though the pair is exactly the replacement the standard
+// allows.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -34,7 +55,10 @@ std::vector<LineItem> bench_items(std::int64_t count) {
 
 // Reports time per line as well as per call, so that linear growth shows as
 // a flat per-line figure across the sizes.
-void count_lines(benchmark::State& state) {
+void count_lines(benchmark::State& state, std::int64_t allocations_before) {
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - allocations_before),
+                         benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["per_line"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
@@ -45,11 +69,12 @@ void BM_RenderPdf(benchmark::State& state) {
   GatewayEngine engine = make_gateway_engine();
   const Invoice invoice =
       build_invoice(engine, "INV-2026-0001", bench_buyer(), bench_items(state.range(0)))->invoice;
+  const std::int64_t before = allocations.load();
   for (auto _ : state) {
     std::vector<std::uint8_t> pdf = render_pdf(invoice);
     benchmark::DoNotOptimize(pdf.data());
   }
-  count_lines(state);
+  count_lines(state, before);
 }
 
 // The items are consumed by each build, so every iteration copies them
@@ -57,16 +82,17 @@ void BM_RenderPdf(benchmark::State& state) {
 void BM_BuildInvoice(benchmark::State& state) {
   GatewayEngine engine = make_gateway_engine();
   const std::vector<LineItem> items = bench_items(state.range(0));
+  const std::int64_t before = allocations.load();
   for (auto _ : state) {
     Expected<CompiledInvoice> compiled =
         build_invoice(engine, "INV-2026-0001", bench_buyer(), items);
     benchmark::DoNotOptimize(compiled->pdf.data());
   }
-  count_lines(state);
+  count_lines(state, before);
 }
 
-BENCHMARK(BM_RenderPdf)->RangeMultiplier(10)->Range(1, 10'000);
-BENCHMARK(BM_BuildInvoice)->RangeMultiplier(10)->Range(1, 10'000);
+BENCHMARK(BM_RenderPdf)->RangeMultiplier(10)->Range(1, 100'000);
+BENCHMARK(BM_BuildInvoice)->RangeMultiplier(10)->Range(1, 100'000);
 
 }  // namespace
 

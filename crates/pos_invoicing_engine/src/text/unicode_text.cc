@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -202,6 +203,17 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::string to_lower_full(std::string_view text) {
+  // Most text is ASCII, where lower case is a byte-for-byte table and no
+  // context rule applies; only other text takes the decoding path.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+
   // The final-sigma rule looks at neighbours on both sides, so the text is
   // decoded in full before anything is mapped.
   std::vector<Decoded> units;
