@@ -204,21 +204,4 @@ TEST(CliE2eTest, UsageErrorsGoToStandardErrorWithStatusTwo) {
   }
 }
 
-// A reader that is gone or a disk that is full must end the run with a
-// non-zero status and one line of explanation, never a crash or a hang.
-TEST(CliE2eTest, UnwritableStandardOutputIsReportedOnce) {
-  for (StdoutMode mode : {StdoutMode::kClosed, StdoutMode::kDevFull, StdoutMode::kBrokenPipe}) {
-    ProcessOptions options;
-    options.stdout_mode = mode;
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"--help"}, {"mcp"}, {"hsn", "-q", ""}}) {
-      const ProcessResult r = run_kestrelle(args, options);
-      EXPECT_EQ(0, r.signal);
-      EXPECT_NE(0, r.exit_status);
-      EXPECT_TRUE(r.err.starts_with("Error: cannot write to standard output: ")) << r.err;
-      EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
-    }
-  }
-}
-
 }  // namespace

@@ -21,7 +21,8 @@ void check(bool ok, const char* what) {
 
 // Reads both pipes to their end without letting either fill up and block the
 // child.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// With `out_once`, standard output is closed after its first read.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err, bool out_once) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
   int open_count = (out_fd >= 0) + (err_fd >= 0);
@@ -36,6 +37,11 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
         sinks[i]->append(buf, static_cast<std::size_t>(n));
+        if (i == 0 && out_once) {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open_count;
+        }
       } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -63,6 +69,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   switch (options.stdout_mode) {
     case StdoutMode::kPipe:
     case StdoutMode::kBrokenPipe:
+    case StdoutMode::kReaderLeavesEarly:
       posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
       break;
     case StdoutMode::kClosed:
@@ -114,7 +121,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   if (options.stdin_mode != StdinMode::kHeldOpen) close(in_pipe[1]);
 
   ProcessResult result;
-  drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  drain(out_pipe[0], err_pipe[0], result.out, result.err,
+        options.stdout_mode == StdoutMode::kReaderLeavesEarly);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");

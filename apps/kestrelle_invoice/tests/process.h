@@ -9,7 +9,9 @@
 // kHeldOpen leaves standard input an open pipe that never delivers anything
 // until the program has ended: a program that reads it would hang.
 enum class StdinMode { kEmpty, kClosed, kData, kHeldOpen };
-enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe };
+// kReaderLeavesEarly reads the first block of standard output and then closes
+// the pipe, as `| head -c 1` would: writes after that fail.
+enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe, kReaderLeavesEarly };
 
 struct ProcessOptions {
   StdinMode stdin_mode = StdinMode::kEmpty;

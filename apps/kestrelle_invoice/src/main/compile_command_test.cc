@@ -59,4 +59,40 @@ TEST(CompileCommand, ReportsTheBuiltInvoice) {
   }
 }
 
+// A command line cannot carry a megabyte in one argument, but nothing in the
+// command's path may assume a short number either.
+TEST(CompileCommand, EchoesAMegabyteInvoiceNumberAndRendersItWhole) {
+  constexpr std::size_t kMegabyte = 1024 * 1024;
+  // The number takes the place of the 13 bytes of "INV-2026-0001" in the
+  // default 1532-byte document, twice over when every byte needs escaping;
+  // the stream length (980) and the cross-reference offset (1348) then take
+  // four and three more digits.
+  struct Case {
+    char fill;
+    std::size_t pdf_size;
+  };
+  const Case cases[] = {
+      {'A', 1532 - 13 + kMegabyte + 4 + 3},
+      {'(', 1532 - 13 + 2 * kMegabyte + 4 + 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    const std::string invoice_no(kMegabyte, c.fill);
+    GatewayEngine engine = make_gateway_engine();
+    std::ostringstream out;
+    std::optional<EngineError> error = run_compile_command(engine, invoice_no, 150000, out);
+    EXPECT_FALSE(error) << error->message;
+    std::string expected = "\n📄 Compiling Sub-Millisecond Tax Invoice ";
+    expected.append(invoice_no).append("...\n Invoice No         : ").append(invoice_no);
+    expected.append(join_lines({
+        "",
+        " Taxable Subtotal   : INR 150000.00",
+        " Grand Total (with Tax): INR 177000.00",
+        " Native PDF Bytes   : " + std::to_string(c.pdf_size) + " bytes generated in <1ms",
+        " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
+    }));
+    EXPECT_TRUE(out.str() == expected) << "the report differs; its size is " << out.str().size();
+  }
+}
+
 }  // namespace

@@ -280,6 +280,9 @@ TEST(RenderPdf, EscapesBackslashesAndUnbalancedParentheses) {
       {"\\\\\\(", "\\("},
       {"trailing\\\\", "trailing\\"},
       {"Caf\xC3\xA9 \xE2\x82\xB9 (\xE0\xA4\x95)", "Caf\xC3\xA9 \xE2\x82\xB9 (\xE0\xA4\x95)"},
+      // Inside the stream, text that looks like the end of it is only text:
+      // a reader goes by /Length.
+      {"x\nendstream\nendobj\n%%EOF\n", "x\nendstream\nendobj\n%%EOF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -290,6 +293,11 @@ TEST(RenderPdf, EscapesBackslashesAndUnbalancedParentheses) {
                          "\n0 -25 Td\n(Invoice No: " + std::string(c.inserted) + ") Tj\n"))
         << content_stream(pdf);
     EXPECT_TRUE(IsWellFormedPdf(pdf));
+    // A reader gets the number back exactly as it was given.
+    const auto texts = shown_texts(content_stream(pdf));
+    ASSERT_TRUE(texts.has_value());
+    ASSERT_GT(texts->size(), 1u);
+    EXPECT_EQ(std::string("Invoice No: ").append(c.text), (*texts)[1]);
   }
 }
 

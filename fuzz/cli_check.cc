@@ -1,0 +1,81 @@
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "lib/gateway_engine.h"
+#include "main/app.h"
+#include "main/cli.h"
+
+namespace {
+
+// Every command line ends in a parse, help, or a usage error that opens with
+// "error: " and closes with the pointer to the help.
+std::string parse_problem(const ParseResult& parsed) {
+  if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+    if (!usage->text.starts_with("error: ")) {
+      return "usage error without \"error: \": " + usage->text;
+    }
+    if (!usage->text.ends_with("\n\nFor more information, try '--help'.\n")) {
+      return "usage error without the closing line: " + usage->text;
+    }
+  }
+  const auto* help = std::get_if<HelpRequest>(&parsed);
+  if (help != nullptr && (help->text.empty() || !help->text.ends_with('\n'))) {
+    return "help text not ended by a line feed: " + help->text;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string check_command_line(std::string_view input) {
+  // NUL cannot occur inside a process argument, so each argument is ended by
+  // one (the last may go without): the empty input is the empty command line
+  // and a lone NUL one empty argument. The cap keeps runs short without
+  // losing any shape of command line the parser distinguishes.
+  std::vector<std::string_view> args{"kestrelle-invoice"};
+  while (!input.empty() && args.size() < 32) {
+    const std::size_t nul = input.find('\0');
+    args.push_back(input.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    input.remove_prefix(nul + 1);
+  }
+
+  // The same words once more with the first as the program's path, which
+  // only names the program in usage lines.
+  if (args.size() > 1) {
+    const std::vector<std::string_view> started_as(args.begin() + 1, args.end());
+    if (std::string problem = parse_problem(parse_command_line(started_as)); !problem.empty()) {
+      return problem;
+    }
+  }
+
+  const ParseResult parsed = parse_command_line(args);
+  if (std::string problem = parse_problem(parsed); !problem.empty()) return problem;
+  const auto* usage = std::get_if<UsageError>(&parsed);
+  const auto* help = std::get_if<HelpRequest>(&parsed);
+
+  GatewayEngine engine = make_gateway_engine();
+  std::ostringstream out, err;
+  const int status = run_app(args, engine, out, err);
+  if (usage != nullptr) {
+    // A usage error leaves standard output untouched.
+    if (status != kExitUsage || !out.str().empty() || err.str() != usage->text) {
+      return "usage error not reported alone on standard error with status 2";
+    }
+  } else if (help != nullptr) {
+    if (status != kExitSuccess || out.str() != help->text || !err.str().empty()) {
+      return "help not printed alone on standard output with status 0";
+    }
+  } else if (status != kExitSuccess && status != kExitEngineError) {
+    return "a parsed command line ended with status " + std::to_string(status);
+  } else if (status == kExitEngineError && !err.str().starts_with("Error: ")) {
+    return "engine error without \"Error: \": " + err.str();
+  } else if (status == kExitSuccess && !err.str().empty()) {
+    return "a successful run wrote to standard error: " + err.str();
+  }
+  return "";
+}

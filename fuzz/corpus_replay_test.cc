@@ -1,0 +1,43 @@
+// Replays every file of the fuzz corpora, the kept crash inputs among them,
+// through the fuzz targets' checks, so that the normal build and the
+// sanitizer build hold every fault found by fuzzing fixed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz_checks.h"
+
+namespace {
+
+struct Target {
+  const char* name;
+  std::string (*check)(std::string_view);
+};
+
+TEST(FuzzCorpusReplay, EveryKeptInputPassesItsTargetsChecks) {
+  const Target targets[] = {
+      {"cli", check_command_line},
+      {"pdf", check_pdf_render},
+      {"hsn", check_hsn_lookup},
+      {"float", check_float_value},
+  };
+  for (const Target& target : targets) {
+    const std::filesystem::path folder = std::filesystem::path(KESTRELLE_FUZZ_CORPUS) / target.name;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    bool any = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      const std::string input{std::istreambuf_iterator<char>(file), {}};
+      EXPECT_EQ("", target.check(input)) << entry.path();
+      any = true;
+    }
+    EXPECT_TRUE(any) << "no inputs in " << folder;
+  }
+}
+
+}  // namespace

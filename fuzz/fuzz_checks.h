@@ -1,0 +1,33 @@
+#pragma once
+
+// The properties each fuzz target checks, kept apart from the libFuzzer entry
+// points so that the unit tests can replay every corpus file (crash inputs
+// included) through the same checks in the normal build.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+// Each check runs one input through a part of the program and returns a
+// description of the property it broke, or empty text when all held.
+
+// The input, split at NUL bytes, as the arguments after the program's name.
+std::string check_command_line(std::string_view input);
+
+// An invoice whose text fields and amounts are taken from the input.
+std::string check_pdf_render(std::string_view input);
+
+// The input as an HSN directory query, and the text helpers the search uses.
+std::string check_hsn_lookup(std::string_view input);
+
+// The input as the text of a float option.
+std::string check_float_value(std::string_view input);
+
+// For the libFuzzer entry points: a broken property is a crash, so that the
+// input is kept and minimised.
+inline int crash_on_problem(const std::string& problem) {
+  if (problem.empty()) return 0;
+  std::fprintf(stderr, "property broken: %s\n", problem.c_str());
+  std::abort();
+}
