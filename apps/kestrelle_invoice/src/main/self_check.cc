@@ -34,20 +34,17 @@ constexpr std::string_view kEqualityFailed = "assertion `left == right` failed";
 
 }  // namespace
 
-SelfCheckFailure failed_check(std::string text, std::source_location where) {
+SelfCheckFailure failed_check(std::string text, SourcePosition where) {
   SelfCheckFailure failure;
-  failure.location = project_path(where.file_name());
+  failure.location = project_path(where.file);
   failure.location.push_back(':');
-  append_number(failure.location, where.line());
-  failure.location.push_back(':');
-  append_number(failure.location, where.column());
+  append_number(failure.location, where.line);
   failure.text = std::move(text);
   return failure;
 }
 
 std::optional<SelfCheckFailure> check_starts_with(std::span<const std::uint8_t> bytes,
-                                                  std::string_view prefix,
-                                                  std::source_location where) {
+                                                  std::string_view prefix, SourcePosition where) {
   std::string text;
   if (bytes.size() < prefix.size()) {
     text = "range end index ";
@@ -69,7 +66,7 @@ std::optional<SelfCheckFailure> check_starts_with(std::span<const std::uint8_t> 
 }
 
 std::optional<SelfCheckFailure> check_equal(std::uint64_t actual, std::uint64_t expected,
-                                            std::source_location where) {
+                                            SourcePosition where) {
   if (actual == expected) return std::nullopt;
   std::string text(kEqualityFailed);
   text += "\n  left: ";
