@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "ack_timestamp_mask.h"
 #include "invoice/pdf_test_support.h"
 #include "process.h"
 
 namespace {
-
-// The acknowledgement time comes from the clock: the line is checked for its
-// form and taken out, and the rest of the report must match byte for byte.
-std::string without_timestamp(const std::string& report) {
-  static const std::regex kLine(
-      R"( Ack Timestamp     : \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00\n)");
-  std::smatch match;
-  if (!std::regex_search(report, match, kLine)) return report;
-  return match.prefix().str() + " Ack Timestamp     : <now>\n" + match.suffix().str();
-}
 
 TEST(EinvoiceE2e, PrintsTheAcknowledgement) {
   struct Case {

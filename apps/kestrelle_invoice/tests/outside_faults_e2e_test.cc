@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ack_timestamp_mask.h"
 #include "invoice/pdf_test_support.h"
 #include "process.h"
 
@@ -17,8 +18,26 @@ using Args = std::vector<std::string>;
 
 // One run of every command that writes a report, and of help.
 const std::vector<Args> kEveryReport = {
-    {},      {"status"}, {"compile"},         {"compile", "-a", "nan"}, {"hsn"}, {"hsn", "-q", ""},
-    {"mcp"}, {"--help"}, {"help", "compile"},
+    {},
+    {"status"},
+    {"compile"},
+    {"compile", "-a", "nan"},
+    {"einvoice"},
+    {"einvoice", "-i", "", "--total=-inf"},
+    {"hsn"},
+    {"hsn", "-q", ""},
+    {"pos-route"},
+    {"pos-route", "-b", "07", "-g", "nan"},
+    {"aging"},
+    {"demo"},
+    {"mcp"},
+    {"--help"},
+    {"help", "compile"},
+    {"einvoice", "--help"},
+    {"pos-route", "-h"},
+    {"aging", "--help"},
+    {"demo", "--help"},
+    {"help", "demo"},
 };
 
 std::string describe(const Args& args) {
@@ -110,17 +129,102 @@ TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsEchoedAndRendered) {
   }
 }
 
+std::string einvoice_report(std::string_view invoice_no, std::string_view ack_no,
+                            std::string_view irn, std::string_view qr_shown) {
+  std::string report = "\n🏛️ Generating Government-Compliant E-Invoice Ack for ";
+  report.append(invoice_no).append("...\n Ack Number        : ").append(ack_no);
+  report.append("\n Ack Timestamp     : <now>\n 64-char Hex IRN   : ").append(irn);
+  report.append("\n Offline Signed QR : ").append(qr_shown);
+  report.append("... [TRUNCATED]\n Portal Status     : 100% VALID & NIC COMPLIANT ✅\n");
+  return report;
+}
+
+// The default invoice number's acknowledgement, which no total changes.
+constexpr std::string_view kDefaultIrn =
+    "8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3";
+constexpr std::string_view kDefaultQrShown = "GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|";
+
+TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsAcknowledged) {
+  // The header echoes the whole number; the IRN is the digest of all of it
+  // (less the white space around it); the QR line shows 14 bytes of it after
+  // the 26 of "GSTIN:07AAAAA0000A1Z5|DOC:", or fewer where a character would
+  // be split. Digests computed once with
+  // `{ printf %s 07AAAAA0000A1Z5:2026-2027:INV:; printf %s NUMBER; } | sha256sum`.
+  std::string rupees = "\u3000";  // ideographic space, 3 bytes
+  for (int i = 0; i < 43688; ++i) rupees.append("₹");
+  rupees.append("7\u3000");
+  struct Case {
+    std::string invoice_no;
+    std::string_view irn;
+    std::string_view qr_number_shown;
+  };
+  const Case cases[] = {
+      {std::string(kLongestArgument, '7'),
+       "20e245fbb574afdb6d92c555a23006ba8de3da9eba51de31e1f701442c73554e", "77777777777777"},
+      // 43688 three-byte "₹" and a "7" between two ideographic spaces: the
+      // spaces leave the IRN, and the fifth character would end past the cut.
+      {rupees, "86927950751091b67fc399b73b4fdd4c64fd2edb00fdc296d0c688c22ae8bb8a", "\u3000₹₹₹"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(kLongestArgument, c.invoice_no.size());
+    SCOPED_TRACE(c.qr_number_shown);
+    const ProcessResult r = run_kestrelle({"einvoice", "--invoice-no", c.invoice_no});
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ("", r.err);
+    std::string qr_shown = "GSTIN:07AAAAA0000A1Z5|DOC:";
+    qr_shown.append(c.qr_number_shown);
+    EXPECT_TRUE(BytesEqual(einvoice_report(c.invoice_no, "112233595573", c.irn, qr_shown),
+                           without_timestamp(r.out)));
+  }
+}
+
 // A report too long for the pipe fails part-way when its reader leaves after
 // the first block, as `| head -c 1` does; the failure is still reported once.
+// A report that was handed over whole before the reader left has nothing to
+// report: it ends as a run to a reader that stays, or, should its last
+// write come after the reader left, with the same one line.
 TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
+  const std::string error_line = "Error: cannot write to standard output: Broken pipe\n";
   ProcessOptions options;
   options.stdout_mode = StdoutMode::kReaderLeavesEarly;
-  const ProcessResult r =
-      run_kestrelle({"compile", "-i", std::string(kLongestArgument, '7')}, options);
-  EXPECT_EQ(0, r.signal);
-  EXPECT_EQ(74, r.exit_status);
-  EXPECT_EQ("Error: cannot write to standard output: Broken pipe\n", r.err);
-  EXPECT_TRUE(r.out.starts_with("\n📄 Compiling Sub-Millisecond Tax Invoice ")) << r.out;
+  options.stdin_mode = StdinMode::kHeldOpen;
+
+  // Each echoes its longest argument in its header, well past what the pipe
+  // holds. The reader keeps whatever the first write carried: a start of
+  // that header.
+  const std::string longest(kLongestArgument, '7');
+  struct LongReport {
+    Args args;
+    std::string header;
+  };
+  const LongReport long_reports[] = {
+      {{"compile", "-i", longest}, "\n📄 Compiling Sub-Millisecond Tax Invoice " + longest},
+      {{"einvoice", "-i", longest},
+       "\n🏛️ Generating Government-Compliant E-Invoice Ack for " + longest},
+      {{"pos-route", "--buyer-state", longest},
+       "\n🗺️ Routing Place of Supply (POS) to State Code " + longest},
+  };
+  for (const LongReport& c : long_reports) {
+    SCOPED_TRACE(c.args.front());
+    const ProcessResult r = run_kestrelle(c.args, options);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ(74, r.exit_status);
+    EXPECT_EQ(error_line, r.err);
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_TRUE(c.header.starts_with(r.out)) << r.out.substr(0, 200);
+  }
+
+  for (const Args& args : kEveryReport) {
+    SCOPED_TRACE(describe(args));
+    const ProcessResult r = run_kestrelle(args, options);
+    EXPECT_EQ(0, r.signal);
+    if (r.exit_status == 0) {
+      EXPECT_EQ("", r.err);
+    } else {
+      EXPECT_EQ(74, r.exit_status);
+      EXPECT_EQ(error_line, r.err);
+    }
+  }
 }
 
 // Values at the edges of the double range flow through the invoice arithmetic
@@ -164,6 +268,78 @@ TEST(OutsideFaultsE2eTest, FloatValuesAtTheEdgesOfTheRange) {
     EXPECT_EQ("", r.err);
     EXPECT_TRUE(
         BytesEqual(compile_report("INV-2026-0001", c.subtotal, c.grand_total, c.pdf_size), r.out));
+  }
+}
+
+std::string route_report(std::string_view buyer_state, std::string_view route,
+                         std::string_view igst, std::string_view cgst_and_sgst,
+                         std::string_view total) {
+  std::string report = "\n🗺️ Routing Place of Supply (POS) to State Code ";
+  report.append(buyer_state).append("...\n Interstate Route : ").append(route);
+  report.append("\n IGST Amount  : INR ").append(igst);
+  report.append("\n CGST Amount  : INR ").append(cgst_and_sgst);
+  report.append("\n SGST Amount  : INR ").append(cgst_and_sgst);
+  report.append("\n Total GST    : INR ").append(total).append("\n");
+  return report;
+}
+
+// The same edge values through the float options of `einvoice` and
+// `pos-route`, each option on its own with the others at their defaults.
+//
+// The total of `einvoice` shows only in the acknowledgement number: its
+// assessable share (x 0.8475) truncated, where NaN, zero, negatives and the
+// smallest subnormal (whose share rounds back to itself) give 0 and the base
+// 112233445566, and anything of 2^64 or more gives the largest number.
+//
+// `pos-route` prices 100000 at 18 % by default. Interstate (buyer 27) the
+// IGST is value x rate / 100 x 100, rounded to paise; intrastate (buyer 07)
+// CGST and SGST are the same with half the rate, and their sum is the total.
+// NaN and the infinities go through unchanged, 1e308 times 18, 9 or 100000
+// overflows to infinity, and the products with a subnormal are rounded to a
+// zero that keeps the sign of the value, which is printed as it is.
+TEST(OutsideFaultsE2eTest, FloatValuesAtTheEdgesThroughEinvoiceAndPosRoute) {
+  struct Case {
+    std::string value;
+    std::string_view ack_no;
+    std::string_view tax;  // each tax that applies and the total, on every run
+  };
+  const Case cases[] = {
+      {"nan", "112233445566", "NaN"},
+      {"-nan", "112233445566", "NaN"},
+      {"inf", "18446744073709551615", "inf"},
+      {"-inf", "112233445566", "-inf"},
+      {"1e308", "18446744073709551615", "inf"},
+      {"-1e308", "112233445566", "-inf"},
+      {"-0", "112233445566", "-0.00"},
+      // Half the smallest subnormal rate is a tie that rounds to +0.
+      {"4.9e-324", "112233445566", "0.00"},
+      {"-4.9e-324", "112233445566", "-0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    struct Run {
+      Args args;
+      std::string expected_out;
+    };
+    const Run runs[] = {
+        {{"einvoice", "--total=" + c.value},
+         einvoice_report("INV-2026-0001", c.ack_no, kDefaultIrn, kDefaultQrShown)},
+        {{"pos-route", "--taxable-value=" + c.value},
+         route_report("27", "INTERSTATE IGST", c.tax, "0.00", c.tax)},
+        {{"pos-route", "--taxable-value=" + c.value, "-b", "07"},
+         route_report("07", "INTRASTATE CGST+SGST", "0.00", c.tax, c.tax)},
+        {{"pos-route", "--gst-rate=" + c.value},
+         route_report("27", "INTERSTATE IGST", c.tax, "0.00", c.tax)},
+        {{"pos-route", "--gst-rate=" + c.value, "-b", "07"},
+         route_report("07", "INTRASTATE CGST+SGST", "0.00", c.tax, c.tax)},
+    };
+    for (const Run& run : runs) {
+      SCOPED_TRACE(describe(run.args));
+      const ProcessResult r = run_kestrelle(run.args);
+      EXPECT_EQ(0, r.exit_status);
+      EXPECT_EQ("", r.err);
+      EXPECT_TRUE(BytesEqual(run.expected_out, without_timestamp(r.out)));
+    }
   }
 }
 

@@ -69,4 +69,32 @@ TEST(EinvoiceCommand, CountsEveryAcknowledgementOfTheRun) {
   EXPECT_EQ(engine.invoices_compiled, 0u);
 }
 
+TEST(EinvoiceCommand, EchoesAMebibyteInvoiceNumberAndShowsOnlyTheQrStart) {
+  // " INV-2026-0001-INV-2026-0001-...", one mebibyte in all.
+  std::string number = " ";
+  while (number.size() < 1024 * 1024) number.append("INV-2026-0001-");
+  number.resize(1024 * 1024);
+  GatewayEngine engine = make_gateway_engine();
+  const std::string text = report(engine, number, 177000);
+
+  // The header echoes the number whole; compared apart so that a failure
+  // does not print it.
+  std::string header = "\n🏛️ Generating Government-Compliant E-Invoice Ack for ";
+  header.append(number).append("...\n");
+  ASSERT_TRUE(text.starts_with(header)) << text.substr(0, 200);
+  // The IRN is the digest of the number without its leading blank, computed
+  // once with `{ printf %s 07AAAAA0000A1Z5:2026-2027:INV:; yes INV-2026-0001- |
+  // tr -d '\n' | head -c 1048575; } | sha256sum`; the QR line shows the 14
+  // bytes of the number that fit in its 40.
+  EXPECT_TRUE(BytesEqual(
+      join_lines({
+          " Ack Number        : 112233595573",
+          " Ack Timestamp     : 2026-12-14T08:45:12.005+00:00",
+          " 64-char Hex IRN   : f10c2ff9ac178268c94225de61e22657a51e297ef7940bbe43894d5d4b89d0fe",
+          " Offline Signed QR : GSTIN:07AAAAA0000A1Z5|DOC: INV-2026-0001... [TRUNCATED]",
+          " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
+      }),
+      std::string_view(text).substr(header.size())));
+}
+
 }  // namespace

@@ -154,7 +154,7 @@ TEST(AcknowledgeEinvoice, ReadsTheClockTwiceDatingDocumentThenAcknowledgement) {
   EXPECT_EQ(ack.ack_timestamp, "2026-12-15T00:00:00.001+00:00");
 }
 
-TEST(AcknowledgeEinvoice, NonFiniteTotalsStillAcknowledge) {
+TEST(AcknowledgeEinvoice, TotalsAtTheEdgesOfTheRangeStillAcknowledge) {
   const UtcClock clock = fixed_clock(UtcTime(sys_days(2026y / 12 / 14)));
   struct Case {
     double total;
@@ -163,9 +163,22 @@ TEST(AcknowledgeEinvoice, NonFiniteTotalsStillAcknowledge) {
   };
   const Case cases[] = {
       {std::numeric_limits<double>::quiet_NaN(), "|VAL:NaN|", 112233445566u},
+      {-std::numeric_limits<double>::quiet_NaN(), "|VAL:NaN|", 112233445566u},
       {std::numeric_limits<double>::infinity(), "|VAL:inf|", kMax},
       {-std::numeric_limits<double>::infinity(), "|VAL:-inf|", 112233445566u},
       {0.125, "|VAL:0.12|", 112233445566u},  // display rounding: ties to even
+      // The total is shown as given, so a negative zero keeps its sign.
+      {-0.0, "|VAL:-0.00|", 112233445566u},
+      {std::numeric_limits<double>::denorm_min(), "|VAL:0.00|", 112233445566u},
+      {-std::numeric_limits<double>::denorm_min(), "|VAL:-0.00|", 112233445566u},
+      // Every digit of the exact value of -1e308.
+      {-1e308,
+       "|VAL:-"
+       "1000000000000000010979063629440455417404923096773118463368106829031575854049114915371633289"
+       "7849468889906124966972117251561159028374314008832830700919814604603127166450293302718569748"
+       "9699588559043338384466165001178426897626212945177628091195786707458122783970171784415105291"
+       "802893207873272974885715430223118336.00|",
+       112233445566u},
   };
   for (const Case& c : cases) {
     const EInvoiceAck ack = acknowledge_einvoice(kSupplier, "N", "", c.total, clock);
