@@ -1,4 +1,3 @@
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -8,6 +7,7 @@
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/cli.h"
+#include "main/console.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::string check_command_line(std::string_view input) {
   const auto* help = std::get_if<HelpRequest>(&parsed);
 
   GatewayEngine engine = make_gateway_engine();
-  std::ostringstream out, err;
+  TextOut out, err;
   const int status = run_app(args, engine, out, err);
   if (usage != nullptr) {
     // A usage error leaves standard output untouched.

@@ -43,7 +43,7 @@ std::vector<InvoiceAge> sample_ages() {
 
 }  // namespace
 
-void run_aging_command(std::ostream& out) {
+void run_aging_command(TextOut& out) {
   out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";
   const std::vector<Receivable> receivables = sample_receivables();
   const std::vector<AdjustmentNote> notes = sample_notes();

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "invoice/pdf_test_support.h"
 #include "main/commands.h"
+#include "main/console.h"
 
 namespace {
 
 TEST(AgingCommand, ReportsTheSampleLedger) {
-  std::ostringstream out;
+  TextOut out;
   run_aging_command(out);
   EXPECT_TRUE(BytesEqual(join_lines({
                              "",

@@ -15,7 +15,7 @@ struct Overloaded : Fs... {
 template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 
-std::optional<CommandFailure> dispatch(const Cli& cli, GatewayEngine& engine, std::ostream& out) {
+std::optional<CommandFailure> dispatch(const Cli& cli, GatewayEngine& engine, TextOut& out) {
   if (!cli.command) {
     run_status_command(engine, out);
     return std::nullopt;
@@ -61,33 +61,24 @@ std::optional<CommandFailure> dispatch(const Cli& cli, GatewayEngine& engine, st
 
 }  // namespace
 
-int run_app(std::span<const std::string_view> args, GatewayEngine& engine, std::ostream& out,
-            std::ostream& err) {
+int run_app(std::span<const std::string_view> args, GatewayEngine& engine, TextOut& out,
+            TextOut& err) {
   ParseResult parsed = parse_command_line(args);
   if (auto* help = std::get_if<HelpRequest>(&parsed)) {
     out << help->text;
-    out.flush();
     return kExitSuccess;
   }
   if (auto* usage = std::get_if<UsageError>(&parsed)) {
     err << usage->text;
-    err.flush();
     return kExitUsage;
   }
   std::optional<CommandFailure> failure = dispatch(std::get<Cli>(parsed), engine, out);
-  // What the command printed before it stopped goes out before the report of
-  // why it stopped.
-  out.flush();
   if (!failure) return kExitSuccess;
-  int status;
   if (const auto* error = std::get_if<EngineError>(&*failure)) {
     err << "Error: " << error->message << '\n';
-    status = kExitEngineError;
-  } else {
-    const auto& check = std::get<SelfCheckFailure>(*failure);
-    err << "Self-check failed at " << check.location << ":\n" << check.text << '\n';
-    status = kExitSelfCheckFailed;
+    return kExitEngineError;
   }
-  err.flush();
-  return status;
+  const auto& check = std::get<SelfCheckFailure>(*failure);
+  err << "Self-check failed at " << check.location << ":\n" << check.text << '\n';
+  return kExitSelfCheckFailed;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <ostream>
 #include <span>
 #include <string_view>
 
 #include "lib/gateway_engine.h"
+#include "main/console.h"
 
 // Exit statuses of a run.
 inline constexpr int kExitSuccess = 0;
@@ -18,6 +18,7 @@ inline constexpr int kExitOutputError = 74;
 
 // Parses `args`, runs the one command they name against `engine` and returns
 // the exit status. Reports go to `out`; usage errors and the final "Error: "
-// line go to `err`, after everything already written to `out` is flushed.
-int run_app(std::span<const std::string_view> args, GatewayEngine& engine, std::ostream& out,
-            std::ostream& err);
+// line go to `err`. The caller writes `out` before `err`, so that what a
+// command printed before it stopped precedes the report of why.
+int run_app(std::span<const std::string_view> args, GatewayEngine& engine, TextOut& out,
+            TextOut& err);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -10,6 +9,7 @@
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
+#include "main/console.h"
 #include "main/self_check.h"
 
 // The command bodies. Each prints its report to `out`; a body whose engine
@@ -19,32 +19,30 @@
 // self-check of the demonstration did not hold.
 using CommandFailure = std::variant<EngineError, SelfCheckFailure>;
 
-void run_status_command(const GatewayEngine& engine, std::ostream& out);
+void run_status_command(const GatewayEngine& engine, TextOut& out);
 
 [[nodiscard]] std::optional<EngineError> run_compile_command(GatewayEngine& engine,
                                                              std::string_view invoice_no,
-                                                             double amount, std::ostream& out);
+                                                             double amount, TextOut& out);
 
 // `clock` stamps the acknowledgement; the program passes the system clock.
 void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
                           std::string_view buyer_gstin, double total, const UtcClock& clock,
-                          std::ostream& out);
+                          TextOut& out);
 
-void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
-                     std::ostream& out);
+void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query, TextOut& out);
 
 // Routes a supply from `seller_state_code` to `buyer_state` and prints the
 // tax split.
 void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
-                           double taxable_value, double gst_rate, std::ostream& out);
+                           double taxable_value, double gst_rate, TextOut& out);
 
 // Reconciles and ages the built-in sample ledger.
-void run_aging_command(std::ostream& out);
+void run_aging_command(TextOut& out);
 
-void run_mcp_command(std::ostream& out);
+void run_mcp_command(TextOut& out);
 
 // The scripted self-check across the engines. Stops at the first check that
 // fails, with what was printed so far left in `out`.
 [[nodiscard]] std::optional<CommandFailure> run_demo_command(GatewayEngine& engine,
-                                                             const UtcClock& clock,
-                                                             std::ostream& out);
+                                                             const UtcClock& clock, TextOut& out);

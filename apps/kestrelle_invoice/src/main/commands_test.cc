@@ -1,5 +1,5 @@
 // In-process tests of the status and bridge reports and of the whole run:
-// the reports are captured from the stream they are handed.
+// the reports are captured from the text they are handed.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace {
 
 std::string status_of(const GatewayEngine& engine) {
-  std::ostringstream out;
+  TextOut out;
   run_status_command(engine, out);
   return out.str();
 }
@@ -66,10 +66,10 @@ TEST(StatusCommandTest, EveryLabelEndsInTheSameColumn) {
 int run(std::vector<std::string_view> args, GatewayEngine& engine, std::string& out,
         std::string& err) {
   args.insert(args.begin(), "kestrelle-invoice");
-  std::ostringstream out_stream, err_stream;
-  int status = run_app(args, engine, out_stream, err_stream);
-  out = out_stream.str();
-  err = err_stream.str();
+  TextOut out_text, err_text;
+  int status = run_app(args, engine, out_text, err_text);
+  out = out_text.str();
+  err = err_text.str();
   return status;
 }
 

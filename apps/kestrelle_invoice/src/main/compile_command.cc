@@ -23,7 +23,7 @@ std::string_view magic_bytes(const std::vector<std::uint8_t>& pdf) {
 }  // namespace
 
 std::optional<EngineError> run_compile_command(GatewayEngine& engine, std::string_view invoice_no,
-                                               double amount, std::ostream& out) {
+                                               double amount, TextOut& out) {
   Party buyer{
       .name = "Apex Global Logistics Ltd",
       .gstin = "27BBBBB1111B1Z2",

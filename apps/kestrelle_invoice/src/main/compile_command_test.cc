@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "invoice/pdf_test_support.h"
 #include "lib/gateway_engine.h"
 #include "main/commands.h"
+#include "main/console.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(CompileCommand, ReportsTheBuiltInvoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
     GatewayEngine engine = make_gateway_engine();
-    std::ostringstream out;
+    TextOut out;
     std::optional<EngineError> error = run_compile_command(engine, c.invoice_no, c.amount, out);
     EXPECT_FALSE(error) << error->message;
     EXPECT_TRUE(BytesEqual(c.expected, out.str()));
@@ -79,7 +79,7 @@ TEST(CompileCommand, EchoesAMegabyteInvoiceNumberAndRendersItWhole) {
     SCOPED_TRACE(c.fill);
     const std::string invoice_no(kMegabyte, c.fill);
     GatewayEngine engine = make_gateway_engine();
-    std::ostringstream out;
+    TextOut out;
     std::optional<EngineError> error = run_compile_command(engine, invoice_no, 150000, out);
     EXPECT_FALSE(error) << error->message;
     std::string expected = "\n📄 Compiling Sub-Millisecond Tax Invoice ";

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <charconv>
 
 #include "text/number_format.h"
 
@@ -13,53 +13,41 @@ std::string format_inr(double amount) {
   return text;
 }
 
-FdStreamBuf::FdStreamBuf(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+TextOut& TextOut::operator<<(std::string_view text) {
+  text_.append(text);
+  return *this;
+}
 
-FdStreamBuf::~FdStreamBuf() { flush_buffer(); }
+TextOut& TextOut::put_char(char c) {
+  text_.push_back(c);
+  return *this;
+}
 
-bool FdStreamBuf::write_all(const char* data, std::size_t size) {
-  if (error_ != 0) return false;
+TextOut& TextOut::put_signed(long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  text_.append(digits, result.ptr);
+  return *this;
+}
+
+TextOut& TextOut::put_unsigned(unsigned long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  text_.append(digits, result.ptr);
+  return *this;
+}
+
+int write_all(int fd, std::string_view text) {
+  const char* data = text.data();
+  std::size_t size = text.size();
   while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
       if (errno == EINTR) continue;
-      error_ = errno;
-      return false;
+      return errno;
     }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    data += written;
+    size -= static_cast<std::size_t>(written);
   }
-  return true;
+  return 0;
 }
-
-bool FdStreamBuf::flush_buffer() {
-  std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-  setp(buffer_, buffer_ + sizeof buffer_);
-  return pending == 0 || write_all(buffer_, pending);
-}
-
-FdStreamBuf::int_type FdStreamBuf::overflow(int_type ch) {
-  if (!flush_buffer()) return traits_type::eof();
-  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-  *pptr() = traits_type::to_char_type(ch);
-  pbump(1);
-  return ch;
-}
-
-std::streamsize FdStreamBuf::xsputn(const char* data, std::streamsize size) {
-  auto room = epptr() - pptr();
-  if (size <= room) {
-    std::memcpy(pptr(), data, static_cast<std::size_t>(size));
-    pbump(static_cast<int>(size));
-    return size;
-  }
-  if (!flush_buffer()) return 0;
-  if (size < static_cast<std::streamsize>(sizeof buffer_)) {
-    std::memcpy(pptr(), data, static_cast<std::size_t>(size));
-    pbump(static_cast<int>(size));
-    return size;
-  }
-  return write_all(data, static_cast<std::size_t>(size)) ? size : 0;
-}
-
-int FdStreamBuf::sync() { return flush_buffer() ? 0 : -1; }

@@ -14,7 +14,7 @@ namespace {
 
 const char* truth(bool value) { return value ? "true" : "false"; }
 
-void print_banner(std::ostream& out, std::string_view title) {
+void print_banner(TextOut& out, std::string_view title) {
   out << '\n' << kRule << '\n' << title << '\n' << kRule << '\n';
 }
 
@@ -24,7 +24,7 @@ void print_banner(std::ostream& out, std::string_view title) {
 // first check that fails ends the script there: the report up to that point
 // stays, and nothing after it runs.
 std::optional<CommandFailure> run_demo_command(GatewayEngine& engine, const UtcClock& clock,
-                                               std::ostream& out) {
+                                               TextOut& out) {
   print_banner(out, " 📄 VELDMORAN KESTRELLE INVOICE — 10-IN-1 HUMAN VERIFICATION DEMONSTRATION");
 
   out << "\n[1/5] Testing Invoicing Gateway Status & Telemetry...\n";

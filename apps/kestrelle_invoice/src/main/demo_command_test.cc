@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/commands.h"
+#include "main/console.h"
 #include "main/demo_test_support.h"
 #include "main/self_check.h"
 
@@ -20,7 +20,7 @@ const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h; };
 
 TEST(DemoCommand, RunsEveryCheckAndCloses) {
   GatewayEngine engine = make_gateway_engine();
-  std::ostringstream out;
+  TextOut out;
   const std::optional<CommandFailure> failure = run_demo_command(engine, kClock, out);
   EXPECT_FALSE(failure);
   EXPECT_TRUE(BytesEqual(demo_full_script(), out.str()));
@@ -66,7 +66,7 @@ TEST(DemoCommand, StopsAtTheFirstFailedCheck) {
     SCOPED_TRACE(c.name);
     GatewayEngine engine = make_gateway_engine();
     c.change(engine);
-    std::ostringstream out;
+    TextOut out;
     const std::optional<CommandFailure> failure = run_demo_command(engine, kClock, out);
     EXPECT_TRUE(BytesEqual(c.expected_out, out.str()));
     ASSERT_TRUE(failure);
@@ -82,7 +82,7 @@ TEST(DemoCommand, FailedCheckEndsTheRunWithItsReport) {
   GatewayEngine engine = make_gateway_engine();
   engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "demo"};
-  std::ostringstream out, err;
+  TextOut out, err;
   EXPECT_EQ(run_app(args, engine, out, err), kExitSelfCheckFailed);
   EXPECT_TRUE(out.str().ends_with("Interstate: false | IGST: INR 0.00\n"));
   const std::string report = err.str();

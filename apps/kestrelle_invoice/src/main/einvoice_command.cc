@@ -12,7 +12,7 @@ constexpr std::size_t kQrShownBytes = 40;
 
 void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
                           std::string_view buyer_gstin, double total, const UtcClock& clock,
-                          std::ostream& out) {
+                          TextOut& out) {
   out << "\n🏛️ Generating Government-Compliant E-Invoice Ack for " << invoice_no << "...\n";
   const EInvoiceAck ack = generate_einvoice(engine, invoice_no, buyer_gstin, total, clock);
   // The cut never splits a character, so a non-ASCII invoice number near the

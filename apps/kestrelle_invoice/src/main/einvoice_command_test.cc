@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "invoice/pdf_test_support.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
 #include "main/commands.h"
+#include "main/console.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h + 45min + 12s + 5ms; };
 
 std::string report(GatewayEngine& engine, std::string_view invoice_no, double total) {
-  std::ostringstream out;
+  TextOut out;
   run_einvoice_command(engine, invoice_no, "27BBBBB1111B1Z2", total, kClock, out);
   return out.str();
 }

@@ -4,8 +4,7 @@
 #include "main/commands.h"
 #include "text/number_format.h"
 
-void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
-                     std::ostream& out) {
+void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query, TextOut& out) {
   // The header echoes the query as typed, before the search trims it, so an
   // operator can see stray spaces that changed the search mode.
   out << "\n🔍 Querying In-Memory HSN/SAC Directory for '" << query << "'...\n";

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lib/hsn_directory.h"
 #include "main/commands.h"
+#include "main/console.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(HsnCommand, PrintsHeaderAndHits) {
   };
   const std::vector<HsnEntry> directory = builtin_hsn_directory();
   for (const Case& c : cases) {
-    std::ostringstream out;
+    TextOut out;
     run_hsn_command(directory, c.query, out);
     expect_same_text(c.expected, out.str(), "query: '" + std::string(c.query) + "'");
   }
@@ -73,7 +73,7 @@ TEST(HsnCommand, PrintsHeaderAndHits) {
 TEST(HsnCommand, ReportsNoMatch) {
   const std::vector<HsnEntry> directory = builtin_hsn_directory();
   for (std::string_view query : {"84711", "71", "xyzzy", "\u200B"}) {
-    std::ostringstream out;
+    TextOut out;
     run_hsn_command(directory, query, out);
     expect_same_text(
         lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '" + std::string(query) + "'...",

@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -18,21 +17,20 @@ int main(int argc, char** argv) {
   GatewayEngine engine = make_gateway_engine();
   std::vector<std::string_view> args(argv, argv + argc);
 
-  // The buffers live outside main's frame: on the stack their 16 KiB would
-  // push every frame below them onto fresh pages, each one more page fault in
-  // a run this short. Only the part a report fills is ever touched.
-  static FdStreamBuf out_buf(STDOUT_FILENO);
-  static FdStreamBuf err_buf(STDERR_FILENO);
-  std::ostream out(&out_buf);
-  std::ostream err(&err_buf);
+  // The reports are collected whole and written afterwards, standard output
+  // first: what a command printed before it failed then always reaches the
+  // terminal before the report of why it failed.
+  TextOut out;
+  TextOut err;
+  // The longest report (the demonstration) fits without regrowing.
+  out.reserve(2048);
   int status = run_app(args, engine, out, err);
-  out.flush();
   // A run that already failed has said why; only a run that would have
   // succeeded is turned into an output error.
-  if (out_buf.error() != 0 && status == kExitSuccess) {
-    err << "Error: cannot write to standard output: " << std::strerror(out_buf.error()) << '\n';
+  if (const int error = write_all(STDOUT_FILENO, out.str()); error != 0 && status == kExitSuccess) {
+    err << "Error: cannot write to standard output: " << std::strerror(error) << '\n';
     status = kExitOutputError;
   }
-  err.flush();
+  write_all(STDERR_FILENO, err.str());
   return status;
 }

@@ -3,7 +3,7 @@
 // The announcement is fixed, so it is stored whole rather than built with a
 // JSON writer. Standard input is never read: hosts that keep it open must not
 // keep the program waiting.
-void run_mcp_command(std::ostream& out) {
+void run_mcp_command(TextOut& out) {
   out << R"({"jsonrpc":"2.0","result":{"name":"kestrelle_invoice_mcp","version":"1.0.0",)"
          R"("tools":["status","compile_invoice","generate_einvoice","hsn_lookup","route_pos",)"
          R"("calculate_tds"]}})"

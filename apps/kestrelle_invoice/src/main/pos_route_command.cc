@@ -3,7 +3,7 @@
 #include "main/console.h"
 
 void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
-                           double taxable_value, double gst_rate, std::ostream& out) {
+                           double taxable_value, double gst_rate, TextOut& out) {
   // The header shows the buyer's state as typed, blanks included, so that an
   // operator can see what the router trimmed.
   out << "\n🗺️ Routing Place of Supply (POS) to State Code " << buyer_state << "...\n";

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/commands.h"
+#include "main/console.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(PosRouteCommand, ReportsTheSplit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.buyer_state)));
-    std::ostringstream out;
+    TextOut out;
     run_pos_route_command("07", c.buyer_state, c.taxable_value, c.gst_rate, out);
     EXPECT_TRUE(BytesEqual(header(c.buyer_state) + c.expected_body, out.str()));
   }
@@ -69,7 +69,7 @@ TEST(PosRouteCommand, SellerIsTheEnginesSupplier) {
   GatewayEngine engine = make_gateway_engine();
   engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "pos-route"};
-  std::ostringstream out, err;
+  TextOut out, err;
   EXPECT_EQ(kExitSuccess, run_app(args, engine, out, err));
   EXPECT_TRUE(BytesEqual(
       header("27") + join_lines({" Interstate Route : INTRASTATE CGST+SGST",

@@ -2,7 +2,7 @@
 #include "main/commands.h"
 #include "main/console.h"
 
-void run_status_command(const GatewayEngine& engine, std::ostream& out) {
+void run_status_command(const GatewayEngine& engine, TextOut& out) {
   const GatewayStatus status = gateway_status(engine);
   out << '\n'
       << kRule << '\n'
