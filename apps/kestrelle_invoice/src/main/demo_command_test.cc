@@ -50,16 +50,7 @@ TEST(DemoCommand, StopsAtTheFirstFailedCheck) {
                " -> TDS 194Q Applicable: false | TDS Amount: INR 0.00",
            }),
        "assertion failed: tds_result.applies_tds_194q"},
-      {"empty directory", [](GatewayEngine& e) { e.hsn_directory.clear(); },
-       join_lines({
-           "",
-           kDemoRule,
-           " 📄 VELDMORAN KESTRELLE INVOICE — 10-IN-1 HUMAN VERIFICATION DEMONSTRATION",
-           kDemoRule,
-           "",
-           "[1/5] Testing Invoicing Gateway Status & Telemetry...",
-           " -> Gateway: GW-DELHI-HQ | Air-Gap Mode: true",
-       }),
+      {"empty directory", [](GatewayEngine& e) { e.hsn_directory.clear(); }, demo_opening(),
        "assertion failed: status.hsn_entries_loaded > 0"},
   };
   for (const Case& c : cases) {
