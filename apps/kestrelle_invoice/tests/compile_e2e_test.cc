@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "invoice/pdf_test_support.h"
+#include "main/compile_test_support.h"
 #include "process.h"
 
 namespace {
@@ -14,26 +15,8 @@ TEST(CompileE2e, PrintsTheReport) {
     std::vector<std::string> args;
   };
   const Case cases[] = {
-      {join_lines({
-           "",
-           "📄 Compiling Sub-Millisecond Tax Invoice INV-2026-0001...",
-           " Invoice No         : INV-2026-0001",
-           " Taxable Subtotal   : INR 150000.00",
-           " Grand Total (with Tax): INR 177000.00",
-           " Native PDF Bytes   : 1532 bytes generated in <1ms",
-           " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
-       }),
-       {"compile"}},
-      {join_lines({
-           "",
-           "📄 Compiling Sub-Millisecond Tax Invoice INV-2026-0001...",
-           " Invoice No         : INV-2026-0001",
-           " Taxable Subtotal   : INR 0.00",
-           " Grand Total (with Tax): INR 0.00",
-           " Native PDF Bytes   : 1514 bytes generated in <1ms",
-           " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
-       }),
-       {"compile", "--amount=0"}},
+      {compile_report("INV-2026-0001", "INR 150000.00", "INR 177000.00", 1532), {"compile"}},
+      {compile_report("INV-2026-0001", "INR 0.00", "INR 0.00", 1514), {"compile", "--amount=0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

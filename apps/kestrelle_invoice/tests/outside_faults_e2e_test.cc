@@ -10,6 +10,7 @@
 
 #include "ack_timestamp_mask.h"
 #include "invoice/pdf_test_support.h"
+#include "main/compile_test_support.h"
 #include "process.h"
 
 namespace {
@@ -92,17 +93,6 @@ TEST(OutsideFaultsE2eTest, UsageErrorsDoNotDependOnStandardOutput) {
 // The longest single argument the kernel passes to a program (128 KiB with
 // its terminating NUL).
 constexpr std::size_t kLongestArgument = 128 * 1024 - 1;
-
-std::string compile_report(const std::string& invoice_no, std::string_view subtotal,
-                           std::string_view grand_total, std::size_t pdf_size) {
-  std::string report = "\n📄 Compiling Sub-Millisecond Tax Invoice ";
-  report.append(invoice_no).append("...\n Invoice No         : ").append(invoice_no);
-  report.append("\n Taxable Subtotal   : ").append(subtotal);
-  report.append("\n Grand Total (with Tax): ").append(grand_total);
-  report.append("\n Native PDF Bytes   : ").append(std::to_string(pdf_size));
-  report.append(" bytes generated in <1ms\n PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)\n");
-  return report;
-}
 
 TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsEchoedAndRendered) {
   // The number takes the place of the 13 bytes of "INV-2026-0001" in the

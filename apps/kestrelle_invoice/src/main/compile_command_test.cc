@@ -5,6 +5,7 @@
 #include "invoice/pdf_test_support.h"
 #include "lib/gateway_engine.h"
 #include "main/commands.h"
+#include "main/compile_test_support.h"
 #include "main/console.h"
 
 namespace {
@@ -16,37 +17,11 @@ TEST(CompileCommand, ReportsTheBuiltInvoice) {
     double amount;
   };
   const Case cases[] = {
-      {join_lines({
-           "",
-           "📄 Compiling Sub-Millisecond Tax Invoice INV-2026-0001...",
-           " Invoice No         : INV-2026-0001",
-           " Taxable Subtotal   : INR 150000.00",
-           " Grand Total (with Tax): INR 177000.00",
-           " Native PDF Bytes   : 1532 bytes generated in <1ms",
-           " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
-       }),
-       "INV-2026-0001", 150000},
-      {join_lines({
-           "",
-           "📄 Compiling Sub-Millisecond Tax Invoice INV-2026-0001...",
-           " Invoice No         : INV-2026-0001",
-           " Taxable Subtotal   : INR 0.00",
-           " Grand Total (with Tax): INR 0.00",
-           " Native PDF Bytes   : 1514 bytes generated in <1ms",
-           " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
-       }),
-       "INV-2026-0001", 0},
+      {compile_report("INV-2026-0001", "INR 150000.00", "INR 177000.00", 1532), "INV-2026-0001",
+       150000},
+      {compile_report("INV-2026-0001", "INR 0.00", "INR 0.00", 1514), "INV-2026-0001", 0},
       // The report shows the number as given; only the PDF escapes it.
-      {join_lines({
-           "",
-           "📄 Compiling Sub-Millisecond Tax Invoice A\\B(C...",
-           " Invoice No         : A\\B(C",
-           " Taxable Subtotal   : INR 295000.00",
-           " Grand Total (with Tax): INR 348100.00",
-           " Native PDF Bytes   : 1526 bytes generated in <1ms",
-           " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
-       }),
-       "A\\B(C", 295000},
+      {compile_report("A\\B(C", "INR 295000.00", "INR 348100.00", 1526), "A\\B(C", 295000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
@@ -82,15 +57,8 @@ TEST(CompileCommand, EchoesAMegabyteInvoiceNumberAndRendersItWhole) {
     TextOut out;
     std::optional<EngineError> error = run_compile_command(engine, invoice_no, 150000, out);
     EXPECT_FALSE(error) << error->message;
-    std::string expected = "\n📄 Compiling Sub-Millisecond Tax Invoice ";
-    expected.append(invoice_no).append("...\n Invoice No         : ").append(invoice_no);
-    expected.append(join_lines({
-        "",
-        " Taxable Subtotal   : INR 150000.00",
-        " Grand Total (with Tax): INR 177000.00",
-        " Native PDF Bytes   : " + std::to_string(c.pdf_size) + " bytes generated in <1ms",
-        " PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)",
-    }));
+    const std::string expected =
+        compile_report(invoice_no, "INR 150000.00", "INR 177000.00", c.pdf_size);
     EXPECT_TRUE(out.str() == expected) << "the report differs; its size is " << out.str().size();
   }
 }
