@@ -49,16 +49,17 @@ Amounts are rounded to paise, halves away from zero; an intrastate total is
 twice the rounded half, so it can be one paisa more than the IGST on the same
 value.)"},
     {"aging",
-     R"(Applies the built\-in debit and credit notes to the built\-in open invoices,
-then sorts what each invoice still owes into the age buckets 0\(en30, 31\(en60,
-61\(en90 and over 90 days.
+     R"(Applies the built\-in debit note to the built\-in open invoices, two to one
+buyer, then sorts what each invoice still owes into the age buckets 0\(en30,
+31\(en60, 61\(en90 and over 90 days.
 The report gives the number of invoices reconciled, the total adjustment, each
 bucket and the total outstanding, in rupees.)"},
     {"demo",
      R"(Runs a scripted self\-check across the engines with built\-in sample data:
-the status report, a compiled invoice, an e\-invoice acknowledgement, a
-directory search, a place\-of\-supply split and a Section 194Q TDS calculation,
-each checked against its known result.
+it prints the status report, compiles an invoice, acknowledges an e\-invoice,
+searches the directory, routes a supply and calculates Section 194Q TDS, and
+checks five results on the way (a loaded directory, the PDF header, a
+64\-character IRN, an interstate route, TDS due).
 When every check passes a closing banner says so.
 A failed check stops the run: what was printed stays on standard output, and
 standard error names the check and what it found.)"},
@@ -112,7 +113,7 @@ constexpr ManualExample kExamples[] = {
     {"hsn", "--query computer", "Finds code 8471, whose description mentions computers, at 18%."},
     {"pos-route", "--buyer-state 07 -t 50000 -g 12",
      "A buyer in Delhi: 3000.00 rupees each of CGST and SGST."},
-    {"aging", "", "Applies the sample notes and prints the 30\\-60\\-90 day buckets."},
+    {"aging", "", "Applies the sample debit note and prints the 30\\-60\\-90 day buckets."},
     {"demo", "", "Runs every self\\-check; exit status 70 tells that one failed."},
     {"mcp", "", "Writes the one JSON\\-RPC 2.0 line and exits, as an assistant host expects."},
 };
