@@ -123,5 +123,6 @@ cmake --install "$build_dir" --prefix "$work/local" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 [ -f "$work/local/share/zsh/site-functions/_kestrelle-invoice" ] ||
   fail "a /usr/local style install puts the zsh completion elsewhere"
+[ ! -e "$work/local/share/lintian" ] || fail "a /usr/local style install ships the lintian override"
 
 echo "package $(basename "$deb") is well formed and its program runs"
