@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree, checks its control fields and
-# file list, unpacks it into a scratch root and runs the program from there.
+# file list, has lintian check it, packages again to see the same bytes, unpacks
+# it into a scratch root and runs the program from there; last, installs the
+# build tree under a prefix other than /usr.
 #   debian_package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 
@@ -14,10 +16,14 @@ fail() {
   exit 1
 }
 
-if ! cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log" >&2
-  fail "cpack could not build the package"
-fi
+package() {
+  if ! cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$1" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    fail "cpack could not build the package"
+  fi
+}
+
+package "$work/out"
 shopt -s nullglob
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one .deb, found: ${debs[*]:-none}"
@@ -34,6 +40,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
   fail "Maintainer is not 'Name <address>': $(field Maintainer)"
 description=$(field Description)
 [ -n "${description%%$'\n'*}" ] || fail "the Description has no summary line"
+# The static link copies these source packages' code into the program, and
+# Debian wants each named with the version that was used.
+for source in glibc gcc-12 nettle utf8proc; do
+  [[ ", $(field Built-Using)," =~ ", $source (= "[^\)]+")," ]] ||
+    fail "Built-Using does not name $source: $(field Built-Using)"
+done
 # The executable is static: it needs no shared library, not even libc's.
 [ -z "$(field Depends)" ] || fail "Depends: $(field Depends)"
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"
@@ -45,11 +57,37 @@ dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^d/ { sub(/^\.\//, "",
 cat >"$work/expected" <<'LIST'
 usr/bin/kestrelle-invoice
 usr/share/bash-completion/completions/kestrelle-invoice
+usr/share/doc/kestrelle-invoice/README.md
+usr/share/doc/kestrelle-invoice/changelog.gz
+usr/share/doc/kestrelle-invoice/copyright
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
-usr/share/man/man1/kestrelle-invoice.1
+usr/share/lintian/overrides/kestrelle-invoice
+usr/share/man/man1/kestrelle-invoice.1.gz
 usr/share/zsh/vendor-completions/_kestrelle-invoice
 LIST
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's file list differs (expected first)"
+
+# Nothing but the overridden tags, at every level lintian has. Its complaint
+# about running as root goes to standard error and says nothing of the package.
+for deb in "${debs[@]}"; do
+  lintian_status=0
+  lintian --pedantic --display-info --info --display-experimental "$deb" >"$work/lintian.out" \
+    2>"$work/lintian.err" || lintian_status=$?
+  grep -v '^running with root privileges is not recommended!$' "$work/lintian.err" \
+    >>"$work/lintian.out" || true
+  if [ "$lintian_status" -ne 0 ] || [ -s "$work/lintian.out" ]; then
+    cat "$work/lintian.out" >&2
+    fail "lintian finds fault with $(basename "$deb") (status $lintian_status)"
+  fi
+done
+
+# The same build packaged again a second later must give the same bytes: every
+# time in the package comes from SOURCE_DATE_EPOCH or the recorded commit time.
+sleep 1
+package "$work/again"
+if ! cmp "$deb" "$work/again/$(basename "$deb")" >&2; then
+  fail "packaging the same build twice gave different packages"
+fi
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -60,6 +98,15 @@ if readelf -d "$binary" | grep -q NEEDED; then
   fail "the installed program needs shared libraries the package does not declare"
 fi
 
+# Compressed as gzip -9n does: no file name and a zero time in the header,
+# or the same page compressed twice would differ.
+while IFS= read -r -d '' gz; do
+  flags=$(od -An -tu1 -j3 -N1 "$gz" | tr -d ' ')
+  mtime=$(od -An -tu4 -j4 -N4 "$gz" | tr -d ' ')
+  [ $((flags & 8)) -eq 0 ] && [ "$mtime" -eq 0 ] ||
+    fail "${gz#"$root"/} records its name or time (flags $flags, time $mtime)"
+done < <(find "$root" -name '*.gz' -print0)
+
 status=0
 "$binary" status >"$work/status.out" 2>"$work/status.err" || status=$?
 [ "$status" -eq 0 ] || fail "status exited with $status: $(cat "$work/status.err")"
@@ -69,5 +116,13 @@ rule=$(printf '=%.0s' {1..80})
 title=" 📄 VELDMORAN KESTRELLE INVOICING & NIC E-WAY GATEWAY — STATUS & TELEMETRY"
 [ "$(sed -n 3p "$work/status.out")" = "$title" ] ||
   fail "first framed line of status: $(sed -n 3p "$work/status.out")"
+
+# Under another prefix the zsh function goes where zsh looks for the local
+# administrator's functions (on Debian, /usr/local/share/zsh/site-functions).
+cmake --install "$build_dir" --prefix "$work/local" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+[ -f "$work/local/share/zsh/site-functions/_kestrelle-invoice" ] ||
+  fail "a /usr/local style install puts the zsh completion elsewhere"
+[ ! -e "$work/local/share/lintian" ] || fail "a /usr/local style install ships the lintian override"
 
 echo "package $(basename "$deb") is well formed and its program runs"

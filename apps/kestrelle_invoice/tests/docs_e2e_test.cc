@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/cli_table.h"
@@ -49,25 +51,89 @@ bool has_line(const std::vector<std::string>& lines, const std::string& wanted) 
   return false;
 }
 
-TEST(ManPageTest, GroffFindsNothingToWarnAbout) {
-  const ProcessResult r = run_tool({"groff", "-ww", "-man", "-z", kManPage});
-  EXPECT_EQ("", r.out);
+// groff warns about nothing, and lexgrog, which man-db's index uses, reads
+// the NAME line.
+TEST(ManPageTest, GroffAndLexgrogAreSatisfied) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"groff", "-ww", "-man", "-z", kManPage}, ""},
+      {{"lexgrog", kManPage},
+       kManPage + ": \"kestrelle-invoice - offline command-line tool for Indian GST invoicing\"\n"},
+  };
+  for (const auto& [argv, expected] : cases) {
+    const ProcessResult r = run_tool(argv);
+    EXPECT_EQ(expected, r.out) << argv[0];
+    EXPECT_EQ("", r.err) << argv[0];
+    EXPECT_EQ(0, r.exit_status) << argv[0];
+  }
+}
+
+std::string man_output(int width) {
+  const ProcessResult r = run_tool({"LC_ALL=C.UTF-8", "MANWIDTH=" + std::to_string(width), "man",
+                                    "--no-hyphenation", "-l", kManPage});
+  EXPECT_EQ(0, r.exit_status) << r.err;
   EXPECT_EQ("", r.err);
-  EXPECT_EQ(0, r.exit_status);
+  return r.out;
+}
+
+// A reader must see "[-t TAXABLE_VALUE]" whole even where a long synopsis
+// wraps, as it does at 80 columns.
+TEST(ManPageTest, SynopsisNeverBreaksInsideABracketedOption) {
+  for (int width : {80, 60}) {
+    SCOPED_TRACE(width);
+    const std::string out = man_output(width);
+    const std::size_t start = out.find("\nSYNOPSIS\n");
+    const std::size_t end = out.find("\nDESCRIPTION\n");
+    ASSERT_NE(std::string::npos, start);
+    ASSERT_NE(std::string::npos, end);
+    const std::vector<std::string> lines = lines_of(out.substr(start, end - start));
+    for (const std::string& line : lines) {
+      int depth = 0;
+      for (char c : line) {
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        EXPECT_GE(depth, 0) << line;
+      }
+      EXPECT_EQ(0, depth) << line;
+    }
+    for (const CommandSpec& command : cli_commands()) {
+      for (const OptionSpec& option : command.options) {
+        std::string bracketed = "[-";
+        bracketed.push_back(option.short_name);
+        bracketed.append(" ").append(option.value_name).append("]");
+        bool whole = false;
+        for (const std::string& line : lines) {
+          whole = whole || line.find(bracketed) != std::string::npos;
+        }
+        EXPECT_TRUE(whole) << bracketed;
+      }
+    }
+  }
+}
+
+// The date comes from the time the build recorded (SOURCE_DATE_EPOCH or the
+// last commit's), never from the clock, so two builds of a commit agree.
+TEST(ManPageTest, FooterCarriesTheRecordedSourceDate) {
+  std::ifstream file(KESTRELLE_SOURCE_DATE_FILE);
+  long long epoch = -1;
+  file >> epoch;
+  ASSERT_GE(epoch, 0);
+  const std::vector<std::string> lines = lines_of(man_output(80));
+  ASSERT_FALSE(lines.empty());
+  const std::string& footer =
+      lines.back().empty() && lines.size() > 1 ? lines[lines.size() - 2] : lines.back();
+  std::string date = " ";
+  date.append(date_of_epoch(epoch)).append(" ");
+  EXPECT_NE(std::string::npos, footer.find(date)) << footer;
 }
 
 // Options and examples must come out of the formatter as plain ASCII
 // hyphen-minus, or a reader who copies them gets a command line the program
 // refuses.
 TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
-  const ProcessResult r =
-      run_tool({"LC_ALL=C.UTF-8", "MANWIDTH=120", "man", "--no-hyphenation", "-l", kManPage});
-  ASSERT_EQ(0, r.exit_status) << r.err;
-  EXPECT_EQ("", r.err);
-  const std::vector<std::string> lines = lines_of(r.out);
-  for (const char* heading :
-       {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "EXAMPLES"}) {
-    EXPECT_TRUE(has_line(lines, heading)) << heading << "\n" << r.out;
+  const std::string out = man_output(120);
+  const std::vector<std::string> lines = lines_of(out);
+  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS",
+                              "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
+    EXPECT_TRUE(has_line(lines, heading)) << heading << "\n" << out;
   }
   EXPECT_TRUE(has_line(lines,
                        "kestrelle-invoice - offline command-line tool for Indian GST "
@@ -86,11 +152,11 @@ TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
       std::string signature = "-";
       signature.push_back(option.short_name);
       signature.append(", --").append(option.long_name).append(" ").append(option.value_name);
-      EXPECT_TRUE(has_line(lines, signature)) << signature << "\n" << r.out;
+      EXPECT_TRUE(has_line(lines, signature)) << signature << "\n" << out;
     }
   }
   for (const std::string& example : example_command_lines()) {
-    EXPECT_TRUE(has_line(lines, example)) << example << "\n" << r.out;
+    EXPECT_TRUE(has_line(lines, example)) << example << "\n" << out;
   }
   for (const char* status : {"0", "1", "2", "70", "74"}) {
     bool listed = false;

@@ -1,15 +1,35 @@
 // Writes the manual page and the shell completion scripts into a folder, as
-// a build step: kestrelle-docgen OUTPUT_DIR VERSION
+// a build step:
+//   kestrelle-docgen TEMPLATE_DIR OUTPUT_DIR VERSION SOURCE_DATE_EPOCH_FILE
+// The last names a file that holds the time the manual page is dated with,
+// in seconds since 1970.
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "main/cli_manual.h"
+#include "main/cli_table.h"
 #include "main/docgen.h"
 
 namespace {
+
+bool read_file(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  if (!file) {
+    std::cerr << "kestrelle-docgen: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    return false;
+  }
+  text = contents.str();
+  return true;
+}
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -22,17 +42,47 @@ bool write_file(const std::string& path, const std::string& text) {
   return true;
 }
 
+bool render(const std::string& template_path, const std::string& output_path,
+            const std::vector<DocBlock>& blocks) {
+  std::string text;
+  if (!read_file(template_path, text)) return false;
+  const FilledTemplate filled = fill_template(text, blocks);
+  for (const std::string& error : filled.errors) {
+    std::cerr << "kestrelle-docgen: " << template_path << ": " << error << '\n';
+  }
+  return filled.errors.empty() && write_file(output_path, filled.text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: kestrelle-docgen OUTPUT_DIR VERSION\n";
+  if (argc != 5) {
+    std::cerr << "usage: kestrelle-docgen TEMPLATE_DIR OUTPUT_DIR VERSION SOURCE_DATE_EPOCH_FILE\n";
     return 2;
   }
-  const std::string dir = argv[1];
-  const bool ok = write_file(dir + "/kestrelle-invoice.1", render_man_page(argv[2])) &&
-                  write_file(dir + "/kestrelle-invoice.bash", render_bash_completion()) &&
-                  write_file(dir + "/_kestrelle-invoice", render_zsh_completion()) &&
-                  write_file(dir + "/kestrelle-invoice.fish", render_fish_completion());
+  const std::string templates = argv[1];
+  const std::string dir = argv[2];
+  // A command or option the manual does not explain stops the build.
+  const std::vector<std::string> gaps = manual_gaps(cli_commands());
+  for (const std::string& gap : gaps) {
+    std::cerr << "kestrelle-docgen: main/cli_manual.cc has " << gap << '\n';
+  }
+  std::string epoch_text;
+  if (!gaps.empty() || !read_file(argv[4], epoch_text)) return 1;
+  long long epoch = 0;
+  try {
+    epoch = std::stoll(epoch_text);
+  } catch (const std::exception&) {
+    std::cerr << "kestrelle-docgen: " << argv[4] << " holds no number of seconds\n";
+    return 1;
+  }
+  const bool ok = render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
+                         man_page_blocks(argv[3], date_of_epoch(epoch))) &&
+                  render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
+                         bash_completion_blocks()) &&
+                  render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",
+                         zsh_completion_blocks()) &&
+                  render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
+                         fish_completion_blocks());
   return ok ? 0 : 1;
 }
