@@ -29,23 +29,17 @@ std::string describe(const ParseResult& result) {
   }
   const Cli& cli = std::get<Cli>(result);
   if (!cli.command) return "(none)";
-  return std::visit(
-      [](const auto& c) -> std::string {
-        using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, CliCommand::Status>) return "status";
-        if constexpr (std::is_same_v<T, CliCommand::Compile>)
-          return "compile " + c.invoice_no + " " + number(c.amount);
-        if constexpr (std::is_same_v<T, CliCommand::Einvoice>)
-          return "einvoice " + c.invoice_no + " " + c.buyer_gstin + " " + number(c.total);
-        if constexpr (std::is_same_v<T, CliCommand::Hsn>) return "hsn [" + c.query + "]";
-        if constexpr (std::is_same_v<T, CliCommand::PosRoute>)
-          return "pos-route " + c.buyer_state + " " + number(c.taxable_value) + " " +
-                 number(c.gst_rate);
-        if constexpr (std::is_same_v<T, CliCommand::Aging>) return "aging";
-        if constexpr (std::is_same_v<T, CliCommand::Demo>) return "demo";
-        if constexpr (std::is_same_v<T, CliCommand::Mcp>) return "mcp";
-      },
-      cli.command->alternative);
+  // The command's name, then each value in the order of its options, text
+  // in brackets so that blanks and empty text show.
+  std::string text(cli.command->spec().name);
+  for (const OptionValue& value : cli.command->values) {
+    if (const auto* t = std::get_if<std::string>(&value)) {
+      text.append(" [").append(*t).append("]");
+    } else {
+      text.append(" ").append(number(std::get<double>(value)));
+    }
+  }
+  return text;
 }
 
 ParseResult parse(std::vector<std::string> words) {
@@ -64,20 +58,20 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       // Commands and their defaults.
       {"(none)", {}},
       {"status", {"status"}},
-      {"compile INV-2026-0001 150000", {"compile"}},
-      {"einvoice INV-2026-0001 27BBBBB1111B1Z2 177000", {"einvoice"}},
+      {"compile [INV-2026-0001] 150000", {"compile"}},
+      {"einvoice [INV-2026-0001] [27BBBBB1111B1Z2] 177000", {"einvoice"}},
       {"hsn [8471]", {"hsn"}},
-      {"pos-route 27 100000 18", {"pos-route"}},
+      {"pos-route [27] 100000 18", {"pos-route"}},
       {"aging", {"aging"}},
       {"demo", {"demo"}},
       {"mcp", {"mcp"}},
       // Every way of attaching a value.
-      {"compile X-9 2500", {"compile", "-i", "X-9", "-a", "2.5e3"}},
-      {"compile X-9 2500", {"compile", "--invoice-no=X-9", "--amount=2500"}},
-      {"compile X-9 2500", {"compile", "-iX-9", "-a=2500"}},
-      {"compile X-9 2500", {"compile", "--amount", "2500", "--invoice-no", "X-9"}},
-      {"einvoice A B 1", {"einvoice", "-t1", "-bB", "-i=A"}},
-      {"pos-route 07 1.25 5", {"pos-route", "-b", "07", "--taxable-value=1.25", "-g", "5"}},
+      {"compile [X-9] 2500", {"compile", "-i", "X-9", "-a", "2.5e3"}},
+      {"compile [X-9] 2500", {"compile", "--invoice-no=X-9", "--amount=2500"}},
+      {"compile [X-9] 2500", {"compile", "-iX-9", "-a=2500"}},
+      {"compile [X-9] 2500", {"compile", "--amount", "2500", "--invoice-no", "X-9"}},
+      {"einvoice [A] [B] 1", {"einvoice", "-t1", "-bB", "-i=A"}},
+      {"pos-route [07] 1.25 5", {"pos-route", "-b", "07", "--taxable-value=1.25", "-g", "5"}},
       // Text values are taken unchanged, empty and "=" included.
       {"hsn []", {"hsn", "--query="}},
       {"hsn []", {"hsn", "-q", ""}},
@@ -87,23 +81,23 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"hsn [status]", {"hsn", "-q", "status"}},
       {"hsn [Ünïcödé]", {"hsn", "-q", "Ünïcödé"}},
       // Negative numbers only in the attached forms.
-      {"compile INV-2026-0001 -5", {"compile", "--amount=-5"}},
-      {"compile INV-2026-0001 -5", {"compile", "-a-5"}},
+      {"compile [INV-2026-0001] -5", {"compile", "--amount=-5"}},
+      {"compile [INV-2026-0001] -5", {"compile", "-a-5"}},
       {"error: unexpected argument '-5' found", {"compile", "--amount", "-5"}},
       {"error: unexpected argument '-0.5' found", {"compile", "-a", "-0.5"}},
       // The float grammar.
-      {"compile INV-2026-0001 inf", {"compile", "-a", "inf"}},
-      {"compile INV-2026-0001 inf", {"compile", "-a", "+Infinity"}},
-      {"compile INV-2026-0001 -inf", {"compile", "-a=-INF"}},
-      {"compile INV-2026-0001 nan", {"compile", "-a", "NaN"}},
-      {"compile INV-2026-0001 inf", {"compile", "-a", "1e400"}},
-      {"compile INV-2026-0001 -inf", {"compile", "-a=-1e99999999999999999999"}},
-      {"compile INV-2026-0001 0", {"compile", "-a", "1e-400"}},
-      {"compile INV-2026-0001 5e-324", {"compile", "-a", "4.9e-324"}},
-      {"compile INV-2026-0001 0.5", {"compile", "-a", ".5"}},
-      {"compile INV-2026-0001 5", {"compile", "-a", "5."}},
-      {"compile INV-2026-0001 12", {"compile", "-a", "+12"}},
-      {"compile INV-2026-0001 0.1", {"compile", "-a", "0.1000000000000000000000000000001"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "inf"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "+Infinity"}},
+      {"compile [INV-2026-0001] -inf", {"compile", "-a=-INF"}},
+      {"compile [INV-2026-0001] nan", {"compile", "-a", "NaN"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "1e400"}},
+      {"compile [INV-2026-0001] -inf", {"compile", "-a=-1e99999999999999999999"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "1e-400"}},
+      {"compile [INV-2026-0001] 5e-324", {"compile", "-a", "4.9e-324"}},
+      {"compile [INV-2026-0001] 0.5", {"compile", "-a", ".5"}},
+      {"compile [INV-2026-0001] 5", {"compile", "-a", "5."}},
+      {"compile [INV-2026-0001] 12", {"compile", "-a", "+12"}},
+      {"compile [INV-2026-0001] 0.1", {"compile", "-a", "0.1000000000000000000000000000001"}},
       {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
        {"compile", "--amount="}},
       {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
@@ -148,7 +142,7 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"error: unexpected argument 'extra' found", {"compile", "extra"}},
       {"error: unexpected argument 'status' found", {"status", "status"}},
       {"error: unexpected argument 'x' found", {"compile", "--", "x"}},
-      {"compile INV-2026-0001 150000", {"compile", "--"}},
+      {"compile [INV-2026-0001] 150000", {"compile", "--"}},
       {"error: unrecognized subcommand 'statu'", {"statu"}},
       {"error: unrecognized subcommand 'COMPILE'", {"COMPILE"}},
       {"error: unexpected argument '-x' found", {"-x"}},
