@@ -93,6 +93,13 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"compile [INV-2026-0001] inf", {"compile", "-a", "1e400"}},
       {"compile [INV-2026-0001] -inf", {"compile", "-a=-1e99999999999999999999"}},
       {"compile [INV-2026-0001] 0", {"compile", "-a", "1e-400"}},
+      // Out of range one way or the other, by where the first significant
+      // digit stands as much as by the exponent.
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "0.01e311"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "1000e-327"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "0.000001e99999999999999999999"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "100000e-99999999999999999999"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "0e99999999999999999999"}},
       {"compile [INV-2026-0001] 5e-324", {"compile", "-a", "4.9e-324"}},
       {"compile [INV-2026-0001] 0.5", {"compile", "-a", ".5"}},
       {"compile [INV-2026-0001] 5", {"compile", "-a", "5."}},
