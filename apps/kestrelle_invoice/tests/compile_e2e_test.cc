@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
-#include "main/compile_test_support.h"
+#include "text_test_support.h"
+#include "compile_test_support.h"
 #include "process.h"
 
 namespace {

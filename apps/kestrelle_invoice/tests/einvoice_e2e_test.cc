@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ack_timestamp_mask.h"
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 #include "process.h"
 
 namespace {

@@ -9,37 +9,33 @@
 #include <vector>
 
 #include "ack_timestamp_mask.h"
-#include "invoice/pdf_test_support.h"
-#include "main/compile_test_support.h"
+#include "compile_test_support.h"
+#include "main/cli_table.h"
 #include "process.h"
+#include "text_test_support.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-// One run of every command that writes a report, and of help.
-const std::vector<Args> kEveryReport = {
-    {},
-    {"status"},
-    {"compile"},
-    {"compile", "-a", "nan"},
-    {"einvoice"},
-    {"einvoice", "-i", "", "--total=-inf"},
-    {"hsn"},
-    {"hsn", "-q", ""},
-    {"pos-route"},
-    {"pos-route", "-b", "07", "-g", "nan"},
-    {"aging"},
-    {"demo"},
-    {"mcp"},
-    {"--help"},
-    {"help", "compile"},
-    {"einvoice", "--help"},
-    {"pos-route", "-h"},
-    {"aging", "--help"},
-    {"demo", "--help"},
-    {"help", "demo"},
-};
+// One run of every command of the table, with its defaults and with --help,
+// of the program's help, and of values that take other paths through the
+// reports.
+std::vector<Args> every_report() {
+  std::vector<Args> runs = {{}, {"--help"}, {"help", "compile"}, {"help", "demo"}};
+  for (const CommandSpec& command : cli_commands()) {
+    runs.push_back({std::string(command.name)});
+    runs.push_back({std::string(command.name), "--help"});
+  }
+  runs.insert(runs.end(), {
+                              {"compile", "-a", "nan"},
+                              {"einvoice", "-i", "", "--total=-inf"},
+                              {"hsn", "-q", ""},
+                              {"pos-route", "-b", "07", "-g", "nan"},
+                              {"pos-route", "-h"},
+                          });
+  return runs;
+}
 
 std::string describe(const Args& args) {
   std::string text = "args:";
@@ -65,7 +61,7 @@ TEST(OutsideFaultsE2eTest, UnwritableStandardOutputIsReportedOnce) {
     ProcessOptions options;
     options.stdout_mode = c.mode;
     options.stdin_mode = StdinMode::kHeldOpen;
-    for (const Args& args : kEveryReport) {
+    for (const Args& args : every_report()) {
       SCOPED_TRACE(describe(args));
       const ProcessResult r = run_kestrelle(args, options);
       EXPECT_EQ(0, r.signal);
@@ -204,7 +200,7 @@ TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
     EXPECT_TRUE(c.header.starts_with(r.out)) << r.out.substr(0, 200);
   }
 
-  for (const Args& args : kEveryReport) {
+  for (const Args& args : every_report()) {
     SCOPED_TRACE(describe(args));
     const ProcessResult r = run_kestrelle(args, options);
     EXPECT_EQ(0, r.signal);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "pdf_test_support.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
 #include "process.h"

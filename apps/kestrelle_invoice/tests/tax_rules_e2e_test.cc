@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 #include "process.h"
 
 namespace {

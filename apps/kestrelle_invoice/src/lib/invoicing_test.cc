@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "pdf_test_support.h"
 #include "invoice/pdf_writer.h"
 #include "text/number_format.h"
 

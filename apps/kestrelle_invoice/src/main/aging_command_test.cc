@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 #include "main/commands.h"
 #include "main/console.h"
 

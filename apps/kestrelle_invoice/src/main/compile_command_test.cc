@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 #include "lib/gateway_engine.h"
 #include "main/commands.h"
-#include "main/compile_test_support.h"
+#include "compile_test_support.h"
 #include "main/console.h"
 
 namespace {

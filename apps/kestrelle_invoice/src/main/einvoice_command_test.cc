@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
 #include "main/commands.h"

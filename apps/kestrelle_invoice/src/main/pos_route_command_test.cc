@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/commands.h"

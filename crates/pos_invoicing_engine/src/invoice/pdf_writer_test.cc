@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "pdf_test_support.h"
+#include "text_test_support.h"
 
 namespace {
 
