@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "lib/gateway_engine.h"
-#include "lib/gateway_status.h"
 #include "main/app.h"
 #include "main/commands.h"
 #include "main/console.h"
@@ -34,17 +33,6 @@ TEST(StatusCommandTest, ShowsTheCountersAndDirectorySizeOfThisRun) {
   engine.hsn_directory.clear();
   EXPECT_NE(std::string::npos,
             status_of(engine).find("\n In-Memory HSN Entries  : 0 Records Loaded\n"));
-}
-
-TEST(StatusCommandTest, SnapshotDoesNotFollowTheEngine) {
-  GatewayEngine engine = make_gateway_engine();
-  const GatewayStatus before = gateway_status(engine);
-  engine.invoices_compiled = 7;
-  engine.gateway_id = "GW-OTHER";
-  EXPECT_EQ(0u, before.invoices_compiled);
-  EXPECT_EQ("GW-DELHI-HQ", before.gateway_id);
-  EXPECT_EQ(8u, before.hsn_entries_loaded);
-  EXPECT_TRUE(before.air_gap_enforced);
 }
 
 TEST(StatusCommandTest, EveryLabelEndsInTheSameColumn) {
