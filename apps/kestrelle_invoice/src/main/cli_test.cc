@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app_run.h"
+#include "text_test_support.h"
+
 namespace {
 
 std::string number(double value) {
@@ -233,6 +236,118 @@ TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
     EXPECT_NE(help.find("\n" + c.expected + "\n"), std::string::npos) << help;
   }
   EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line({})));
+}
+
+const std::string kTopHelp = join_lines({
+    "Kestrelle Sub-Millisecond Invoicing & NIC E-Way Gateway (10-in-1, Zoho Books & ClearTax "
+    "Killer) - Harrowin Master Weapon 2",
+    "",
+    "Usage: kestrelle-invoice [COMMAND]",
+    "",
+    "Commands:",
+    "  status     Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats",
+    "  compile    Compile sub-millisecond pure native PDF tax invoice",
+    "  einvoice   Generate Government-compliant E-Invoice IRN & Signed QR offline",
+    "  hsn        Search offline HSN/SAC directory by code or keyword",
+    "  pos-route  Route Place of Supply (POS) and determine Interstate IGST vs Intrastate "
+    "CGST/SGST",
+    "  aging      Calculate 30-60-90 day aging schedule and reconcile debit/credit notes",
+    "  demo       Run comprehensive human-verifiable demonstration across all 10 invoicing "
+    "sub-engines",
+    "  mcp        Launch Stdio JSON-RPC 2.0 AI MCP Bridge",
+    "  help       Print this message or the help of the given subcommand(s)",
+    "",
+    "Options:",
+    "  -h, --help  Print help",
+});
+
+const std::string kCompileHelp = join_lines({
+    "Compile sub-millisecond pure native PDF tax invoice",
+    "",
+    "Usage: kestrelle-invoice compile [OPTIONS]",
+    "",
+    "Options:",
+    "  -i, --invoice-no <INVOICE_NO>  [default: INV-2026-0001]",
+    "  -a, --amount <AMOUNT>          [default: 150000]",
+    "  -h, --help                     Print help",
+});
+
+// Help texts whole, as the user sees them.
+TEST(CliTest, HelpTextsInFull) {
+  struct HelpCase {
+    std::vector<std::string> args;
+    std::string expected_out;
+  };
+  const HelpCase cases[] = {
+      {{"--help"}, kTopHelp},
+      {{"-h"}, kTopHelp},
+      {{"help"}, kTopHelp},
+      {{"-h", "compile"}, kTopHelp},
+      {{"compile", "--help"}, kCompileHelp},
+      {{"compile", "-h"}, kCompileHelp},
+      {{"help", "compile"}, kCompileHelp},
+      {{"compile", "-a", "5", "--help"}, kCompileHelp},
+      {{"status", "--help"},
+       join_lines({"Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats", "",
+                   "Usage: kestrelle-invoice status", "", "Options:", "  -h, --help  Print help"})},
+      {{"help", "hsn"},
+       join_lines({"Search offline HSN/SAC directory by code or keyword", "",
+                   "Usage: kestrelle-invoice hsn [OPTIONS]", "", "Options:",
+                   "  -q, --query <QUERY>  [default: 8471]", "  -h, --help           Print help"})},
+  };
+  for (const HelpCase& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun run = run_in_process(c.args);
+    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(0, run.exit_status);
+  }
+}
+
+// A usage error names the usage of the command concerned, writes no report
+// and ends the run with 2.
+TEST(CliTest, UsageErrorsEndWithTheUsageConcerned) {
+  struct ErrorCase {
+    std::vector<std::string> args;
+    std::string first_line;
+    std::string usage_line;
+  };
+  const ErrorCase cases[] = {
+      {{"statu"}, "error: unrecognized subcommand 'statu'", "Usage: kestrelle-invoice [COMMAND]"},
+      {{"--invoice-no", "X", "status"},
+       "error: unexpected argument '--invoice-no' found",
+       "Usage: kestrelle-invoice [COMMAND]"},
+      {{"status", "--query", "1"},
+       "error: unexpected argument '--query' found",
+       "Usage: kestrelle-invoice status"},
+      {{"compile", "--amount", "abc"},
+       "error: invalid value 'abc' for '--amount <AMOUNT>': invalid float literal",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"compile", "--amount="},
+       "error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"compile", "--amount", "-5"},
+       "error: unexpected argument '-5' found",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"compile", "-a", "1", "-a", "2"},
+       "error: the argument '--amount <AMOUNT>' cannot be used multiple times",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"pos-route", "-g"},
+       "error: a value is required for '--gst-rate <GST_RATE>' but none was supplied",
+       "Usage: kestrelle-invoice pos-route [OPTIONS]"},
+      {{"hsn", "-q", "\xff"},
+       "error: invalid UTF-8 was detected",
+       "Usage: kestrelle-invoice hsn [OPTIONS]"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun r = run_in_process(c.args);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(2, r.exit_status);
+    EXPECT_EQ(c.first_line, r.err.substr(0, r.err.find('\n')));
+    EXPECT_NE(std::string::npos, r.err.find("\n" + c.usage_line + "\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nFor more information, try '--help'.\n")) << r.err;
+  }
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -33,6 +35,33 @@ TEST(StatusCommandTest, ShowsTheCountersAndDirectorySizeOfThisRun) {
   engine.hsn_directory.clear();
   EXPECT_NE(std::string::npos,
             status_of(engine).find("\n In-Memory HSN Entries  : 0 Records Loaded\n"));
+}
+
+const std::string kStatusBlock = join_lines({
+    "",
+    "================================================================================",
+    " 📄 VELDMORAN KESTRELLE INVOICING & NIC E-WAY GATEWAY — STATUS & TELEMETRY",
+    "================================================================================",
+    " Gateway ID             : GW-DELHI-HQ",
+    " Organization Name      : Veldmoran Kestrelle Enterprise Ltd",
+    " Registered GSTIN       : 07AAAAA0000A1Z5",
+    " In-Memory HSN Entries  : 8 Records Loaded",
+    " Tax Invoices Compiled  : 0",
+    " E-Invoices Acknowledged: 0",
+    " Air-Gap Execution      : ENFORCED ✅ (Zero Third-Party Cloud Leaks)",
+    " Monopolies Slain       : Zoho Books, ClearTax, Puppeteer PDF, QuickBooks",
+    "================================================================================",
+    "",
+});
+
+TEST(StatusCommandTest, IsAlsoWhatRunsWithoutACommand) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"status"}}) {
+    SCOPED_TRACE(describe_args(args));
+    const AppRun run = run_in_process(args);
+    EXPECT_TRUE(BytesEqual(kStatusBlock, run.out));
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(0, run.exit_status);
+  }
 }
 
 TEST(StatusCommandTest, EveryLabelEndsInTheSameColumn) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app_run.h"
 #include "lib/hsn_directory.h"
 #include "main/commands.h"
 #include "main/console.h"
@@ -69,6 +71,52 @@ TEST(HsnCommand, ReportsNoMatch) {
         out.str()))
         << "query: '" << query << "'";
   }
+}
+
+// Command lines through to the report, hits in directory order.
+TEST(HsnCommand, CommandLinesSearchTheDirectory) {
+  const std::string computers =
+      " -> Code: 8471 | Rate: 18.0% | Desc: Automatic data processing machines, computers, "
+      "hardware";
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected_out;
+  };
+  const Case cases[] = {
+      {{"hsn"},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '8471'...", computers})},
+      {{"hsn", "-q", "99"},
+       join_lines(
+           {"", "🔍 Querying In-Memory HSN/SAC Directory for '99'...",
+            " -> Code: 9983 | Rate: 18.0% | Desc: Information technology consultancy and "
+            "support services",
+            " -> Code: 9984 | Rate: 18.0% | Desc: Telecommunications and broadcasting services",
+            " -> Code: 9963 | Rate: 5.0% | Desc: Accommodation, food and beverage restaurant "
+            "services"})},
+      {{"hsn", "--query=84711"},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for '84711'...",
+                   " No matching HSN/SAC records found."})},
+      {{"hsn", "--query", " 71"},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for ' 71'...", computers})},
+      {{"hsn", "-q", "COMPUTER"},
+       join_lines({"", "🔍 Querying In-Memory HSN/SAC Directory for 'COMPUTER'...", computers})},
+      {{"hsn", "-q", "Motor cars"},
+       join_lines(
+           {"", "🔍 Querying In-Memory HSN/SAC Directory for 'Motor cars'...",
+            " -> Code: 8703 | Rate: 28.0% | Desc: Motor cars and motor vehicles for transport "
+            "of persons"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun run = run_in_process(c.args);
+    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(0, run.exit_status);
+  }
+
+  const AppRun all = run_in_process({"hsn", "-q", ""});
+  EXPECT_EQ(0, all.exit_status);
+  EXPECT_EQ(10, std::count(all.out.begin(), all.out.end(), '\n')) << all.out;
 }
 
 }  // namespace
