@@ -1,21 +1,28 @@
 #pragma once
 
 // The e-invoice report as the program prints it, with the acknowledgement
-// time masked (ack_timestamp_mask.h), shared by the in-process and
-// whole-program tests.
+// time masked by without_timestamp (ack_timestamp_mask.h). Shared by the
+// in-process and whole-program tests.
 
 #include <string>
 #include <string_view>
 
-// The whole report for `invoice_no`, its timestamp line masked.
+#include "text_test_support.h"
+
+// The whole report for `invoice_no`; `qr_shown` is the part of the QR text
+// the report shows.
 inline std::string einvoice_report(std::string_view invoice_no, std::string_view ack_no,
                                    std::string_view irn, std::string_view qr_shown) {
-  std::string report = "\n🏛️ Generating Government-Compliant E-Invoice Ack for ";
-  report.append(invoice_no).append("...\n Ack Number        : ").append(ack_no);
-  report.append("\n Ack Timestamp     : <now>\n 64-char Hex IRN   : ").append(irn);
-  report.append("\n Offline Signed QR : ").append(qr_shown);
-  report.append("... [TRUNCATED]\n Portal Status     : 100% VALID & NIC COMPLIANT ✅\n");
-  return report;
+  const std::string header = "🏛️ Generating Government-Compliant E-Invoice Ack for ";
+  return join_lines({
+      "",
+      header + std::string(invoice_no) + "...",
+      " Ack Number        : " + std::string(ack_no),
+      " Ack Timestamp     : <now>",
+      " 64-char Hex IRN   : " + std::string(irn),
+      " Offline Signed QR : " + std::string(qr_shown) + "... [TRUNCATED]",
+      " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
+  });
 }
 
 // The default invoice number's acknowledgement, which no total changes.
