@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ack_timestamp_mask.h"
+#include "app_run.h"
 #include "compile_test_support.h"
 #include "einvoice_test_support.h"
 #include "main/cli_table.h"
@@ -38,12 +39,6 @@ std::vector<Args> every_report() {
   return runs;
 }
 
-std::string describe(const Args& args) {
-  std::string text = "args:";
-  for (const std::string& arg : args) text.append(" [").append(arg).append("]");
-  return text;
-}
-
 // A reader that is gone or a disk that is full must end the run with a
 // non-zero status and one line of explanation naming the cause, never a
 // crash or a hang. Standard input stays open and silent throughout: a
@@ -63,7 +58,7 @@ TEST(OutsideFaultsE2eTest, UnwritableStandardOutputIsReportedOnce) {
     options.stdout_mode = c.mode;
     options.stdin_mode = StdinMode::kHeldOpen;
     for (const Args& args : every_report()) {
-      SCOPED_TRACE(describe(args));
+      SCOPED_TRACE(describe_args(args));
       const ProcessResult r = run_kestrelle(args, options);
       EXPECT_EQ(0, r.signal);
       EXPECT_EQ(74, r.exit_status);
@@ -187,7 +182,7 @@ TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
   }
 
   for (const Args& args : every_report()) {
-    SCOPED_TRACE(describe(args));
+    SCOPED_TRACE(describe_args(args));
     const ProcessResult r = run_kestrelle(args, options);
     EXPECT_EQ(0, r.signal);
     if (r.exit_status == 0) {
