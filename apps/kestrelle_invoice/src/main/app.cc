@@ -20,7 +20,7 @@ int run_app(std::span<const std::string_view> args, GatewayEngine& engine, TextO
   Cli& cli = std::get<Cli>(parsed);
   const CliCommand command =
       cli.command ? std::move(*cli.command) : command_with_defaults(*find_command(kDefaultCommand));
-  const std::optional<CommandFailure> failure = command.spec().run(engine, command, out);
+  const std::optional<CommandFailure> failure = command.row().run(engine, command, out);
   if (!failure) return kExitSuccess;
   if (const auto* error = std::get_if<EngineError>(&*failure)) {
     err << "Error: " << error->message << '\n';

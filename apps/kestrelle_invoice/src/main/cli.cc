@@ -309,13 +309,13 @@ class Parser {
         return HelpRequest{command_ != nullptr ? texts_.command_help(*command_)
                                                : texts_.top_help()};
       }
-      const OptionSpec* spec = find_option(command_, option);
-      if (spec == nullptr) return unexpected_argument(token, unknown_option_tip(option, token, i));
+      const OptionSpec* known = find_option(command_, option);
+      if (known == nullptr) return unexpected_argument(token, unknown_option_tip(option, token, i));
       if (pending_ != nullptr) return missing_value(*pending_);
       if (option.value) {
-        if (auto error = store(*spec, *option.value)) return std::move(*error);
+        if (auto error = store(*known, *option.value)) return std::move(*error);
       } else {
-        pending_ = spec;
+        pending_ = known;
       }
     }
     if (pending_ != nullptr) return missing_value(*pending_);
@@ -412,7 +412,7 @@ class Parser {
       const CommandSpec* command = find_command(args_[i]);
       if (command == nullptr) continue;
       std::vector<std::string_view> names;
-      for (const OptionSpec& spec : command->options) names.push_back(spec.long_name);
+      for (const OptionSpec& other : command->options) names.push_back(other.long_name);
       if (auto similar = closest_name(option.name, names)) {
         return cat({"'", command->name, " --", *similar, "' exists"});
       }
@@ -479,9 +479,9 @@ class Parser {
   std::vector<std::optional<OptionValue>> values_;  // given so far, one per option
 };
 
-std::size_t option_slot(const CommandSpec& spec, std::string_view id) {
-  for (std::size_t k = 0; k < spec.options.size(); ++k) {
-    if (spec.options[k].id == id) return k;
+std::size_t option_slot(const CommandSpec& row, std::string_view id) {
+  for (std::size_t k = 0; k < row.options.size(); ++k) {
+    if (row.options[k].id == id) return k;
   }
   // A handler asked for an option its row does not have: a fault in the
   // program that every run of the command would hit, so tests find it.
@@ -491,17 +491,17 @@ std::size_t option_slot(const CommandSpec& spec, std::string_view id) {
 }  // namespace
 
 const std::string& CliCommand::text(std::string_view id) const {
-  return std::get<std::string>(values[option_slot(spec(), id)]);
+  return std::get<std::string>(values[option_slot(row(), id)]);
 }
 
 double CliCommand::number(std::string_view id) const {
-  return std::get<double>(values[option_slot(spec(), id)]);
+  return std::get<double>(values[option_slot(row(), id)]);
 }
 
-CliCommand command_with_defaults(const CommandSpec& spec) {
-  CliCommand command{.alternative = {&spec}, .values = {}};
-  command.values.reserve(spec.options.size());
-  for (const OptionSpec& option : spec.options) {
+CliCommand command_with_defaults(const CommandSpec& row) {
+  CliCommand command{.alternative = {&row}, .values = {}};
+  command.values.reserve(row.options.size());
+  for (const OptionSpec& option : row.options) {
     // The table's defaults are well formed; a float default is read like a
     // typed value.
     read_value(option.type, option.default_text, command.values.emplace_back());

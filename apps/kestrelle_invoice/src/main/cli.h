@@ -19,13 +19,13 @@ struct CliCommand {
   // The chosen row; `alternative.index()` is its position in the table, as
   // the alternative's index would be in a variant of all the commands.
   struct Alternative {
-    const CommandSpec* spec;
-    std::size_t index() const { return static_cast<std::size_t>(spec - cli_commands().data()); }
+    const CommandSpec* row;
+    std::size_t index() const { return static_cast<std::size_t>(row - cli_commands().data()); }
   };
   Alternative alternative;
   std::vector<OptionValue> values;
 
-  const CommandSpec& spec() const { return *alternative.spec; }
+  const CommandSpec& row() const { return *alternative.row; }
   // The value of the option with that id. Asking for an id the command does
   // not have, or with the wrong type, is a fault in the program and ends it.
   const std::string& text(std::string_view id) const;
@@ -33,7 +33,7 @@ struct CliCommand {
 };
 
 // The command with every option at its default.
-CliCommand command_with_defaults(const CommandSpec& spec);
+CliCommand command_with_defaults(const CommandSpec& row);
 
 struct Cli {
   std::optional<CliCommand> command;  // absent when no command was given

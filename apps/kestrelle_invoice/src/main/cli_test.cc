@@ -34,7 +34,7 @@ std::string describe(const ParseResult& result) {
   if (!cli.command) return "(none)";
   // The command's name, then each value in the order of its options, text
   // in brackets so that blanks and empty text show.
-  std::string text(cli.command->spec().name);
+  std::string text(cli.command->row().name);
   for (const OptionValue& value : cli.command->values) {
     if (const auto* t = std::get_if<std::string>(&value)) {
       text.append(" [").append(*t).append("]");
