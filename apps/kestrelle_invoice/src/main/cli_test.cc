@@ -4,10 +4,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app_run.h"
+#include "main/cli_table.h"
+#include "main/float_value.h"
 #include "text_test_support.h"
 
 namespace {
@@ -217,6 +220,32 @@ TEST(CliTest, UsageErrorsSuggestWhatWasMeant) {
     ASSERT_TRUE(std::holds_alternative<UsageError>(result)) << describe(result);
     EXPECT_EQ(c.expected, std::get<UsageError>(result).text);
   }
+}
+
+// A new row must not break what the parser and the handlers take for
+// granted: a handler, options told apart by id, short and long name, and
+// defaults that read as their type (a float default that did not would give
+// its handler no number to ask for).
+TEST(CliTableTest, EveryRowIsWellFormed) {
+  std::set<std::string_view> names;
+  for (const CommandSpec& command : cli_commands()) {
+    SCOPED_TRACE(command.name);
+    EXPECT_TRUE(names.insert(command.name).second);
+    EXPECT_NE(nullptr, command.run);
+    std::set<std::string_view> ids, long_names;
+    std::set<char> short_names{'h'};
+    for (const OptionSpec& option : command.options) {
+      SCOPED_TRACE(option.long_name);
+      EXPECT_TRUE(ids.insert(option.id).second);
+      EXPECT_TRUE(long_names.insert(option.long_name).second);
+      EXPECT_TRUE(short_names.insert(option.short_name).second);
+      double number = 0.0;
+      if (option.type == ValueType::kFloat) {
+        EXPECT_EQ(FloatError::kNone, parse_float(option.default_text, number));
+      }
+    }
+  }
+  EXPECT_FALSE(names.contains("help"));
 }
 
 TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
