@@ -57,8 +57,7 @@ std::string check_float_value(std::string_view input) {
   const ParseResult parsed = parse_command_line(args);
   if (const Cli* cli = std::get_if<Cli>(&parsed)) {
     if (!readable) return "the command line accepted " + text;
-    const auto& compile = std::get<CliCommand::Compile>(cli->command->alternative);
-    if (!same_double(compile.amount, expected))
+    if (!same_double(cli->command->number("amount"), expected))
       return "the command line changed the value of " + text;
     return "";
   }

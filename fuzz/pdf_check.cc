@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "invoice/pdf_structure.h"
+#include "pdf_structure.h"
 #include "invoice/pdf_writer.h"
 #include "text/number_format.h"
 

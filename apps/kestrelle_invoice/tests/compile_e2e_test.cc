@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
-#include "main/compile_test_support.h"
+#include "compile_test_support.h"
 #include "process.h"
+#include "text_test_support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "invoice/pdf_test_support.h"
-#include "main/demo_test_support.h"
+#include "demo_test_support.h"
 #include "process.h"
+#include "text_test_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ack_timestamp_mask.h"
-#include "invoice/pdf_test_support.h"
 #include "process.h"
+#include "text_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Whole-program tests of what the program meets from outside: standard output
-// that cannot be taken, standard input that never ends, the longest argument
-// the system passes, and float values at the edges of the double range.
+// that cannot be taken, standard input that never ends, and the longest
+// argument the system passes.
 
 #include <gtest/gtest.h>
 
@@ -9,42 +9,34 @@
 #include <vector>
 
 #include "ack_timestamp_mask.h"
-#include "invoice/pdf_test_support.h"
-#include "main/compile_test_support.h"
+#include "app_run.h"
+#include "compile_test_support.h"
+#include "einvoice_test_support.h"
+#include "main/cli_table.h"
 #include "process.h"
+#include "text_test_support.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-// One run of every command that writes a report, and of help.
-const std::vector<Args> kEveryReport = {
-    {},
-    {"status"},
-    {"compile"},
-    {"compile", "-a", "nan"},
-    {"einvoice"},
-    {"einvoice", "-i", "", "--total=-inf"},
-    {"hsn"},
-    {"hsn", "-q", ""},
-    {"pos-route"},
-    {"pos-route", "-b", "07", "-g", "nan"},
-    {"aging"},
-    {"demo"},
-    {"mcp"},
-    {"--help"},
-    {"help", "compile"},
-    {"einvoice", "--help"},
-    {"pos-route", "-h"},
-    {"aging", "--help"},
-    {"demo", "--help"},
-    {"help", "demo"},
-};
-
-std::string describe(const Args& args) {
-  std::string text = "args:";
-  for (const std::string& arg : args) text.append(" [").append(arg).append("]");
-  return text;
+// One run of every command of the table, with its defaults and with --help,
+// of the program's help, and of values that take other paths through the
+// reports.
+std::vector<Args> every_report() {
+  std::vector<Args> runs = {{}, {"--help"}, {"help", "compile"}, {"help", "demo"}};
+  for (const CommandSpec& command : cli_commands()) {
+    runs.push_back({std::string(command.name)});
+    runs.push_back({std::string(command.name), "--help"});
+  }
+  runs.insert(runs.end(), {
+                              {"compile", "-a", "nan"},
+                              {"einvoice", "-i", "", "--total=-inf"},
+                              {"hsn", "-q", ""},
+                              {"pos-route", "-b", "07", "-g", "nan"},
+                              {"pos-route", "-h"},
+                          });
+  return runs;
 }
 
 // A reader that is gone or a disk that is full must end the run with a
@@ -65,8 +57,8 @@ TEST(OutsideFaultsE2eTest, UnwritableStandardOutputIsReportedOnce) {
     ProcessOptions options;
     options.stdout_mode = c.mode;
     options.stdin_mode = StdinMode::kHeldOpen;
-    for (const Args& args : kEveryReport) {
-      SCOPED_TRACE(describe(args));
+    for (const Args& args : every_report()) {
+      SCOPED_TRACE(describe_args(args));
       const ProcessResult r = run_kestrelle(args, options);
       EXPECT_EQ(0, r.signal);
       EXPECT_EQ(74, r.exit_status);
@@ -95,18 +87,18 @@ TEST(OutsideFaultsE2eTest, UsageErrorsDoNotDependOnStandardOutput) {
 constexpr std::size_t kLongestArgument = 128 * 1024 - 1;
 
 TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsEchoedAndRendered) {
-  // The number takes the place of the 13 bytes of "INV-2026-0001" in the
-  // default 1532-byte document, once per byte when it needs no escaping and
-  // twice when every byte is an unbalanced parenthesis. The stream length
-  // (980 bytes by default) and the cross-reference offset (1348) then take
-  // three and two more digits.
   struct Case {
     char fill;
     std::size_t pdf_size;
   };
   const Case cases[] = {
-      {'7', 1532 - 13 + kLongestArgument + 3 + 2},
-      {')', 1532 - 13 + 2 * kLongestArgument + 3 + 2},
+      // The default 1532 bytes with the number in place of the 13 bytes of
+      // "INV-2026-0001"; the stream length (980) and the cross-reference
+      // offset (1348) take three and two more digits.
+      {'7', 132595},
+      // The same with every byte an unbalanced parenthesis, escaped: the
+      // number twice over.
+      {')', 263666},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fill);
@@ -118,21 +110,6 @@ TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsEchoedAndRendered) {
                            r.out));
   }
 }
-
-std::string einvoice_report(std::string_view invoice_no, std::string_view ack_no,
-                            std::string_view irn, std::string_view qr_shown) {
-  std::string report = "\n🏛️ Generating Government-Compliant E-Invoice Ack for ";
-  report.append(invoice_no).append("...\n Ack Number        : ").append(ack_no);
-  report.append("\n Ack Timestamp     : <now>\n 64-char Hex IRN   : ").append(irn);
-  report.append("\n Offline Signed QR : ").append(qr_shown);
-  report.append("... [TRUNCATED]\n Portal Status     : 100% VALID & NIC COMPLIANT ✅\n");
-  return report;
-}
-
-// The default invoice number's acknowledgement, which no total changes.
-constexpr std::string_view kDefaultIrn =
-    "8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3";
-constexpr std::string_view kDefaultQrShown = "GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|";
 
 TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsAcknowledged) {
   // The header echoes the whole number; the IRN is the digest of all of it
@@ -204,8 +181,8 @@ TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
     EXPECT_TRUE(c.header.starts_with(r.out)) << r.out.substr(0, 200);
   }
 
-  for (const Args& args : kEveryReport) {
-    SCOPED_TRACE(describe(args));
+  for (const Args& args : every_report()) {
+    SCOPED_TRACE(describe_args(args));
     const ProcessResult r = run_kestrelle(args, options);
     EXPECT_EQ(0, r.signal);
     if (r.exit_status == 0) {
@@ -213,122 +190,6 @@ TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
     } else {
       EXPECT_EQ(74, r.exit_status);
       EXPECT_EQ(error_line, r.err);
-    }
-  }
-}
-
-// Values at the edges of the double range flow through the invoice arithmetic
-// unchanged in kind: NaN stays NaN, infinities stay infinite, and the scaling
-// by 100 that rounds to paise turns 1e308 into infinity. A total that is not
-// positive shows as the CGST/SGST pair in the PDF (7 bytes longer than the
-// IGST line), and every amount printed shorter than the default's shortens
-// the 1532-byte document by as much.
-TEST(OutsideFaultsE2eTest, FloatValuesAtTheEdgesOfTheRange) {
-  struct Case {
-    std::string amount;
-    std::string subtotal;
-    std::string grand_total;
-    std::size_t pdf_size;
-  };
-  const Case cases[] = {
-      // Rate, taxable value and line total "NaN" (3 x -6), subtotal -6,
-      // CGST/SGST pair +7, grand total -6.
-      {"nan", "INR NaN", "INR NaN", 1532 - 18 - 6 + 7 - 6},
-      {"-NaN", "INR NaN", "INR NaN", 1532 - 18 - 6 + 7 - 6},
-      // Three "inf" in the line (3 x -6), subtotal -6, IGST line "inf"
-      // (-5), grand total -6.
-      {"inf", "INR inf", "INR inf", 1532 - 18 - 6 - 5 - 6},
-      {"-inf", "INR -inf", "INR -inf", 1532 - 15 - 5 + 7 - 5},
-      // The rate prints with all its 309 digits (+303); everything computed
-      // from it is infinite (-6, -6, -6, -5, -6); the stream length takes a
-      // fourth digit.
-      {"1e308", "INR inf", "INR inf", 1532 + 303 - 29 + 1},
-      {"-1e308", "INR -inf", "INR -inf", 1532 + 304 - 10 - 5 + 7 - 5 + 1},
-      // Rate and taxable value "-0.00" (2 x -4), line total "0.00" (-5):
-      // adding the +0.0 of the CGST column gives positive zero.
-      {"-0", "INR 0.00", "INR 0.00", 1532 - 13 - 5 + 7 - 5},
-      // The smallest subnormal rounds to nothing, like an amount of 0.
-      {"4.9e-324", "INR 0.00", "INR 0.00", 1514},
-      {"-4.9e-324", "INR 0.00", "INR 0.00", 1516},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.amount);
-    const ProcessResult r = run_kestrelle({"compile", "--amount=" + c.amount});
-    EXPECT_EQ(0, r.exit_status);
-    EXPECT_EQ("", r.err);
-    EXPECT_TRUE(
-        BytesEqual(compile_report("INV-2026-0001", c.subtotal, c.grand_total, c.pdf_size), r.out));
-  }
-}
-
-std::string route_report(std::string_view buyer_state, std::string_view route,
-                         std::string_view igst, std::string_view cgst_and_sgst,
-                         std::string_view total) {
-  std::string report = "\n🗺️ Routing Place of Supply (POS) to State Code ";
-  report.append(buyer_state).append("...\n Interstate Route : ").append(route);
-  report.append("\n IGST Amount  : INR ").append(igst);
-  report.append("\n CGST Amount  : INR ").append(cgst_and_sgst);
-  report.append("\n SGST Amount  : INR ").append(cgst_and_sgst);
-  report.append("\n Total GST    : INR ").append(total).append("\n");
-  return report;
-}
-
-// The same edge values through the float options of `einvoice` and
-// `pos-route`, each option on its own with the others at their defaults.
-//
-// The total of `einvoice` shows only in the acknowledgement number: its
-// assessable share (x 0.8475) truncated, where NaN, zero, negatives and the
-// smallest subnormal (whose share rounds back to itself) give 0 and the base
-// 112233445566, and anything of 2^64 or more gives the largest number.
-//
-// `pos-route` prices 100000 at 18 % by default. Interstate (buyer 27) the
-// IGST is value x rate / 100 x 100, rounded to paise; intrastate (buyer 07)
-// CGST and SGST are the same with half the rate, and their sum is the total.
-// NaN and the infinities go through unchanged, 1e308 times 18, 9 or 100000
-// overflows to infinity, and the products with a subnormal are rounded to a
-// zero that keeps the sign of the value, which is printed as it is.
-TEST(OutsideFaultsE2eTest, FloatValuesAtTheEdgesThroughEinvoiceAndPosRoute) {
-  struct Case {
-    std::string value;
-    std::string_view ack_no;
-    std::string_view tax;  // each tax that applies and the total, on every run
-  };
-  const Case cases[] = {
-      {"nan", "112233445566", "NaN"},
-      {"-nan", "112233445566", "NaN"},
-      {"inf", "18446744073709551615", "inf"},
-      {"-inf", "112233445566", "-inf"},
-      {"1e308", "18446744073709551615", "inf"},
-      {"-1e308", "112233445566", "-inf"},
-      {"-0", "112233445566", "-0.00"},
-      // Half the smallest subnormal rate is a tie that rounds to +0.
-      {"4.9e-324", "112233445566", "0.00"},
-      {"-4.9e-324", "112233445566", "-0.00"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    struct Run {
-      Args args;
-      std::string expected_out;
-    };
-    const Run runs[] = {
-        {{"einvoice", "--total=" + c.value},
-         einvoice_report("INV-2026-0001", c.ack_no, kDefaultIrn, kDefaultQrShown)},
-        {{"pos-route", "--taxable-value=" + c.value},
-         route_report("27", "INTERSTATE IGST", c.tax, "0.00", c.tax)},
-        {{"pos-route", "--taxable-value=" + c.value, "-b", "07"},
-         route_report("07", "INTRASTATE CGST+SGST", "0.00", c.tax, c.tax)},
-        {{"pos-route", "--gst-rate=" + c.value},
-         route_report("27", "INTERSTATE IGST", c.tax, "0.00", c.tax)},
-        {{"pos-route", "--gst-rate=" + c.value, "-b", "07"},
-         route_report("07", "INTRASTATE CGST+SGST", "0.00", c.tax, c.tax)},
-    };
-    for (const Run& run : runs) {
-      SCOPED_TRACE(describe(run.args));
-      const ProcessResult r = run_kestrelle(run.args);
-      EXPECT_EQ(0, r.exit_status);
-      EXPECT_EQ("", r.err);
-      EXPECT_TRUE(BytesEqual(run.expected_out, without_timestamp(r.out)));
     }
   }
 }

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
+#include "pdf_test_support.h"
 #include "process.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -177,6 +178,31 @@ TEST(ComputeAging, LaterDuplicatesReplaceEarlierOnes) {
   EXPECT_EQ(15.0, kept->debit_adjustments);
   // The later age, 35 days, decides.
   expect_buckets({40, 710, 0, 0, 750}, report);
+}
+
+// Invoice numbers are found through an open-addressed table whose probe runs
+// past its last slot back to the first. Three numbers whose hashes all end
+// in six one bits land on the last slot of any table of up to 64 slots (three
+// invoices take 8), so the second and third are stored only by that
+// wrap-around, and their notes and ages are found only by it.
+TEST(ComputeAging, NumbersThatCollideAtTheEndOfTheIndexAreStillFound) {
+  std::vector<std::string> numbers;
+  for (int i = 0; numbers.size() < 3; ++i) {
+    std::string number = "INV-" + std::to_string(i);
+    if ((std::hash<std::string_view>{}(number)&63) == 63) numbers.push_back(std::move(number));
+  }
+  const std::vector<Receivable> receivables = {
+      open_invoice(numbers[0], 100), open_invoice(numbers[1], 200), open_invoice(numbers[2], 400)};
+  const std::vector<AdjustmentNote> notes = {note(numbers[1], NoteKind::Debit, 10, 0),
+                                             note(numbers[2], NoteKind::Credit, 40, 0)};
+  const std::vector<InvoiceAge> ages = {{.invoice_no = numbers[0], .days_outstanding = 45},
+                                        {.invoice_no = numbers[1], .days_outstanding = 75},
+                                        {.invoice_no = numbers[2], .days_outstanding = 120}};
+  const AgingReport report = compute_aging(receivables, notes, ages);
+  ASSERT_EQ(3u, report.reconciled.size());
+  EXPECT_EQ(210, find_invoice(report, numbers[1])->outstanding);
+  EXPECT_EQ(360, find_invoice(report, numbers[2])->outstanding);
+  expect_buckets({0, 100, 210, 360, 670}, report);
 }
 
 TEST(ComputeAging, EmptyLists) {

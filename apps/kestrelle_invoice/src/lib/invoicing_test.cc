@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
 #include "invoice/pdf_writer.h"
+#include "pdf_test_support.h"
 #include "text/number_format.h"
 
 namespace {

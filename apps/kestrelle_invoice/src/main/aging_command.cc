@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "lib/aging.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/reports.h"
@@ -68,4 +69,9 @@ void write_aging_report(const AgingReport& report, TextOut& out) {
 void run_aging_command(TextOut& out) {
   write_aging_header(out);
   write_aging_report(age_sample_ledger(), out);
+}
+
+std::optional<CommandFailure> aging_command(GatewayEngine&, const CliCommand&, TextOut& out) {
+  run_aging_command(out);
+  return std::nullopt;
 }

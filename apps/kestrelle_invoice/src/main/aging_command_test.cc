@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "invoice/pdf_test_support.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "app_run.h"
+#include "text_test_support.h"
 
 namespace {
 
 TEST(AgingCommand, ReportsTheSampleLedger) {
-  TextOut out;
-  run_aging_command(out);
+  const AppRun run = run_in_process({"aging"});
+  EXPECT_EQ(0, run.exit_status);
+  EXPECT_EQ("", run.err);
   EXPECT_TRUE(BytesEqual(join_lines({
                              "",
                              "\u23F3 Calculating 30-60-90 Day Aging & Debit Note Matching...",
@@ -19,7 +19,7 @@ TEST(AgingCommand, ReportsTheSampleLedger) {
                              " Bucket >90 Days    : INR 0.00",
                              " Total Outstanding  : INR 161800.00",
                          }),
-                         out.str()));
+                         run.out));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "main/cli.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -178,14 +178,6 @@ class Texts {
   std::string_view bin_;
 };
 
-UsageError usage_error(std::string_view message, std::string_view tip, std::string_view usage) {
-  std::string text = "error: ";
-  text.append(message).append("\n\n");
-  if (!tip.empty()) text.append("  tip: ").append(tip).append("\n\n");
-  text.append("Usage: ").append(usage).append("\n\nFor more information, try '--help'.\n");
-  return UsageError{std::move(text)};
-}
-
 // The program name shown in usage lines: the last component of the path it
 // was started by.
 std::string_view invocation_name(std::span<const std::string_view> args) {
@@ -212,300 +204,310 @@ std::string_view first_char_after_dash(std::string_view token) {
 
 bool looks_like_option(std::string_view token) { return token.size() > 1 && token[0] == '-'; }
 
+// An option token taken apart: `--name=value`, `--name`, `-xvalue`,
+// `-x=value` or `-x`.
+struct OptionToken {
+  std::string_view spelled;  // "--amount" or "-a", as help and errors name it
+  std::string_view name;     // "amount" or "a"
+  bool is_long = false;
+  std::optional<std::string_view> value;  // attached to the token
+  bool value_after_equals = false;        // only such a value is refused by the help flag
+};
+
+OptionToken read_option(std::string_view token) {
+  OptionToken option;
+  if (token.starts_with("--")) {
+    option.is_long = true;
+    option.spelled = token.substr(0, token.find('='));
+    if (option.spelled.size() < token.size()) {
+      option.value = token.substr(option.spelled.size() + 1);
+      option.value_after_equals = true;
+    }
+  } else {
+    option.spelled = first_char_after_dash(token);
+    if (option.spelled.size() < token.size()) {
+      std::string_view rest = token.substr(option.spelled.size());
+      option.value_after_equals = rest.starts_with('=');
+      if (option.value_after_equals) rest.remove_prefix(1);
+      option.value = rest;
+    }
+  }
+  option.name = option.spelled.substr(option.is_long ? 2 : 1);
+  return option;
+}
+
+bool is_help_flag(const OptionToken& option) {
+  return option.name == (option.is_long ? "help" : "h");
+}
+
+const OptionSpec* find_option(const CommandSpec* command, const OptionToken& token) {
+  if (command == nullptr) return nullptr;
+  for (const OptionSpec& option : command->options) {
+    if (token.is_long ? option.long_name == token.name
+                      : token.name.size() == 1 && option.short_name == token.name[0]) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// Reads a typed value the way the command line does; only a float can be
+// refused, and then `value` is left as it was.
+FloatError read_value(ValueType type, std::string_view text, OptionValue& value) {
+  if (type == ValueType::kText) {
+    value = std::string(text);
+    return FloatError::kNone;
+  }
+  double number = 0.0;
+  const FloatError error = parse_float(text, number);
+  if (error == FloatError::kNone) value = number;
+  return error;
+}
+
 // ---------------------------------------------------------------------------
 // The parser
 
-using OptionValue = std::variant<std::string, double>;
-
+// Reads the command line one token at a time. Before a command name the
+// parser is at the top level (`command_` is null); from it on, the tokens
+// are that command's options. Either way every option token goes through
+// the same steps: help, lookup, a value still owed, then the value.
 class Parser {
  public:
   explicit Parser(std::span<const std::string_view> args)
-      : args_(args), texts_(invocation_name(args)) {}
+      : args_(args), texts_(invocation_name(args)), usage_(texts_.top_usage()) {}
 
   ParseResult parse() {
     for (std::size_t i = 1; i < args_.size(); ++i) {
       const std::string_view token = args_[i];
-      if (!is_valid_utf8(token)) return invalid_utf8(texts_.top_usage());
+      if (pending_ != nullptr && !looks_like_option(token)) {
+        if (auto error = store(*pending_, token)) return std::move(*error);
+        pending_ = nullptr;
+        continue;
+      }
+      if (!is_valid_utf8(token)) return invalid_utf8();
       if (token == "--") {
         // Nothing may follow: the program takes no positional arguments.
-        if (i + 1 < args_.size()) return unexpected_at_top(args_[i + 1]);
-        return Cli{};
-      }
-      if (token.starts_with("--")) {
-        std::string_view name = token.substr(2);
-        std::string_view value;
-        bool has_value = false;
-        if (auto eq = name.find('='); eq != std::string_view::npos) {
-          value = name.substr(eq + 1);
-          name = name.substr(0, eq);
-          has_value = true;
+        if (pending_ != nullptr) return missing_value(*pending_);
+        if (i + 1 < args_.size()) {
+          if (!is_valid_utf8(args_[i + 1])) return invalid_utf8();
+          return unexpected_argument(args_[i + 1], "");
         }
-        if (name == "help") {
-          if (has_value) return unneeded_value(value, "--help", texts_.top_usage());
-          return HelpRequest{texts_.top_help()};
-        }
-        return usage_error(cat({"unexpected argument '", token, "' found"}),
-                           top_level_flag_tip(name, i + 1), texts_.top_usage());
+        break;
       }
-      if (looks_like_option(token)) {
-        std::string_view flag = first_char_after_dash(token);
-        if (flag == "-h") {
-          if (token.size() > 2 && token[2] == '=') {
-            return unneeded_value(token.substr(3), "-h", texts_.top_usage());
-          }
-          return HelpRequest{texts_.top_help()};
-        }
-        return usage_error(cat({"unexpected argument '", token, "' found"}), "",
-                           texts_.top_usage());
+      if (!looks_like_option(token)) {
+        if (command_ != nullptr) return unexpected_argument(token, "");
+        if (token == "help") return parse_help(i + 1);
+        const CommandSpec* command = find_command(token);
+        if (command == nullptr) return unrecognized_subcommand(token, similar_subcommand(token));
+        begin_command(*command);
+        continue;
       }
-      if (token == "help") return parse_help(i + 1);
-      if (const CommandSpec* command = find_command(token)) return parse_command(*command, i + 1);
-      std::string tip;
-      if (auto similar = closest_name(token, command_names())) {
-        tip = cat({"a similar subcommand exists: '", *similar, "'"});
+      const OptionToken option = read_option(token);
+      if (is_help_flag(option)) {
+        if (pending_ != nullptr) return missing_value(*pending_);
+        if (option.value_after_equals) return unneeded_value(*option.value, option.spelled);
+        return HelpRequest{command_ != nullptr ? texts_.command_help(*command_)
+                                               : texts_.top_help()};
       }
-      return usage_error(cat({"unrecognized subcommand '", token, "'"}), tip, texts_.top_usage());
+      const OptionSpec* known = find_option(command_, option);
+      if (known == nullptr) return unexpected_argument(token, unknown_option_tip(option, token, i));
+      if (pending_ != nullptr) return missing_value(*pending_);
+      if (option.value) {
+        if (auto error = store(*known, *option.value)) return std::move(*error);
+      } else {
+        pending_ = known;
+      }
     }
-    return Cli{};
+    if (pending_ != nullptr) return missing_value(*pending_);
+    return finish();
   }
 
  private:
-  UsageError invalid_utf8(std::string_view usage) const {
-    return usage_error("invalid UTF-8 was detected", "", usage);
+  void begin_command(const CommandSpec& command) {
+    command_ = &command;
+    usage_ = texts_.command_usage(command);
+    values_.assign(command.options.size(), std::nullopt);
   }
 
-  UsageError unneeded_value(std::string_view value, std::string_view flag,
-                            std::string_view usage) const {
-    return usage_error(
-        cat({"unexpected value '", value, "' for '", flag, "' found; no more were expected"}), "",
-        usage);
+  // Stores one occurrence of `option`, or says why it cannot be taken.
+  std::optional<UsageError> store(const OptionSpec& option, std::string_view text) {
+    auto& slot = values_[static_cast<std::size_t>(&option - command_->options.data())];
+    if (slot) return repeated_option(option);
+    if (!is_valid_utf8(text)) return invalid_utf8();
+    OptionValue value;
+    switch (read_value(option.type, text, value)) {
+      case FloatError::kNone:
+        slot = std::move(value);
+        return std::nullopt;
+      case FloatError::kEmpty:
+        return empty_float(option);
+      case FloatError::kInvalid:
+        break;
+    }
+    return invalid_float(text, option);
   }
 
-  UsageError unexpected_at_top(std::string_view token) const {
-    if (!is_valid_utf8(token)) return invalid_utf8(texts_.top_usage());
-    return usage_error(cat({"unexpected argument '", token, "' found"}), "", texts_.top_usage());
+  ParseResult finish() {
+    Cli cli;
+    if (command_ == nullptr) return cli;
+    CliCommand& command = cli.command.emplace(command_with_defaults(*command_));
+    for (std::size_t k = 0; k < values_.size(); ++k) {
+      if (values_[k]) command.values[k] = std::move(*values_[k]);
+    }
+    return cli;
   }
 
-  // An option typed before its command: point at the command when it follows
-  // on the line and has an option of that name.
-  std::string top_level_flag_tip(std::string_view name, std::size_t rest) const {
-    if (auto similar = closest_name(name, long_names(nullptr))) {
+  ParseResult parse_help(std::size_t i) {
+    usage_ = texts_.help_command_usage();
+    if (i >= args_.size()) return HelpRequest{texts_.top_help()};
+    const std::string_view token = args_[i];
+    if (!is_valid_utf8(token)) return invalid_utf8();
+    if (token == "-h" || token == "--help") return HelpRequest{texts_.help_command_help()};
+    if (looks_like_option(token)) return unexpected_argument(token, "");
+    if (token == "help") {
+      if (i + 1 < args_.size()) return surplus_subcommand(args_[i + 1]);
+      return HelpRequest{texts_.help_command_help()};
+    }
+    const CommandSpec* command = find_command(token);
+    if (command == nullptr) {
+      usage_ = texts_.top_usage();
+      return unrecognized_subcommand(token, similar_subcommand(token));
+    }
+    // Commands have no subcommands of their own to ask about.
+    if (i + 1 < args_.size()) {
+      usage_ = texts_.command_usage(*command);
+      return surplus_subcommand(args_[i + 1]);
+    }
+    return HelpRequest{texts_.command_help(*command)};
+  }
+
+  // ---- Tips
+
+  static std::string similar_subcommand(std::string_view typed) {
+    if (auto similar = closest_name(typed, command_names())) {
+      return cat({"a similar subcommand exists: '", *similar, "'"});
+    }
+    return "";
+  }
+
+  // An unknown long option may be a misspelling of one of the command's,
+  // or, typed before its command, belong to a command further on the line.
+  // A negative number after an option that waits for a value was meant as
+  // that value; only the attached form can carry it.
+  std::string unknown_option_tip(const OptionToken& option, std::string_view token,
+                                 std::size_t at) const {
+    if (!option.is_long) {
+      double number = 0.0;
+      if (pending_ != nullptr && parse_float(token, number) == FloatError::kNone) {
+        return cat(
+            {"to pass '", token, "' as a value, use '--", pending_->long_name, "=", token, "'"});
+      }
+      return "";
+    }
+    if (auto similar = closest_name(option.name, long_names(command_))) {
       return cat({"a similar argument exists: '--", *similar, "'"});
     }
-    for (std::size_t i = rest; i < args_.size(); ++i) {
+    if (command_ != nullptr) return "";
+    for (std::size_t i = at + 1; i < args_.size(); ++i) {
       const CommandSpec* command = find_command(args_[i]);
       if (command == nullptr) continue;
       std::vector<std::string_view> names;
-      for (const OptionSpec& option : command->options) names.push_back(option.long_name);
-      if (auto similar = closest_name(name, names)) {
+      for (const OptionSpec& other : command->options) names.push_back(other.long_name);
+      if (auto similar = closest_name(option.name, names)) {
         return cat({"'", command->name, " --", *similar, "' exists"});
       }
     }
     return "";
   }
 
-  ParseResult parse_help(std::size_t i) const {
-    if (i >= args_.size()) return HelpRequest{texts_.top_help()};
-    const std::string_view token = args_[i];
-    if (!is_valid_utf8(token)) return invalid_utf8(texts_.help_command_usage());
-    if (token == "-h" || token == "--help") return HelpRequest{texts_.help_command_help()};
-    if (looks_like_option(token)) {
-      return usage_error(cat({"unexpected argument '", token, "' found"}), "",
-                         texts_.help_command_usage());
-    }
-    if (token == "help") {
-      if (i + 1 < args_.size())
-        return unrecognized_after(args_[i + 1], texts_.help_command_usage());
-      return HelpRequest{texts_.help_command_help()};
-    }
-    const CommandSpec* command = find_command(token);
-    if (command == nullptr) {
-      std::string tip;
-      if (auto similar = closest_name(token, command_names())) {
-        tip = cat({"a similar subcommand exists: '", *similar, "'"});
-      }
-      return usage_error(cat({"unrecognized subcommand '", token, "'"}), tip, texts_.top_usage());
-    }
-    // Commands have no subcommands of their own to ask about.
-    if (i + 1 < args_.size())
-      return unrecognized_after(args_[i + 1], texts_.command_usage(*command));
-    return HelpRequest{texts_.command_help(*command)};
+  // ---- One function for each error text
+
+  UsageError usage_error(std::string_view message, std::string_view tip = "") const {
+    std::string text = "error: ";
+    text.append(message).append("\n\n");
+    if (!tip.empty()) text.append("  tip: ").append(tip).append("\n\n");
+    text.append("Usage: ").append(usage_).append("\n\nFor more information, try '--help'.\n");
+    return UsageError{std::move(text)};
   }
 
-  UsageError unrecognized_after(std::string_view token, std::string_view usage) const {
-    if (!is_valid_utf8(token)) return invalid_utf8(usage);
-    return usage_error(cat({"unrecognized subcommand '", token, "'"}), "", usage);
+  UsageError invalid_utf8() const { return usage_error("invalid UTF-8 was detected"); }
+
+  UsageError unexpected_argument(std::string_view token, std::string_view tip) const {
+    return usage_error(cat({"unexpected argument '", token, "' found"}), tip);
   }
 
-  ParseResult parse_command(const CommandSpec& command, std::size_t i) {
-    const std::string usage = texts_.command_usage(command);
-    std::vector<std::optional<OptionValue>> values(command.options.size());
-    const OptionSpec* pending = nullptr;  // an option still waiting for its value
-
-    auto missing_value = [&](const OptionSpec& option) {
-      return usage_error(
-          cat({"a value is required for '", option_display(option), "' but none was supplied"}), "",
-          usage);
-    };
-
-    // Stores one occurrence of `option`; returns the usage error it causes.
-    auto take_value = [&](const OptionSpec& option,
-                          std::string_view text) -> std::optional<UsageError> {
-      auto& slot = values[static_cast<std::size_t>(&option - command.options.data())];
-      if (slot) {
-        return usage_error(
-            cat({"the argument '", option_display(option), "' cannot be used multiple times"}), "",
-            usage);
-      }
-      if (!is_valid_utf8(text)) return invalid_utf8(usage);
-      if (option.type == ValueType::kText) {
-        slot = std::string(text);
-        return std::nullopt;
-      }
-      double number = 0.0;
-      switch (parse_float(text, number)) {
-        case FloatError::kNone:
-          slot = number;
-          return std::nullopt;
-        case FloatError::kEmpty:
-          return usage_error(cat({"invalid value '' for '", option_display(option),
-                                  "': cannot parse float from empty string"}),
-                             "", usage);
-        case FloatError::kInvalid:
-          break;
-      }
-      return usage_error(cat({"invalid value '", text, "' for '", option_display(option),
-                              "': invalid float literal"}),
-                         "", usage);
-    };
-
-    for (; i < args_.size(); ++i) {
-      const std::string_view token = args_[i];
-      if (pending != nullptr && !looks_like_option(token)) {
-        if (auto error = take_value(*pending, token)) return *error;
-        pending = nullptr;
-        continue;
-      }
-      if (!is_valid_utf8(token)) return invalid_utf8(usage);
-      if (token == "--") {
-        if (pending != nullptr) return missing_value(*pending);
-        if (i + 1 < args_.size()) {
-          if (!is_valid_utf8(args_[i + 1])) return invalid_utf8(usage);
-          return usage_error(cat({"unexpected argument '", args_[i + 1], "' found"}), "", usage);
-        }
-        break;
-      }
-      if (token.starts_with("--")) {
-        std::string_view name = token.substr(2);
-        std::optional<std::string_view> attached;
-        if (auto eq = name.find('='); eq != std::string_view::npos) {
-          attached = name.substr(eq + 1);
-          name = name.substr(0, eq);
-        }
-        if (name == "help") {
-          if (pending != nullptr) return missing_value(*pending);
-          if (attached) return unneeded_value(*attached, "--help", usage);
-          return HelpRequest{texts_.command_help(command)};
-        }
-        auto option = std::find_if(command.options.begin(), command.options.end(),
-                                   [&](const OptionSpec& o) { return o.long_name == name; });
-        if (option == command.options.end()) {
-          std::string tip;
-          if (auto similar = closest_name(name, long_names(&command))) {
-            tip = cat({"a similar argument exists: '--", *similar, "'"});
-          }
-          return usage_error(cat({"unexpected argument '", token, "' found"}), tip, usage);
-        }
-        if (pending != nullptr) return missing_value(*pending);
-        if (attached) {
-          if (auto error = take_value(*option, *attached)) return *error;
-        } else {
-          pending = &*option;
-        }
-        continue;
-      }
-      if (looks_like_option(token)) {
-        std::string_view flag = first_char_after_dash(token);
-        std::string_view rest = token.substr(flag.size());
-        if (flag == "-h") {
-          if (pending != nullptr) return missing_value(*pending);
-          if (rest.starts_with('=')) return unneeded_value(rest.substr(1), "-h", usage);
-          return HelpRequest{texts_.command_help(command)};
-        }
-        auto option = std::find_if(
-            command.options.begin(), command.options.end(),
-            [&](const OptionSpec& o) { return flag.size() == 2 && o.short_name == flag[1]; });
-        if (option == command.options.end()) {
-          // A negative number after an option that waits for a value was
-          // meant as that value; only the attached form can carry it.
-          std::string tip;
-          double number = 0.0;
-          if (pending != nullptr && parse_float(token, number) == FloatError::kNone) {
-            tip = cat(
-                {"to pass '", token, "' as a value, use '--", pending->long_name, "=", token, "'"});
-          }
-          return usage_error(cat({"unexpected argument '", token, "' found"}), tip, usage);
-        }
-        if (pending != nullptr) return missing_value(*pending);
-        if (rest.starts_with('=')) rest.remove_prefix(1);
-        if (!rest.empty() || token.size() > 2) {
-          if (auto error = take_value(*option, rest)) return *error;
-        } else {
-          pending = &*option;
-        }
-        continue;
-      }
-      return usage_error(cat({"unexpected argument '", token, "' found"}), "", usage);
-    }
-    if (pending != nullptr) return missing_value(*pending);
-    ParseResult result{std::in_place_type<Cli>};
-    std::get<Cli>(result).command.emplace(build_command(command, values));
-    return result;
+  UsageError unrecognized_subcommand(std::string_view token, std::string_view tip) const {
+    return usage_error(cat({"unrecognized subcommand '", token, "'"}), tip);
   }
 
-  // Fills the command's alternative from the given values and the defaults.
-  static CliCommand build_command(const CommandSpec& command,
-                                  std::vector<std::optional<OptionValue>>& values) {
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      if (values[k]) continue;
-      const OptionSpec& option = command.options[k];
-      if (option.type == ValueType::kText) {
-        values[k] = std::string(option.default_text);
-      } else {
-        double number = 0.0;
-        parse_float(option.default_text, number);
-        values[k] = number;
-      }
-    }
-    auto text = [&](std::size_t k) { return std::get<std::string>(std::move(*values[k])); };
-    auto number = [&](std::size_t k) { return std::get<double>(*values[k]); };
+  // A word after `help <command>`, which takes nothing more.
+  UsageError surplus_subcommand(std::string_view token) const {
+    if (!is_valid_utf8(token)) return invalid_utf8();
+    return unrecognized_subcommand(token, "");
+  }
 
-    const auto index = static_cast<std::size_t>(&command - cli_commands().data());
-    switch (index) {
-      case 0:
-        return {CliCommand::Status{}};
-      case 1:
-        return {CliCommand::Compile{text(0), number(1)}};
-      case 2:
-        return {CliCommand::Einvoice{text(0), text(1), number(2)}};
-      case 3:
-        return {CliCommand::Hsn{text(0)}};
-      case 4:
-        return {CliCommand::PosRoute{text(0), number(1), number(2)}};
-      case 5:
-        return {CliCommand::Aging{}};
-      case 6:
-        return {CliCommand::Demo{}};
-      default:
-        return {CliCommand::Mcp{}};
-    }
+  UsageError unneeded_value(std::string_view value, std::string_view flag) const {
+    return usage_error(
+        cat({"unexpected value '", value, "' for '", flag, "' found; no more were expected"}));
+  }
+
+  UsageError missing_value(const OptionSpec& option) const {
+    return usage_error(
+        cat({"a value is required for '", option_display(option), "' but none was supplied"}));
+  }
+
+  UsageError repeated_option(const OptionSpec& option) const {
+    return usage_error(
+        cat({"the argument '", option_display(option), "' cannot be used multiple times"}));
+  }
+
+  UsageError empty_float(const OptionSpec& option) const {
+    return usage_error(cat({"invalid value '' for '", option_display(option),
+                            "': cannot parse float from empty string"}));
+  }
+
+  UsageError invalid_float(std::string_view text, const OptionSpec& option) const {
+    return usage_error(cat(
+        {"invalid value '", text, "' for '", option_display(option), "': invalid float literal"}));
   }
 
   std::span<const std::string_view> args_;
   Texts texts_;
+  std::string usage_;                               // the usage line errors end with
+  const CommandSpec* command_ = nullptr;            // null until a command is named
+  const OptionSpec* pending_ = nullptr;             // an option still waiting for its value
+  std::vector<std::optional<OptionValue>> values_;  // given so far, one per option
 };
 
+std::size_t option_slot(const CommandSpec& row, std::string_view id) {
+  for (std::size_t k = 0; k < row.options.size(); ++k) {
+    if (row.options[k].id == id) return k;
+  }
+  // A handler asked for an option its row does not have: a fault in the
+  // program that every run of the command would hit, so tests find it.
+  std::abort();
+}
+
 }  // namespace
+
+const std::string& CliCommand::text(std::string_view id) const {
+  return std::get<std::string>(values[option_slot(row(), id)]);
+}
+
+double CliCommand::number(std::string_view id) const {
+  return std::get<double>(values[option_slot(row(), id)]);
+}
+
+CliCommand command_with_defaults(const CommandSpec& row) {
+  CliCommand command{.alternative = {&row}, .values = {}};
+  command.values.reserve(row.options.size());
+  for (const OptionSpec& option : row.options) {
+    // The table's defaults are well formed; a float default is read like a
+    // typed value.
+    read_value(option.type, option.default_text, command.values.emplace_back());
+  }
+  return command;
+}
 
 ParseResult parse_command_line(std::span<const std::string_view> args) {
   return Parser(args).parse();

@@ -1,38 +1,39 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
-// The parsed command line: one alternative per command, carrying its option
-// values (the given value or the default).
+#include "main/cli_table.h"
+
+// One option's value: text or a float, as the option's type says.
+using OptionValue = std::variant<std::string, double>;
+
+// A parsed command: which row of the table, and a value for each of its
+// options, the given one or the default, in the order of the row.
 struct CliCommand {
-  struct Status {};
-  struct Compile {
-    std::string invoice_no;
-    double amount = 0.0;
+  // The chosen row; `alternative.index()` is its position in the table, as
+  // the alternative's index would be in a variant of all the commands.
+  struct Alternative {
+    const CommandSpec* row;
+    std::size_t index() const { return static_cast<std::size_t>(row - cli_commands().data()); }
   };
-  struct Einvoice {
-    std::string invoice_no;
-    std::string buyer_gstin;
-    double total = 0.0;
-  };
-  struct Hsn {
-    std::string query;
-  };
-  struct PosRoute {
-    std::string buyer_state;
-    double taxable_value = 0.0;
-    double gst_rate = 0.0;
-  };
-  struct Aging {};
-  struct Demo {};
-  struct Mcp {};
+  Alternative alternative;
+  std::vector<OptionValue> values;
 
-  std::variant<Status, Compile, Einvoice, Hsn, PosRoute, Aging, Demo, Mcp> alternative;
+  const CommandSpec& row() const { return *alternative.row; }
+  // The value of the option with that id. Asking for an id the command does
+  // not have, or with the wrong type, is a fault in the program and ends it.
+  const std::string& text(std::string_view id) const;
+  double number(std::string_view id) const;
 };
+
+// The command with every option at its default.
+CliCommand command_with_defaults(const CommandSpec& row);
 
 struct Cli {
   std::optional<CliCommand> command;  // absent when no command was given

@@ -4,8 +4,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "app_run.h"
+#include "main/cli_table.h"
+#include "main/float_value.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -29,23 +35,17 @@ std::string describe(const ParseResult& result) {
   }
   const Cli& cli = std::get<Cli>(result);
   if (!cli.command) return "(none)";
-  return std::visit(
-      [](const auto& c) -> std::string {
-        using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, CliCommand::Status>) return "status";
-        if constexpr (std::is_same_v<T, CliCommand::Compile>)
-          return "compile " + c.invoice_no + " " + number(c.amount);
-        if constexpr (std::is_same_v<T, CliCommand::Einvoice>)
-          return "einvoice " + c.invoice_no + " " + c.buyer_gstin + " " + number(c.total);
-        if constexpr (std::is_same_v<T, CliCommand::Hsn>) return "hsn [" + c.query + "]";
-        if constexpr (std::is_same_v<T, CliCommand::PosRoute>)
-          return "pos-route " + c.buyer_state + " " + number(c.taxable_value) + " " +
-                 number(c.gst_rate);
-        if constexpr (std::is_same_v<T, CliCommand::Aging>) return "aging";
-        if constexpr (std::is_same_v<T, CliCommand::Demo>) return "demo";
-        if constexpr (std::is_same_v<T, CliCommand::Mcp>) return "mcp";
-      },
-      cli.command->alternative);
+  // The command's name, then each value in the order of its options, text
+  // in brackets so that blanks and empty text show.
+  std::string text(cli.command->row().name);
+  for (const OptionValue& value : cli.command->values) {
+    if (const auto* t = std::get_if<std::string>(&value)) {
+      text.append(" [").append(*t).append("]");
+    } else {
+      text.append(" ").append(number(std::get<double>(value)));
+    }
+  }
+  return text;
 }
 
 ParseResult parse(std::vector<std::string> words) {
@@ -64,20 +64,20 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       // Commands and their defaults.
       {"(none)", {}},
       {"status", {"status"}},
-      {"compile INV-2026-0001 150000", {"compile"}},
-      {"einvoice INV-2026-0001 27BBBBB1111B1Z2 177000", {"einvoice"}},
+      {"compile [INV-2026-0001] 150000", {"compile"}},
+      {"einvoice [INV-2026-0001] [27BBBBB1111B1Z2] 177000", {"einvoice"}},
       {"hsn [8471]", {"hsn"}},
-      {"pos-route 27 100000 18", {"pos-route"}},
+      {"pos-route [27] 100000 18", {"pos-route"}},
       {"aging", {"aging"}},
       {"demo", {"demo"}},
       {"mcp", {"mcp"}},
       // Every way of attaching a value.
-      {"compile X-9 2500", {"compile", "-i", "X-9", "-a", "2.5e3"}},
-      {"compile X-9 2500", {"compile", "--invoice-no=X-9", "--amount=2500"}},
-      {"compile X-9 2500", {"compile", "-iX-9", "-a=2500"}},
-      {"compile X-9 2500", {"compile", "--amount", "2500", "--invoice-no", "X-9"}},
-      {"einvoice A B 1", {"einvoice", "-t1", "-bB", "-i=A"}},
-      {"pos-route 07 1.25 5", {"pos-route", "-b", "07", "--taxable-value=1.25", "-g", "5"}},
+      {"compile [X-9] 2500", {"compile", "-i", "X-9", "-a", "2.5e3"}},
+      {"compile [X-9] 2500", {"compile", "--invoice-no=X-9", "--amount=2500"}},
+      {"compile [X-9] 2500", {"compile", "-iX-9", "-a=2500"}},
+      {"compile [X-9] 2500", {"compile", "--amount", "2500", "--invoice-no", "X-9"}},
+      {"einvoice [A] [B] 1", {"einvoice", "-t1", "-bB", "-i=A"}},
+      {"pos-route [07] 1.25 5", {"pos-route", "-b", "07", "--taxable-value=1.25", "-g", "5"}},
       // Text values are taken unchanged, empty and "=" included.
       {"hsn []", {"hsn", "--query="}},
       {"hsn []", {"hsn", "-q", ""}},
@@ -87,23 +87,30 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"hsn [status]", {"hsn", "-q", "status"}},
       {"hsn [Ünïcödé]", {"hsn", "-q", "Ünïcödé"}},
       // Negative numbers only in the attached forms.
-      {"compile INV-2026-0001 -5", {"compile", "--amount=-5"}},
-      {"compile INV-2026-0001 -5", {"compile", "-a-5"}},
+      {"compile [INV-2026-0001] -5", {"compile", "--amount=-5"}},
+      {"compile [INV-2026-0001] -5", {"compile", "-a-5"}},
       {"error: unexpected argument '-5' found", {"compile", "--amount", "-5"}},
       {"error: unexpected argument '-0.5' found", {"compile", "-a", "-0.5"}},
       // The float grammar.
-      {"compile INV-2026-0001 inf", {"compile", "-a", "inf"}},
-      {"compile INV-2026-0001 inf", {"compile", "-a", "+Infinity"}},
-      {"compile INV-2026-0001 -inf", {"compile", "-a=-INF"}},
-      {"compile INV-2026-0001 nan", {"compile", "-a", "NaN"}},
-      {"compile INV-2026-0001 inf", {"compile", "-a", "1e400"}},
-      {"compile INV-2026-0001 -inf", {"compile", "-a=-1e99999999999999999999"}},
-      {"compile INV-2026-0001 0", {"compile", "-a", "1e-400"}},
-      {"compile INV-2026-0001 5e-324", {"compile", "-a", "4.9e-324"}},
-      {"compile INV-2026-0001 0.5", {"compile", "-a", ".5"}},
-      {"compile INV-2026-0001 5", {"compile", "-a", "5."}},
-      {"compile INV-2026-0001 12", {"compile", "-a", "+12"}},
-      {"compile INV-2026-0001 0.1", {"compile", "-a", "0.1000000000000000000000000000001"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "inf"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "+Infinity"}},
+      {"compile [INV-2026-0001] -inf", {"compile", "-a=-INF"}},
+      {"compile [INV-2026-0001] nan", {"compile", "-a", "NaN"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "1e400"}},
+      {"compile [INV-2026-0001] -inf", {"compile", "-a=-1e99999999999999999999"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "1e-400"}},
+      // Out of range one way or the other, by where the first significant
+      // digit stands as much as by the exponent.
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "0.01e311"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "1000e-327"}},
+      {"compile [INV-2026-0001] inf", {"compile", "-a", "0.000001e99999999999999999999"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "100000e-99999999999999999999"}},
+      {"compile [INV-2026-0001] 0", {"compile", "-a", "0e99999999999999999999"}},
+      {"compile [INV-2026-0001] 5e-324", {"compile", "-a", "4.9e-324"}},
+      {"compile [INV-2026-0001] 0.5", {"compile", "-a", ".5"}},
+      {"compile [INV-2026-0001] 5", {"compile", "-a", "5."}},
+      {"compile [INV-2026-0001] 12", {"compile", "-a", "+12"}},
+      {"compile [INV-2026-0001] 0.1", {"compile", "-a", "0.1000000000000000000000000000001"}},
       {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
        {"compile", "--amount="}},
       {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
@@ -148,7 +155,7 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"error: unexpected argument 'extra' found", {"compile", "extra"}},
       {"error: unexpected argument 'status' found", {"status", "status"}},
       {"error: unexpected argument 'x' found", {"compile", "--", "x"}},
-      {"compile INV-2026-0001 150000", {"compile", "--"}},
+      {"compile [INV-2026-0001] 150000", {"compile", "--"}},
       {"error: unrecognized subcommand 'statu'", {"statu"}},
       {"error: unrecognized subcommand 'COMPILE'", {"COMPILE"}},
       {"error: unexpected argument '-x' found", {"-x"}},
@@ -215,6 +222,32 @@ TEST(CliTest, UsageErrorsSuggestWhatWasMeant) {
   }
 }
 
+// A new row must not break what the parser and the handlers take for
+// granted: a handler, options told apart by id, short and long name, and
+// defaults that read as their type (a float default that did not would give
+// its handler no number to ask for).
+TEST(CliTableTest, EveryRowIsWellFormed) {
+  std::set<std::string_view> names;
+  for (const CommandSpec& command : cli_commands()) {
+    SCOPED_TRACE(command.name);
+    EXPECT_TRUE(names.insert(command.name).second);
+    EXPECT_NE(nullptr, command.run);
+    std::set<std::string_view> ids, long_names;
+    std::set<char> short_names{'h'};
+    for (const OptionSpec& option : command.options) {
+      SCOPED_TRACE(option.long_name);
+      EXPECT_TRUE(ids.insert(option.id).second);
+      EXPECT_TRUE(long_names.insert(option.long_name).second);
+      EXPECT_TRUE(short_names.insert(option.short_name).second);
+      double number = 0.0;
+      if (option.type == ValueType::kFloat) {
+        EXPECT_EQ(FloatError::kNone, parse_float(option.default_text, number));
+      }
+    }
+  }
+  EXPECT_FALSE(names.contains("help"));
+}
+
 TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
   struct NameCase {
     std::string expected;
@@ -232,6 +265,118 @@ TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
     EXPECT_NE(help.find("\n" + c.expected + "\n"), std::string::npos) << help;
   }
   EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line({})));
+}
+
+const std::string kTopHelp = join_lines({
+    "Kestrelle Sub-Millisecond Invoicing & NIC E-Way Gateway (10-in-1, Zoho Books & ClearTax "
+    "Killer) - Harrowin Master Weapon 2",
+    "",
+    "Usage: kestrelle-invoice [COMMAND]",
+    "",
+    "Commands:",
+    "  status     Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats",
+    "  compile    Compile sub-millisecond pure native PDF tax invoice",
+    "  einvoice   Generate Government-compliant E-Invoice IRN & Signed QR offline",
+    "  hsn        Search offline HSN/SAC directory by code or keyword",
+    "  pos-route  Route Place of Supply (POS) and determine Interstate IGST vs Intrastate "
+    "CGST/SGST",
+    "  aging      Calculate 30-60-90 day aging schedule and reconcile debit/credit notes",
+    "  demo       Run comprehensive human-verifiable demonstration across all 10 invoicing "
+    "sub-engines",
+    "  mcp        Launch Stdio JSON-RPC 2.0 AI MCP Bridge",
+    "  help       Print this message or the help of the given subcommand(s)",
+    "",
+    "Options:",
+    "  -h, --help  Print help",
+});
+
+const std::string kCompileHelp = join_lines({
+    "Compile sub-millisecond pure native PDF tax invoice",
+    "",
+    "Usage: kestrelle-invoice compile [OPTIONS]",
+    "",
+    "Options:",
+    "  -i, --invoice-no <INVOICE_NO>  [default: INV-2026-0001]",
+    "  -a, --amount <AMOUNT>          [default: 150000]",
+    "  -h, --help                     Print help",
+});
+
+// Help texts whole, as the user sees them.
+TEST(CliTest, HelpTextsInFull) {
+  struct HelpCase {
+    std::vector<std::string> args;
+    std::string expected_out;
+  };
+  const HelpCase cases[] = {
+      {{"--help"}, kTopHelp},
+      {{"-h"}, kTopHelp},
+      {{"help"}, kTopHelp},
+      {{"-h", "compile"}, kTopHelp},
+      {{"compile", "--help"}, kCompileHelp},
+      {{"compile", "-h"}, kCompileHelp},
+      {{"help", "compile"}, kCompileHelp},
+      {{"compile", "-a", "5", "--help"}, kCompileHelp},
+      {{"status", "--help"},
+       join_lines({"Display gateway telemetry, GSTIN, HSN entries, and e-invoicing stats", "",
+                   "Usage: kestrelle-invoice status", "", "Options:", "  -h, --help  Print help"})},
+      {{"help", "hsn"},
+       join_lines({"Search offline HSN/SAC directory by code or keyword", "",
+                   "Usage: kestrelle-invoice hsn [OPTIONS]", "", "Options:",
+                   "  -q, --query <QUERY>  [default: 8471]", "  -h, --help           Print help"})},
+  };
+  for (const HelpCase& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun run = run_in_process(c.args);
+    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(0, run.exit_status);
+  }
+}
+
+// A usage error names the usage of the command concerned, writes no report
+// and ends the run with 2.
+TEST(CliTest, UsageErrorsEndWithTheUsageConcerned) {
+  struct ErrorCase {
+    std::vector<std::string> args;
+    std::string first_line;
+    std::string usage_line;
+  };
+  const ErrorCase cases[] = {
+      {{"statu"}, "error: unrecognized subcommand 'statu'", "Usage: kestrelle-invoice [COMMAND]"},
+      {{"--invoice-no", "X", "status"},
+       "error: unexpected argument '--invoice-no' found",
+       "Usage: kestrelle-invoice [COMMAND]"},
+      {{"status", "--query", "1"},
+       "error: unexpected argument '--query' found",
+       "Usage: kestrelle-invoice status"},
+      {{"compile", "--amount", "abc"},
+       "error: invalid value 'abc' for '--amount <AMOUNT>': invalid float literal",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"compile", "--amount="},
+       "error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"compile", "--amount", "-5"},
+       "error: unexpected argument '-5' found",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"compile", "-a", "1", "-a", "2"},
+       "error: the argument '--amount <AMOUNT>' cannot be used multiple times",
+       "Usage: kestrelle-invoice compile [OPTIONS]"},
+      {{"pos-route", "-g"},
+       "error: a value is required for '--gst-rate <GST_RATE>' but none was supplied",
+       "Usage: kestrelle-invoice pos-route [OPTIONS]"},
+      {{"hsn", "-q", "\xff"},
+       "error: invalid UTF-8 was detected",
+       "Usage: kestrelle-invoice hsn [OPTIONS]"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun r = run_in_process(c.args);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(2, r.exit_status);
+    EXPECT_EQ(c.first_line, r.err.substr(0, r.err.find('\n')));
+    EXPECT_NE(std::string::npos, r.err.find("\n" + c.usage_line + "\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nFor more information, try '--help'.\n")) << r.err;
+  }
 }
 
 }  // namespace

@@ -3,21 +3,18 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <variant>
 
 #include "invoice/eway_einvoice_portal_pusher.h"
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
+#include "main/cli_table.h"
 #include "main/console.h"
-#include "main/self_check.h"
 
-// The command bodies. Each prints its report to `out`; a body whose engine
-// operation can fail stops at the failure and hands the error back unchanged.
-
-// Why a command body stopped early: an engine operation failed, or a
-// self-check of the demonstration did not hold.
-using CommandFailure = std::variant<EngineError, SelfCheckFailure>;
+// The command bodies, with their inputs as plain values. Each prints its
+// report to `out`; a body whose engine operation can fail stops at the
+// failure and hands the error back unchanged. The handler in each command's
+// file reads these inputs off the parsed command line (main/cli_table.h).
 
 void run_status_command(const GatewayEngine& engine, TextOut& out);
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app_run.h"
 #include "lib/gateway_engine.h"
-#include "lib/gateway_status.h"
 #include "main/app.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -36,15 +37,31 @@ TEST(StatusCommandTest, ShowsTheCountersAndDirectorySizeOfThisRun) {
             status_of(engine).find("\n In-Memory HSN Entries  : 0 Records Loaded\n"));
 }
 
-TEST(StatusCommandTest, SnapshotDoesNotFollowTheEngine) {
-  GatewayEngine engine = make_gateway_engine();
-  const GatewayStatus before = gateway_status(engine);
-  engine.invoices_compiled = 7;
-  engine.gateway_id = "GW-OTHER";
-  EXPECT_EQ(0u, before.invoices_compiled);
-  EXPECT_EQ("GW-DELHI-HQ", before.gateway_id);
-  EXPECT_EQ(8u, before.hsn_entries_loaded);
-  EXPECT_TRUE(before.air_gap_enforced);
+const std::string kStatusBlock = join_lines({
+    "",
+    "================================================================================",
+    " 📄 VELDMORAN KESTRELLE INVOICING & NIC E-WAY GATEWAY — STATUS & TELEMETRY",
+    "================================================================================",
+    " Gateway ID             : GW-DELHI-HQ",
+    " Organization Name      : Veldmoran Kestrelle Enterprise Ltd",
+    " Registered GSTIN       : 07AAAAA0000A1Z5",
+    " In-Memory HSN Entries  : 8 Records Loaded",
+    " Tax Invoices Compiled  : 0",
+    " E-Invoices Acknowledged: 0",
+    " Air-Gap Execution      : ENFORCED ✅ (Zero Third-Party Cloud Leaks)",
+    " Monopolies Slain       : Zoho Books, ClearTax, Puppeteer PDF, QuickBooks",
+    "================================================================================",
+    "",
+});
+
+TEST(StatusCommandTest, IsAlsoWhatRunsWithoutACommand) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"status"}}) {
+    SCOPED_TRACE(describe_args(args));
+    const AppRun run = run_in_process(args);
+    EXPECT_TRUE(BytesEqual(kStatusBlock, run.out));
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(0, run.exit_status);
+  }
 }
 
 TEST(StatusCommandTest, EveryLabelEndsInTheSameColumn) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/invoicing.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/reports.h"
@@ -64,5 +65,14 @@ std::optional<EngineError> run_compile_command(GatewayEngine& engine, std::strin
   Expected<CompiledInvoice> compiled = compile_sample_invoice(engine, invoice_no, amount);
   if (!compiled) return compiled.error();
   write_compile_report(*compiled, out);
+  return std::nullopt;
+}
+
+std::optional<CommandFailure> compile_command(GatewayEngine& engine, const CliCommand& command,
+                                              TextOut& out) {
+  if (auto error =
+          run_compile_command(engine, command.text("invoice_no"), command.number("amount"), out)) {
+    return std::move(*error);
+  }
   return std::nullopt;
 }

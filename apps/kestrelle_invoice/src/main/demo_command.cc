@@ -7,6 +7,7 @@
 #include "lib/invoicing.h"
 #include "lib/pos_router.h"
 #include "lib/tds_194q.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/console.h"
 
@@ -96,4 +97,8 @@ std::optional<CommandFailure> run_demo_command(GatewayEngine& engine, const UtcC
   print_banner(out, " 🎉 ALL 10 KESTRELLE INVOICING SUB-ENGINES VERIFIED & OPERATIONAL (100% PASS)");
   out << '\n';
   return std::nullopt;
+}
+
+std::optional<CommandFailure> demo_command(GatewayEngine& engine, const CliCommand&, TextOut& out) {
+  return run_demo_command(engine, system_utc_now, out);
 }

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "demo_test_support.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/commands.h"
 #include "main/console.h"
-#include "main/demo_test_support.h"
 #include "main/self_check.h"
+#include "text_test_support.h"
 
 namespace {
 

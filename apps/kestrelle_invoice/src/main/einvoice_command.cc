@@ -1,4 +1,5 @@
 #include "lib/einvoicing.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/reports.h"
 #include "text/unicode_text.h"
@@ -30,4 +31,11 @@ void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
                           TextOut& out) {
   write_einvoice_header(invoice_no, out);
   write_einvoice_report(generate_einvoice(engine, invoice_no, buyer_gstin, total, clock), out);
+}
+
+std::optional<CommandFailure> einvoice_command(GatewayEngine& engine, const CliCommand& command,
+                                               TextOut& out) {
+  run_einvoice_command(engine, command.text("invoice_no"), command.text("buyer_gstin"),
+                       command.number("total"), system_utc_now, out);
+  return std::nullopt;
 }

@@ -2,11 +2,14 @@
 
 #include <string>
 
-#include "invoice/pdf_test_support.h"
+#include "ack_timestamp_mask.h"
+#include "app_run.h"
+#include "einvoice_test_support.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -95,6 +98,30 @@ TEST(EinvoiceCommand, EchoesAMebibyteInvoiceNumberAndShowsOnlyTheQrStart) {
           " Portal Status     : 100% VALID & NIC COMPLIANT ✅",
       }),
       std::string_view(text).substr(header.size())));
+}
+
+// The total shows only in the acknowledgement number: its assessable share
+// (x 0.8475) truncated, where NaN, zero, negatives and the smallest
+// subnormal (whose share rounds back to itself) give 0 and the base
+// 112233445566, and anything of 2^64 or more gives the largest number.
+TEST(EinvoiceCommand, TotalsAtTheEdgesOfTheDoubleRange) {
+  struct Case {
+    std::string total;
+    std::string_view ack_no;
+  };
+  const Case cases[] = {
+      {"nan", "112233445566"},  {"-nan", "112233445566"},          {"inf", "18446744073709551615"},
+      {"-inf", "112233445566"}, {"1e308", "18446744073709551615"}, {"-1e308", "112233445566"},
+      {"-0", "112233445566"},   {"4.9e-324", "112233445566"},      {"-4.9e-324", "112233445566"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    const AppRun run = run_in_process({"einvoice", "--total=" + c.total});
+    EXPECT_EQ(0, run.exit_status);
+    EXPECT_EQ("", run.err);
+    EXPECT_TRUE(BytesEqual(einvoice_report("INV-2026-0001", c.ack_no, kDefaultIrn, kDefaultQrShown),
+                           without_timestamp(run.out)));
+  }
 }
 
 }  // namespace

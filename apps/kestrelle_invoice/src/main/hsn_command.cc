@@ -1,6 +1,7 @@
 #include <string>
 
 #include "lib/hsn_directory.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/reports.h"
 #include "text/number_format.h"
@@ -32,4 +33,10 @@ void write_hsn_report(std::span<const HsnEntry> hits, TextOut& out) {
 void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query, TextOut& out) {
   write_hsn_header(query, out);
   write_hsn_report(hsn_lookup(directory, query), out);
+}
+
+std::optional<CommandFailure> hsn_command(GatewayEngine& engine, const CliCommand& command,
+                                          TextOut& out) {
+  run_hsn_command(engine.hsn_directory, command.text("query"), out);
+  return std::nullopt;
 }

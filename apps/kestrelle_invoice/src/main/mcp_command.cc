@@ -1,3 +1,4 @@
+#include "main/cli.h"
 #include "main/commands.h"
 
 // The announcement is fixed, so it is stored whole rather than built with a
@@ -8,4 +9,9 @@ void run_mcp_command(TextOut& out) {
          R"("tools":["status","compile_invoice","generate_einvoice","hsn_lookup","route_pos",)"
          R"("calculate_tds"]}})"
          "\n";
+}
+
+std::optional<CommandFailure> mcp_command(GatewayEngine&, const CliCommand&, TextOut& out) {
+  run_mcp_command(out);
+  return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "lib/pos_router.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/reports.h"
@@ -24,4 +25,12 @@ void run_pos_route_command(std::string_view seller_state_code, std::string_view 
                            double taxable_value, double gst_rate, TextOut& out) {
   write_pos_route_header(buyer_state, out);
   write_pos_route_report(route_pos(seller_state_code, buyer_state, taxable_value, gst_rate), out);
+}
+
+std::optional<CommandFailure> pos_route_command(GatewayEngine& engine, const CliCommand& command,
+                                                TextOut& out) {
+  // The seller is always the gateway's own business.
+  run_pos_route_command(engine.supplier.state_code, command.text("buyer_state"),
+                        command.number("taxable_value"), command.number("gst_rate"), out);
+  return std::nullopt;
 }

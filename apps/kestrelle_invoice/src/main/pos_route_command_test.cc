@@ -4,11 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "app_run.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -77,6 +78,95 @@ TEST(PosRouteCommand, SellerIsTheEnginesSupplier) {
                                  " SGST Amount  : INR 9000.00", " Total GST    : INR 18000.00"}),
       out.str()));
   EXPECT_EQ("", err.str());
+}
+
+// The report after the header: the route and the three taxes with their
+// total, as printed after "INR ".
+std::string split_report(std::string_view route, std::string_view igst,
+                         std::string_view cgst_and_sgst, std::string_view total) {
+  std::string text = " Interstate Route : ";
+  text.append(route).append("\n IGST Amount  : INR ").append(igst);
+  text.append("\n CGST Amount  : INR ").append(cgst_and_sgst);
+  text.append("\n SGST Amount  : INR ").append(cgst_and_sgst);
+  text.append("\n Total GST    : INR ").append(total).append("\n");
+  return text;
+}
+
+// Command lines through to the report: the defaults route 100000 at 18 % to
+// a buyer in state 27, and the seller is in 07.
+TEST(PosRouteCommand, RoutesTheCommandLinesValues) {
+  const std::string interstate = split_report("INTERSTATE IGST", "18000.00", "0.00", "18000.00");
+  const std::string intrastate =
+      split_report("INTRASTATE CGST+SGST", "0.00", "9000.00", "18000.00");
+  struct Case {
+    std::string expected_out;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {header("27") + interstate, {"pos-route"}},
+      {header("07") + intrastate, {"pos-route", "--buyer-state", "07"}},
+      {header(" 07 ") + intrastate, {"pos-route", "--buyer-state", " 07 "}},
+      {header("7") + interstate, {"pos-route", "-b7"}},
+      {header("") + interstate, {"pos-route", "--buyer-state="}},
+      {header("07") + split_report("INTRASTATE CGST+SGST", "0.00", "0.23", "0.46"),
+       {"pos-route", "-b", "07", "--taxable-value", "2.5", "-g", "18"}},
+      {header("27") + split_report("INTERSTATE IGST", "0.45", "0.00", "0.45"),
+       {"pos-route", "-t", "2.5"}},
+      {header("27") + split_report("INTERSTATE IGST", "-0.23", "0.00", "-0.23"),
+       {"pos-route", "--taxable-value=-1.25"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun run = run_in_process(c.args);
+    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(0, run.exit_status);
+  }
+}
+
+// The edge values of the double range through either float option, on its
+// own with the others at their defaults. Interstate (buyer 27) the IGST is
+// value x rate / 100 x 100, rounded to paise; intrastate (buyer 07) CGST and
+// SGST are the same with half the rate, and their sum is the total. NaN and
+// the infinities go through unchanged, 1e308 times 18, 9 or 100000
+// overflows to infinity, and the products with a subnormal are rounded to a
+// zero that keeps the sign of the value, which is printed as it is.
+TEST(PosRouteCommand, ValuesAtTheEdgesOfTheDoubleRange) {
+  struct Case {
+    std::string value;
+    std::string_view tax;  // each tax that applies and the total, on every run
+  };
+  const Case cases[] = {
+      {"nan", "NaN"},
+      {"-nan", "NaN"},
+      {"inf", "inf"},
+      {"-inf", "-inf"},
+      {"1e308", "inf"},
+      {"-1e308", "-inf"},
+      {"-0", "-0.00"},
+      // Half the smallest subnormal rate is a tie that rounds to +0.
+      {"4.9e-324", "0.00"},
+      {"-4.9e-324", "-0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string interstate =
+        header("27") + split_report("INTERSTATE IGST", c.tax, "0.00", c.tax);
+    const std::string intrastate =
+        header("07") + split_report("INTRASTATE CGST+SGST", "0.00", c.tax, c.tax);
+    for (std::string_view option : {"--taxable-value=", "--gst-rate="}) {
+      for (const auto& [buyer, expected] :
+           {std::pair{"27", interstate}, std::pair{"07", intrastate}}) {
+        const std::vector<std::string> args = {"pos-route", std::string(option) + c.value, "-b",
+                                               buyer};
+        SCOPED_TRACE(describe_args(args));
+        const AppRun run = run_in_process(args);
+        EXPECT_EQ(0, run.exit_status);
+        EXPECT_EQ("", run.err);
+        EXPECT_TRUE(BytesEqual(expected, run.out));
+      }
+    }
+  }
 }
 
 }  // namespace

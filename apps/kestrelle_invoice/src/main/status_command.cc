@@ -1,4 +1,5 @@
 #include "lib/gateway_status.h"
+#include "main/cli.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/reports.h"
@@ -22,4 +23,10 @@ void write_status_report(const GatewayStatus& status, TextOut& out) {
 
 void run_status_command(const GatewayEngine& engine, TextOut& out) {
   write_status_report(gateway_status(engine), out);
+}
+
+std::optional<CommandFailure> status_command(GatewayEngine& engine, const CliCommand&,
+                                             TextOut& out) {
+  run_status_command(engine, out);
+  return std::nullopt;
 }

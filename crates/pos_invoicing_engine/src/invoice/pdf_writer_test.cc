@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
+#include "pdf_test_support.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -145,13 +146,15 @@ TEST(RenderPdf, EachLineAddsOneRowToTheStream) {
     int lines;
   };
   // Past a thousand bytes the /Length gains a digit, and past 4096 bytes the
-  // output outgrows its first reservation; the offsets must follow both. At
-  // 100 lines each of the three totals is two digits longer, /Length two
-  // digits and the cross-reference offset one digit.
+  // output outgrows its first reservation; the offsets must follow both.
   const Case cases[] = {
       {980, 1532, 1},
+      // One more row of 109 bytes; the /Length takes a fourth digit.
       {1089, 1642, 2},
-      {980 + 109 * 99 + 6, 1532 + 109 * 99 + 6 + 2 + 1, 100},
+      // 99 more rows of 109 bytes, and each of the three totals two digits
+      // longer; the /Length takes a fifth digit and the cross-reference
+      // offset a fifth.
+      {11777, 12332, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "invoice/pdf_test_support.h"
+#include "text_test_support.h"
 
 inline const std::string kDemoRule(80, '=');
 

@@ -1,0 +1,37 @@
+#pragma once
+
+// A command line run inside the test process: parse, dispatch and report as
+// the program does, with a fresh engine, but without a process or streams.
+// Report texts are checked this way; whole-program tests keep what only a
+// real process shows.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/gateway_engine.h"
+#include "main/app.h"
+#include "main/console.h"
+
+struct AppRun {
+  std::string out;
+  std::string err;
+  int exit_status = -1;
+};
+
+// `args` are the words after the program's name.
+inline AppRun run_in_process(const std::vector<std::string>& args) {
+  std::vector<std::string_view> argv{"kestrelle-invoice"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  GatewayEngine engine = make_gateway_engine();
+  TextOut out, err;
+  const int status = run_app(argv, engine, out, err);
+  return {out.str(), err.str(), status};
+}
+
+// The words of a command line, for failure messages: "[compile] [-a] [5]".
+inline std::string describe_args(const std::vector<std::string>& args) {
+  std::string text = "args:";
+  for (const std::string& arg : args) text.append(" [").append(arg).append("]");
+  return text;
+}
