@@ -499,7 +499,7 @@ double CliCommand::number(std::string_view id) const {
 }
 
 CliCommand command_with_defaults(const CommandSpec& row) {
-  CliCommand command{.alternative = {&row}, .values = {}};
+  CliCommand command{.command_row = &row, .values = {}};
   command.values.reserve(row.options.size());
   for (const OptionSpec& option : row.options) {
     // The table's defaults are well formed; a float default is read like a

@@ -16,16 +16,10 @@ using OptionValue = std::variant<std::string, double>;
 // A parsed command: which row of the table, and a value for each of its
 // options, the given one or the default, in the order of the row.
 struct CliCommand {
-  // The chosen row; `alternative.index()` is its position in the table, as
-  // the alternative's index would be in a variant of all the commands.
-  struct Alternative {
-    const CommandSpec* row;
-    std::size_t index() const { return static_cast<std::size_t>(row - cli_commands().data()); }
-  };
-  Alternative alternative;
+  const CommandSpec* command_row = nullptr;  // the chosen row of the table
   std::vector<OptionValue> values;
 
-  const CommandSpec& row() const { return *alternative.row; }
+  const CommandSpec& row() const { return *command_row; }
   // The value of the option with that id. Asking for an id the command does
   // not have, or with the wrong type, is a fault in the program and ends it.
   const std::string& text(std::string_view id) const;

@@ -40,7 +40,7 @@ TEST(DocgenTest, EveryCommandHasAnExampleThatParses) {
     ASSERT_TRUE(std::holds_alternative<Cli>(result));
     const Cli& cli = std::get<Cli>(result);
     ASSERT_TRUE(cli.command.has_value());
-    EXPECT_EQ(cli.command->alternative.index(), k);
+    EXPECT_EQ(&cli.command->row(), &commands[k]);
   }
 }
 
