@@ -158,7 +158,7 @@ TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
   for (const std::string& example : example_command_lines()) {
     EXPECT_TRUE(has_line(lines, example)) << example << "\n" << out;
   }
-  for (const char* status : {"0", "1", "2", "70", "74"}) {
+  for (const char* status : {"0", "1", "2", "70", "71", "74"}) {
     bool listed = false;
     for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(status);
     EXPECT_TRUE(listed) << "exit status " << status;

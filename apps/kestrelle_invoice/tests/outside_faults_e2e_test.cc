@@ -1,6 +1,6 @@
 // Whole-program tests of what the program meets from outside: standard output
-// that cannot be taken, standard input that never ends, and the longest
-// argument the system passes.
+// that cannot be taken or takes its time, standard input that never ends,
+// limits on memory and file size, and the longest argument the system passes.
 
 #include <gtest/gtest.h>
 
@@ -152,10 +152,6 @@ TEST(OutsideFaultsE2eTest, TheLongestInvoiceNumberIsAcknowledged) {
 // write come after the reader left, with the same one line.
 TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
   const std::string error_line = "Error: cannot write to standard output: Broken pipe\n";
-  ProcessOptions options;
-  options.stdout_mode = StdoutMode::kReaderLeavesEarly;
-  options.stdin_mode = StdinMode::kHeldOpen;
-
   // Each echoes its longest argument in its header, well past what the pipe
   // holds. The reader keeps whatever the first write carried: a start of
   // that header.
@@ -171,16 +167,28 @@ TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
       {{"pos-route", "--buyer-state", longest},
        "\n🗺️ Routing Place of Supply (POS) to State Code " + longest},
   };
-  for (const LongReport& c : long_reports) {
-    SCOPED_TRACE(c.args.front());
-    const ProcessResult r = run_kestrelle(c.args, options);
-    EXPECT_EQ(0, r.signal);
-    EXPECT_EQ(74, r.exit_status);
-    EXPECT_EQ(error_line, r.err);
-    EXPECT_FALSE(r.out.empty());
-    EXPECT_TRUE(c.header.starts_with(r.out)) << r.out.substr(0, 200);
+  // A non-blocking output is full when the reader leaves: the program is
+  // then waiting for room, and must end as soon as the reader is gone.
+  for (const bool nonblocking : {false, true}) {
+    SCOPED_TRACE(nonblocking ? "non-blocking" : "blocking");
+    ProcessOptions options;
+    options.stdout_mode = StdoutMode::kReaderLeavesEarly;
+    options.stdin_mode = StdinMode::kHeldOpen;
+    options.stdout_nonblocking = nonblocking;
+    for (const LongReport& c : long_reports) {
+      SCOPED_TRACE(c.args.front());
+      const ProcessResult r = run_kestrelle(c.args, options);
+      EXPECT_EQ(0, r.signal);
+      EXPECT_EQ(74, r.exit_status);
+      EXPECT_EQ(error_line, r.err);
+      EXPECT_FALSE(r.out.empty());
+      EXPECT_TRUE(c.header.starts_with(r.out)) << r.out.substr(0, 200);
+    }
   }
 
+  ProcessOptions options;
+  options.stdout_mode = StdoutMode::kReaderLeavesEarly;
+  options.stdin_mode = StdinMode::kHeldOpen;
   for (const Args& args : every_report()) {
     SCOPED_TRACE(describe_args(args));
     const ProcessResult r = run_kestrelle(args, options);
@@ -191,6 +199,105 @@ TEST(OutsideFaultsE2eTest, AReaderThatLeavesEarlyIsReportedOnce) {
       EXPECT_EQ(74, r.exit_status);
       EXPECT_EQ(error_line, r.err);
     }
+  }
+}
+
+// A shell or host may hand the program its output in non-blocking mode. A
+// report longer than the pipe holds must then wait for the reader, not fail
+// when the pipe is full.
+TEST(OutsideFaultsE2eTest, ANonBlockingStandardOutputGetsTheWholeReport) {
+  const std::string longest(kLongestArgument, '7');
+  ProcessOptions options;
+  options.stdout_nonblocking = true;
+  for (const Args& args : {Args{"compile", "-i", longest}, Args{"hsn", "-q", longest}}) {
+    SCOPED_TRACE(args.front());
+    const ProcessResult expected = run_kestrelle(args);
+    ASSERT_GT(expected.out.size(), 64u * 1024);
+    const ProcessResult r = run_kestrelle(args, options);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(BytesEqual(expected.out, r.out));
+  }
+}
+
+// Runs kestrelle-invoice under one resource limit of prlimit(1), e.g.
+// "--fsize=0".
+ProcessResult run_limited(const std::string& limit, const Args& args,
+                          const ProcessOptions& options = {}) {
+  Args argv = {"/usr/bin/prlimit", limit, "--", kestrelle_binary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv, options);
+}
+
+// Writing a file past the size limit raises SIGXFSZ, which would end the
+// run silently; like a full disk, it is reported once, after every byte the
+// limit let through.
+TEST(OutsideFaultsE2eTest, AFileSizeLimitIsReportedOnce) {
+  ProcessOptions options;
+  options.stdout_mode = StdoutMode::kFile;
+  for (const char* command : {"mcp", "demo"}) {
+    const std::string report = run_kestrelle({command}).out;
+    for (const std::size_t limit : {0, 100}) {
+      SCOPED_TRACE(std::string(command) + " --fsize=" + std::to_string(limit));
+      const ProcessResult r = run_limited("--fsize=" + std::to_string(limit), {command}, options);
+      EXPECT_EQ(0, r.signal);
+      EXPECT_EQ(74, r.exit_status);
+      EXPECT_EQ("Error: cannot write to standard output: File too large\n", r.err);
+      EXPECT_TRUE(BytesEqual(report.substr(0, limit), r.out));
+    }
+  }
+}
+
+// Under a limit on its address space, a run either ends as usual or ends
+// with one line and a status of its own after what it had printed, never by
+// a signal. The memory a run needs moves with the build, so the limit climbs
+// in steps from where the C library cannot even start the program (which
+// ends it by a signal before any of its code runs) to where the longest
+// invoice number fits.
+TEST(OutsideFaultsE2eTest, RunningOutOfMemoryEndsWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+  const std::string longest(kLongestArgument, 'Z');
+  struct Case {
+    Args args;
+    std::string header;  // printed before the invoice is built
+  };
+  const Case cases[] = {
+      {{"compile", "-i", longest},
+       "\n📄 Compiling Sub-Millisecond Tax Invoice " + longest + "...\n"},
+      {{"einvoice", "-i", longest},
+       "\n🏛️ Generating Government-Compliant E-Invoice Ack for " + longest + "...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    // The acknowledgement's time of day is the one part that differs.
+    const std::string report = without_timestamp(run_kestrelle(c.args).out);
+    ASSERT_TRUE(report.starts_with(c.header));
+    bool started = false;
+    bool kept_header = false;
+    bool finished = false;
+    for (int kib = 1024; kib <= 4096 && !finished; kib += 64) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB");
+      const ProcessResult r = run_limited("--as=" + std::to_string(kib * 1024), c.args);
+      const std::string out = without_timestamp(r.out);
+      if (!started && out.empty() && r.err.find("Error: ") == std::string::npos) continue;
+      started = true;
+      EXPECT_EQ(0, r.signal);
+      finished = r.exit_status == 0;
+      if (finished) {
+        EXPECT_EQ("", r.err);
+        EXPECT_TRUE(report == out) << out.size() << " bytes of " << report.size();
+      } else {
+        EXPECT_EQ(71, r.exit_status);
+        EXPECT_EQ("Error: out of memory\n", r.err);
+        EXPECT_TRUE(report.starts_with(out)) << out.size() << " bytes of " << report.size();
+        kept_header = kept_header || out.starts_with(c.header);
+      }
+    }
+    EXPECT_TRUE(kept_header);
+    EXPECT_TRUE(finished);
   }
 }
 

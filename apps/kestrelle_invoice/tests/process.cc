@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,35 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, bool out_
   }
 }
 
+// Waits until the pipe read by `fd` is full or `pid` has ended, without
+// reaping it.
+void wait_until_full(int fd, pid_t pid) {
+  const int capacity = fcntl(fd, F_GETPIPE_SZ);
+  check(capacity > 0, "F_GETPIPE_SZ");
+  for (;;) {
+    int queued = 0;
+    check(ioctl(fd, FIONREAD, &queued) == 0, "FIONREAD");
+    if (queued >= capacity) return;
+    siginfo_t info{};
+    check(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0, "waitid");
+    if (info.si_pid == pid) return;
+    usleep(1000);
+  }
+}
+
+// The whole content of the file open at `fd`.
+std::string read_file(int fd) {
+  std::string text;
+  char buf[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, buf, sizeof buf, at);
+    check(n >= 0, "pread");
+    if (n == 0) return text;
+    text.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
 }  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
@@ -59,6 +89,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
   check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
 
+  int out_file = -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (options.stdin_mode == StdinMode::kClosed) {
@@ -78,6 +109,14 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     case StdoutMode::kDevFull:
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
       break;
+    case StdoutMode::kFile:
+      out_file = open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      check(out_file >= 0, "open O_TMPFILE");
+      posix_spawn_file_actions_adddup2(&actions, out_file, STDOUT_FILENO);
+      break;
+  }
+  if (options.stdout_nonblocking) {
+    check(fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK) == 0, "O_NONBLOCK");
   }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
 
@@ -121,12 +160,17 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   if (options.stdin_mode != StdinMode::kHeldOpen) close(in_pipe[1]);
 
   ProcessResult result;
+  if (options.stdout_nonblocking) wait_until_full(out_pipe[0], pid);
   drain(out_pipe[0], err_pipe[0], result.out, result.err,
         options.stdout_mode == StdoutMode::kReaderLeavesEarly);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
   if (options.stdin_mode == StdinMode::kHeldOpen) close(in_pipe[1]);
+  if (out_file >= 0) {
+    result.out = read_file(out_file);
+    close(out_file);
+  }
   if (WIFEXITED(status)) {
     result.exit_status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -10,13 +10,18 @@
 // until the program has ended: a program that reads it would hang.
 enum class StdinMode { kEmpty, kClosed, kData, kHeldOpen };
 // kReaderLeavesEarly reads the first block of standard output and then closes
-// the pipe, as `| head -c 1` would: writes after that fail.
-enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe, kReaderLeavesEarly };
+// the pipe, as `| head -c 1` would: writes after that fail. kFile is a
+// regular file, as with `> file`, read back once the program has ended.
+enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe, kReaderLeavesEarly, kFile };
 
 struct ProcessOptions {
   StdinMode stdin_mode = StdinMode::kEmpty;
   std::string stdin_data;  // written when stdin_mode is kData
   StdoutMode stdout_mode = StdoutMode::kPipe;
+  // The program inherits its standard output pipe in non-blocking mode, and
+  // nothing reads it until the pipe is full (or the program has ended), so
+  // that a writer which does not wait for room is caught.
+  bool stdout_nonblocking = false;
 };
 
 struct ProcessResult {

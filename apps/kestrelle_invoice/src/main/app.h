@@ -13,6 +13,8 @@ inline constexpr int kExitUsage = 2;
 // A self-check of the demonstration failed (EX_SOFTWARE: the program found
 // a fault in itself).
 inline constexpr int kExitSelfCheckFailed = 70;
+// The run could not get the memory it needed (EX_OSERR).
+inline constexpr int kExitOutOfMemory = 71;
 // Standard output could not be written (a closed pipe, a full disk).
 inline constexpr int kExitOutputError = 74;
 

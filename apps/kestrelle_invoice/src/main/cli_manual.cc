@@ -129,9 +129,12 @@ The error is written to standard error, nothing to standard output, and no
 command runs.)"},
     {kExitSelfCheckFailed,
      "A self\\-check of \\fBdemo\\fR failed; the report is on standard error."},
+    {kExitOutOfMemory,
+     R"(The run ran out of memory: what it had printed goes to standard output, then
+\(lqError: out of memory\(rq to standard error.)"},
     {kExitOutputError,
      R"(Standard output could not be written (closed, a reader that went away, a full
-disk); one line on standard error says why.)"},
+disk, a file-size limit); one line on standard error says why.)"},
 };
 
 }  // namespace

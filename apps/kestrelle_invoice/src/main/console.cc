@@ -1,5 +1,6 @@
 #include "main/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,12 +43,22 @@ int write_all(int fd, std::string_view text) {
   std::size_t size = text.size();
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+    if (written >= 0) {
+      data += written;
+      size -= static_cast<std::size_t>(written);
+      continue;
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+    if (errno == EINTR) continue;
+    // A descriptor inherited in non-blocking mode (a shell or host may leave
+    // it so) refuses a write the reader has no room for yet: wait until it
+    // takes more. A reader that leaves wakes the wait too, and the next
+    // write fails for good.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd writable = {fd, POLLOUT, 0};
+      if (::poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
+      continue;
+    }
+    return errno;
   }
   return 0;
 }

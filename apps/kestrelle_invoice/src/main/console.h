@@ -57,6 +57,8 @@ class TextOut {
   std::string text_;
 };
 
-// Writes all of `text` to `fd`, retrying after signals and partial writes.
-// Returns 0, or the errno of the write that failed.
+// Writes all of `text` to `fd`, retrying after signals and partial writes,
+// and waiting whenever a non-blocking `fd` is full. Allocates nothing, so the
+// out-of-memory path can use it. Returns 0, or the errno of the write that
+// failed.
 int write_all(int fd, std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -9,10 +10,32 @@
 #include "main/app.h"
 #include "main/console.h"
 
+namespace {
+
+// The report of the run, once it exists, for the out-of-memory path.
+const TextOut* report = nullptr;
+
+// Installed as the new-handler, so that operator new calls this instead of
+// throwing std::bad_alloc. Unwinding would need memory of its own (libstdc++
+// then falls back on a small emergency pool, which an address-space limit can
+// leave empty), and a bad_alloc that reaches a noexcept frame ends the run by
+// abort. Nothing here allocates: the report is written as it stands (a string
+// whose growth failed still holds everything appended before), then one fixed
+// line.
+[[noreturn]] void end_out_of_memory() {
+  if (report != nullptr) write_all(STDOUT_FILENO, report->str());
+  write_all(STDERR_FILENO, "Error: out of memory\n");
+  _exit(kExitOutOfMemory);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // A reader that goes away must surface as a write error we can report, not
-  // as a silent death by signal.
+  std::set_new_handler(end_out_of_memory);
+  // A reader that goes away, or a file that reaches its size limit, must
+  // surface as a write error we can report, not as a silent death by signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   GatewayEngine engine = make_gateway_engine();
   std::vector<std::string_view> args(argv, argv + argc);
@@ -22,12 +45,15 @@ int main(int argc, char** argv) {
   // terminal before the report of why it failed.
   TextOut out;
   TextOut err;
+  report = &out;
   // The longest report (the demonstration) fits without regrowing.
   out.reserve(2048);
   int status = run_app(args, engine, out, err);
   // A run that already failed has said why; only a run that would have
   // succeeded is turned into an output error.
-  if (const int error = write_all(STDOUT_FILENO, out.str()); error != 0 && status == kExitSuccess) {
+  const int error = write_all(STDOUT_FILENO, out.str());
+  report = nullptr;  // written once, whatever happens next
+  if (error != 0 && status == kExitSuccess) {
     err << "Error: cannot write to standard output: " << std::strerror(error) << '\n';
     status = kExitOutputError;
   }
