@@ -3,6 +3,7 @@
 #include "lib/aging.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "main/reports.h"
 
 namespace {
 
@@ -43,12 +44,18 @@ std::vector<InvoiceAge> sample_ages() {
 
 }  // namespace
 
-void run_aging_command(TextOut& out) {
+void write_aging_header(TextOut& out) {
   out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";
+}
+
+AgingReport age_sample_ledger() {
   const std::vector<Receivable> receivables = sample_receivables();
   const std::vector<AdjustmentNote> notes = sample_notes();
   const std::vector<InvoiceAge> ages = sample_ages();
-  const AgingReport report = compute_aging(receivables, notes, ages);
+  return compute_aging(receivables, notes, ages);
+}
+
+void write_aging_report(const AgingReport& report, TextOut& out) {
   out << " Reconciled Invoices: " << report.reconciled.size()
       << " | Total Adjustment: " << format_inr(report.total_adjustment) << '\n'
       << " Bucket 0-30 Days   : " << format_inr(report.bucket_0_30) << '\n'
@@ -56,4 +63,9 @@ void run_aging_command(TextOut& out) {
       << " Bucket 61-90 Days  : " << format_inr(report.bucket_61_90) << '\n'
       << " Bucket >90 Days    : " << format_inr(report.bucket_over_90) << '\n'
       << " Total Outstanding  : " << format_inr(report.total_outstanding) << '\n';
+}
+
+void run_aging_command(TextOut& out) {
+  write_aging_header(out);
+  write_aging_report(age_sample_ledger(), out);
 }

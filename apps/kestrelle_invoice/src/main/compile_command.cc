@@ -7,6 +7,7 @@
 #include "lib/invoicing.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "main/reports.h"
 #include "text/unicode_text.h"
 
 namespace {
@@ -22,8 +23,8 @@ std::string_view magic_bytes(const std::vector<std::uint8_t>& pdf) {
 
 }  // namespace
 
-std::optional<EngineError> run_compile_command(GatewayEngine& engine, std::string_view invoice_no,
-                                               double amount, TextOut& out) {
+Expected<CompiledInvoice> compile_sample_invoice(GatewayEngine& engine, std::string_view invoice_no,
+                                                 double amount) {
   Party buyer{
       .name = "Apex Global Logistics Ltd",
       .gstin = "27BBBBB1111B1Z2",
@@ -39,20 +40,29 @@ std::optional<EngineError> run_compile_command(GatewayEngine& engine, std::strin
       .rate = amount,
       .gst_rate = 18.0,
   });
+  return build_invoice(engine, invoice_no, std::move(buyer), std::move(items));
+}
 
-  // The header goes out before the build so that a failed build still shows
-  // which invoice it was.
+void write_compile_header(std::string_view invoice_no, TextOut& out) {
   out << "\n📄 Compiling Sub-Millisecond Tax Invoice " << invoice_no << "...\n";
+}
 
-  Expected<CompiledInvoice> compiled =
-      build_invoice(engine, invoice_no, std::move(buyer), std::move(items));
-  if (!compiled) return compiled.error();
-
-  const Invoice& invoice = compiled->invoice;
+void write_compile_report(const CompiledInvoice& compiled, TextOut& out) {
+  const Invoice& invoice = compiled.invoice;
   out << " Invoice No         : " << invoice.invoice_no << '\n'
       << " Taxable Subtotal   : " << format_inr(invoice.taxable_subtotal) << '\n'
       << " Grand Total (with Tax): " << format_inr(invoice.grand_total) << '\n'
-      << " Native PDF Bytes   : " << compiled->pdf.size() << " bytes generated in <1ms\n"
-      << " PDF Magic Bytes    : " << magic_bytes(compiled->pdf) << " (Valid PDF 1.4+ Header)\n";
+      << " Native PDF Bytes   : " << compiled.pdf.size() << " bytes generated in <1ms\n"
+      << " PDF Magic Bytes    : " << magic_bytes(compiled.pdf) << " (Valid PDF 1.4+ Header)\n";
+}
+
+std::optional<EngineError> run_compile_command(GatewayEngine& engine, std::string_view invoice_no,
+                                               double amount, TextOut& out) {
+  // The header goes out before the build so that a failed build still shows
+  // which invoice it was.
+  write_compile_header(invoice_no, out);
+  Expected<CompiledInvoice> compiled = compile_sample_invoice(engine, invoice_no, amount);
+  if (!compiled) return compiled.error();
+  write_compile_report(*compiled, out);
   return std::nullopt;
 }

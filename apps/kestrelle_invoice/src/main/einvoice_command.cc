@@ -1,5 +1,6 @@
 #include "lib/einvoicing.h"
 #include "main/commands.h"
+#include "main/reports.h"
 #include "text/unicode_text.h"
 
 namespace {
@@ -10,11 +11,11 @@ constexpr std::size_t kQrShownBytes = 40;
 
 }  // namespace
 
-void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
-                          std::string_view buyer_gstin, double total, const UtcClock& clock,
-                          TextOut& out) {
+void write_einvoice_header(std::string_view invoice_no, TextOut& out) {
   out << "\n🏛️ Generating Government-Compliant E-Invoice Ack for " << invoice_no << "...\n";
-  const EInvoiceAck ack = generate_einvoice(engine, invoice_no, buyer_gstin, total, clock);
+}
+
+void write_einvoice_report(const EInvoiceAck& ack, TextOut& out) {
   // The cut never splits a character, so a non-ASCII invoice number near the
   // limit shows a few bytes less rather than a broken character.
   out << " Ack Number        : " << ack.ack_no << '\n'
@@ -22,4 +23,11 @@ void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
       << " 64-char Hex IRN   : " << ack.irn << '\n'
       << " Offline Signed QR : " << utf8_prefix(ack.signed_qr, kQrShownBytes) << "... [TRUNCATED]\n"
       << " Portal Status     : 100% VALID & NIC COMPLIANT ✅\n";
+}
+
+void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
+                          std::string_view buyer_gstin, double total, const UtcClock& clock,
+                          TextOut& out) {
+  write_einvoice_header(invoice_no, out);
+  write_einvoice_report(generate_einvoice(engine, invoice_no, buyer_gstin, total, clock), out);
 }

@@ -2,13 +2,16 @@
 
 #include "lib/hsn_directory.h"
 #include "main/commands.h"
+#include "main/reports.h"
 #include "text/number_format.h"
 
-void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query, TextOut& out) {
+void write_hsn_header(std::string_view query, TextOut& out) {
   // The header echoes the query as typed, before the search trims it, so an
   // operator can see stray spaces that changed the search mode.
   out << "\n🔍 Querying In-Memory HSN/SAC Directory for '" << query << "'...\n";
-  const std::vector<HsnEntry> hits = hsn_lookup(directory, query);
+}
+
+void write_hsn_report(std::span<const HsnEntry> hits, TextOut& out) {
   if (hits.empty()) {
     out << " No matching HSN/SAC records found.\n";
     return;
@@ -24,4 +27,9 @@ void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query
     line += '\n';
     out << line;
   }
+}
+
+void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query, TextOut& out) {
+  write_hsn_header(query, out);
+  write_hsn_report(hsn_lookup(directory, query), out);
 }

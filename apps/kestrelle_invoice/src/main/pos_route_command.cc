@@ -1,13 +1,15 @@
 #include "lib/pos_router.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "main/reports.h"
 
-void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
-                           double taxable_value, double gst_rate, TextOut& out) {
+void write_pos_route_header(std::string_view buyer_state, TextOut& out) {
   // The header shows the buyer's state as typed, blanks included, so that an
   // operator can see what the router trimmed.
   out << "\n🗺️ Routing Place of Supply (POS) to State Code " << buyer_state << "...\n";
-  const GstSplit split = route_pos(seller_state_code, buyer_state, taxable_value, gst_rate);
+}
+
+void write_pos_route_report(const GstSplit& split, TextOut& out) {
   // All four amounts are shown either way: the tax that does not apply reads
   // 0.00 rather than disappearing from the report.
   out << " Interstate Route : "
@@ -16,4 +18,10 @@ void run_pos_route_command(std::string_view seller_state_code, std::string_view 
       << " CGST Amount  : " << format_inr(split.cgst_amount) << '\n'
       << " SGST Amount  : " << format_inr(split.sgst_amount) << '\n'
       << " Total GST    : " << format_inr(split.total_gst) << '\n';
+}
+
+void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
+                           double taxable_value, double gst_rate, TextOut& out) {
+  write_pos_route_header(buyer_state, out);
+  write_pos_route_report(route_pos(seller_state_code, buyer_state, taxable_value, gst_rate), out);
 }

@@ -1,9 +1,9 @@
 #include "lib/gateway_status.h"
 #include "main/commands.h"
 #include "main/console.h"
+#include "main/reports.h"
 
-void run_status_command(const GatewayEngine& engine, TextOut& out) {
-  const GatewayStatus status = gateway_status(engine);
+void write_status_report(const GatewayStatus& status, TextOut& out) {
   out << '\n'
       << kRule << '\n'
       << " 📄 VELDMORAN KESTRELLE INVOICING & NIC E-WAY GATEWAY — STATUS & TELEMETRY\n"
@@ -18,4 +18,8 @@ void run_status_command(const GatewayEngine& engine, TextOut& out) {
       << " (Zero Third-Party Cloud Leaks)\n"
       << " Monopolies Slain       : Zoho Books, ClearTax, Puppeteer PDF, QuickBooks\n"
       << kRule << "\n\n";
+}
+
+void run_status_command(const GatewayEngine& engine, TextOut& out) {
+  write_status_report(gateway_status(engine), out);
 }
