@@ -216,6 +216,7 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     return;
   }
   if (method == "tools/list") {
+    if (session.tools_list.empty()) session.tools_list = to_text(list_tools(session.tools));
     append_result(out, id, session.tools_list);
   } else {
     call_tool(session, id, params, out);
@@ -229,7 +230,6 @@ McpSession make_mcp_session(UtcClock clock) {
   session.engine = make_gateway_engine();
   session.clock = std::move(clock);
   session.tools = make_tools(session.engine);
-  session.tools_list = to_text(list_tools(session.tools));
   return session;
 }
 

@@ -318,7 +318,7 @@ ToolOutput run_calculate_tds(ToolContext context, const ToolArguments& arguments
 // --- result schemas --------------------------------------------------------
 
 // An amount is a number, or null when the engine's double is not finite.
-const OrderedJson kAmountSchema = {{"type", {"number", "null"}}};
+OrderedJson amount_schema() { return {{"type", {"number", "null"}}}; }
 
 OrderedJson object_schema(std::initializer_list<std::pair<const char*, OrderedJson>> properties) {
   OrderedJson schema = {{"type", "object"}, {"properties", OrderedJson::object()}};
@@ -349,23 +349,23 @@ OrderedJson compile_schema() {
   const OrderedJson line = object_schema({
       {"description", of_type("string")},
       {"hsn", of_type("string")},
-      {"quantity", kAmountSchema},
-      {"rate", kAmountSchema},
-      {"gst_rate", kAmountSchema},
-      {"taxable_value", kAmountSchema},
-      {"cgst", kAmountSchema},
-      {"sgst", kAmountSchema},
-      {"igst", kAmountSchema},
-      {"total", kAmountSchema},
+      {"quantity", amount_schema()},
+      {"rate", amount_schema()},
+      {"gst_rate", amount_schema()},
+      {"taxable_value", amount_schema()},
+      {"cgst", amount_schema()},
+      {"sgst", amount_schema()},
+      {"igst", amount_schema()},
+      {"total", amount_schema()},
   });
   return object_schema({
       {"invoice_no", of_type("string")},
       {"invoice_date", of_type("string")},
-      {"taxable_subtotal", kAmountSchema},
-      {"total_cgst", kAmountSchema},
-      {"total_sgst", kAmountSchema},
-      {"total_igst", kAmountSchema},
-      {"grand_total", kAmountSchema},
+      {"taxable_subtotal", amount_schema()},
+      {"total_cgst", amount_schema()},
+      {"total_sgst", amount_schema()},
+      {"total_igst", amount_schema()},
+      {"grand_total", amount_schema()},
       {"pdf_size", of_type("integer")},
       {"lines", {{"type", "array"}, {"items", line}}},
   });
@@ -384,8 +384,8 @@ OrderedJson hsn_schema() {
   const OrderedJson row = object_schema({
       {"code", of_type("string")},
       {"description", of_type("string")},
-      {"gst_rate", kAmountSchema},
-      {"cess_rate", kAmountSchema},
+      {"gst_rate", amount_schema()},
+      {"cess_rate", amount_schema()},
       {"is_service", of_type("boolean")},
   });
   return object_schema({{"hits", {{"type", "array"}, {"items", row}}}});
@@ -397,24 +397,26 @@ OrderedJson route_pos_schema() {
   const OrderedJson rate_split = {
       {"type", "object"},
       {"properties",
-       {{"cgst_rate", kAmountSchema}, {"sgst_rate", kAmountSchema}, {"igst_rate", kAmountSchema}}},
+       {{"cgst_rate", amount_schema()},
+        {"sgst_rate", amount_schema()},
+        {"igst_rate", amount_schema()}}},
   };
   return object_schema({
       {"rate_split", rate_split},
-      {"taxable_value", kAmountSchema},
-      {"cgst_amount", kAmountSchema},
-      {"sgst_amount", kAmountSchema},
-      {"igst_amount", kAmountSchema},
-      {"total_gst", kAmountSchema},
+      {"taxable_value", amount_schema()},
+      {"cgst_amount", amount_schema()},
+      {"sgst_amount", amount_schema()},
+      {"igst_amount", amount_schema()},
+      {"total_gst", amount_schema()},
       {"is_interstate", of_type("boolean")},
   });
 }
 
 OrderedJson tds_schema() {
   return object_schema({
-      {"purchase_value", kAmountSchema},
-      {"tds_amount", kAmountSchema},
-      {"net_payable", kAmountSchema},
+      {"purchase_value", amount_schema()},
+      {"tds_amount", amount_schema()},
+      {"net_payable", amount_schema()},
       {"applies_tds_194q", of_type("boolean")},
   });
 }
@@ -472,7 +474,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "The gateway's identity (ID, organisation, GSTIN), the HSN/SAC entries loaded, and "
           "the invoices compiled and e-invoices acknowledged by this server since it started.",
       .arguments = command_arguments("status"),
-      .output_schema = status_schema(),
+      .output_schema = status_schema,
       .run = run_status,
   });
   tools.push_back(Tool{
@@ -485,7 +487,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "report, the totals and priced lines, and the PDF itself. Nothing is written to "
           "disk.",
       .arguments = command_arguments("compile"),
-      .output_schema = compile_schema(),
+      .output_schema = compile_schema,
       .run = run_compile_invoice,
   });
   tools.push_back(Tool{
@@ -498,7 +500,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "and the QR text. Nothing is sent to or registered with any government portal and "
           "nothing is signed: this is not a registered e-invoice.",
       .arguments = command_arguments("einvoice"),
-      .output_schema = einvoice_schema(),
+      .output_schema = einvoice_schema,
       .run = run_generate_einvoice,
   });
   tools.push_back(Tool{
@@ -510,7 +512,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "descriptions, ignoring case. Returns the matching rows in directory order with "
           "their GST and cess rates in percent.",
       .arguments = command_arguments("hsn"),
-      .output_schema = hsn_schema(),
+      .output_schema = hsn_schema,
       .run = run_hsn_lookup,
   });
   tools.push_back(Tool{
@@ -524,7 +526,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "intrastate (CGST and SGST at half the rate each), and splits the tax, rounded to "
           "paise. State codes are compared as text after trimming: 7 is not 07.",
       .arguments = command_arguments("pos-route"),
-      .output_schema = route_pos_schema(),
+      .output_schema = route_pos_schema,
       .run = run_route_pos,
   });
   tools.push_back(Tool{
@@ -535,7 +537,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "the part of the financial year's purchases from that seller above " +
           format_inr(engine.tds_194q_threshold) + ", rounded to paise, and the net amount payable.",
       .arguments = {required_number("purchase_value"), required_number("prior_purchases")},
-      .output_schema = tds_schema(),
+      .output_schema = tds_schema,
       .run = run_calculate_tds,
   });
   return tools;
@@ -556,7 +558,7 @@ OrderedJson list_tools(std::span<const Tool> tools) {
         {"title", tool.title},
         {"description", tool.description},
         {"inputSchema", input_schema(tool.arguments)},
-        {"outputSchema", tool.output_schema},
+        {"outputSchema", tool.output_schema()},
         // Every tool computes in memory: nothing outside the server changes
         // and nothing outside this machine is reached.
         {"annotations", {{"readOnlyHint", true}, {"openWorldHint", false}}},

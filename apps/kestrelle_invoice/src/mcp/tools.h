@@ -63,7 +63,9 @@ struct Tool {
   std::string_view title;
   std::string description;
   std::vector<ToolArgument> arguments;
-  OrderedJson output_schema;
+  // Built only when a host lists the tools, so that start-up does not pay
+  // for schemas a host may never ask for.
+  OrderedJson (*output_schema)();
   ToolOutput (*run)(ToolContext context, const ToolArguments& arguments);
 };
 
