@@ -53,21 +53,28 @@ std::string check_mcp_session(std::string_view input) {
   // The server's real standard output is a file for the length of the
   // session, so that anything at all written there is checked, not only
   // what the transport writes.
-  const int in = memfd_create("mcp-in", 0);
-  const int out = memfd_create("mcp-out", 0);
+  // Two files in memory for the whole fuzzing run, emptied for each input.
+  static const int in = memfd_create("mcp-in", 0);
+  static const int out = memfd_create("mcp-out", 0);
   if (in < 0 || out < 0) return "memfd_create failed";
+  ftruncate(in, 0);
+  ftruncate(out, 0);
+  lseek(in, 0, SEEK_SET);
+  lseek(out, 0, SEEK_SET);
   write_all(in, input);
   lseek(in, 0, SEEK_SET);
   const int saved_stdout = dup(STDOUT_FILENO);
   dup2(out, STDOUT_FILENO);
-  McpSession session = make_mcp_session();
+  // Describing the tools is most of the cost of a new session; only the
+  // engine and the handshake are a session's own.
+  static McpSession session = make_mcp_session();
+  session.engine = make_gateway_engine();
+  session.initialized = false;
   TextOut err;
   const int status = serve_stdio(session, in, STDOUT_FILENO, err);
   dup2(saved_stdout, STDOUT_FILENO);
   close(saved_stdout);
   const std::string output = contents(out);
-  close(in);
-  close(out);
 
   if (status != 0) return "exit status " + std::to_string(status) + ": " + err.str();
   if (!err.str().empty()) return "standard error: " + err.str();

@@ -44,8 +44,10 @@ dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^d/ { sub(/^\.\//, "",
   sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 usr/bin/kestrelle-invoice
+usr/bin/kestrelle-invoice-mcp
 usr/share/bash-completion/completions/kestrelle-invoice
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
+usr/share/man/man1/kestrelle-invoice-mcp.1
 usr/share/man/man1/kestrelle-invoice.1
 usr/share/zsh/vendor-completions/_kestrelle-invoice
 LIST

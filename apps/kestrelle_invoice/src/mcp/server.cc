@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "mcp/base64.h"
+#include "mcp/json_writer.h"
 #include "mcp/message_limits.h"
 
 namespace {
@@ -40,7 +41,7 @@ void append_error(std::string& out, std::string_view id, int code, std::string_v
   out += R"(,"error":{"code":)";
   out += std::to_string(code);
   out += R"(,"message":)";
-  out += to_text(OrderedJson(message));
+  JsonWriter(out).string(message);
   out += "}}\n";
 }
 
@@ -77,19 +78,43 @@ std::string initialize_result(const Json& params) {
       }
     }
   }
-  return to_text({
-      {"protocolVersion", version},
-      {"capabilities", {{"tools", {{"listChanged", false}}}}},
-      {"serverInfo", {{"name", kServerName}, {"version", kServerVersion}}},
-      {"instructions", kInstructions},
-  });
+  std::string result;
+  JsonWriter(result)
+      .begin_object()
+      .key("protocolVersion")
+      .string(version)
+      .key("capabilities")
+      .raw(R"({"tools":{"listChanged":false}})")
+      .key("serverInfo")
+      .begin_object()
+      .key("name")
+      .string(kServerName)
+      .key("version")
+      .string(kServerVersion)
+      .end_object()
+      .key("instructions")
+      .string(kInstructions)
+      .end_object();
+  return result;
 }
 
-std::string tool_error_result(std::string text) {
-  return to_text({
-      {"content", OrderedJson::array({{{"type", "text"}, {"text", std::move(text)}}})},
-      {"isError", true},
-  });
+std::string tool_error_result(std::string_view text) {
+  std::string result;
+  JsonWriter(result)
+      .begin_object()
+      .key("content")
+      .begin_array()
+      .begin_object()
+      .key("type")
+      .string("text")
+      .key("text")
+      .string(text)
+      .end_object()
+      .end_array()
+      .key("isError")
+      .boolean(true)
+      .end_object();
+  return result;
 }
 
 void call_tool(McpSession& session, std::string_view id, const Json& params, std::string& out) {
@@ -116,7 +141,7 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
   const std::string& tool_name = name->get_ref<const std::string&>();
   const Tool* tool = find_tool(session.tools, tool_name);
   if (tool == nullptr) {
-    append_error(out, id, kInvalidParams, "Unknown tool: " + to_text(OrderedJson(tool_name)));
+    append_error(out, id, kInvalidParams, "Unknown tool: \"" + tool_name + "\"");
     return;
   }
 
@@ -124,7 +149,7 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
   // failed call naming what was wrong rather than as a protocol error.
   auto checked = check_arguments(*tool, *arguments);
   if (auto* problems = std::get_if<std::string>(&checked)) {
-    append_result(out, id, tool_error_result(std::move(*problems)));
+    append_result(out, id, tool_error_result(*problems));
     return;
   }
   ToolOutput output = tool->run({session.engine, session.clock}, std::get<ToolArguments>(checked));
@@ -133,23 +158,39 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
     return;
   }
 
-  OrderedJson content = OrderedJson::array();
-  content.push_back({{"type", "text"}, {"text", std::move(output.report)}});
+  std::string result;
+  JsonWriter json(result);
+  json.begin_object()
+      .key("content")
+      .begin_array()
+      .begin_object()
+      .key("type")
+      .string("text")
+      .key("text")
+      .string(output.report)
+      .end_object();
   if (!output.pdf.empty()) {
-    content.push_back({
-        {"type", "resource"},
-        {"resource",
-         {{"uri", "kestrelle-invoice:invoice.pdf"},
-          {"mimeType", "application/pdf"},
-          {"blob", base64_encode(output.pdf)}}},
-    });
+    json.begin_object()
+        .key("type")
+        .string("resource")
+        .key("resource")
+        .begin_object()
+        .key("uri")
+        .string("kestrelle-invoice:invoice.pdf")
+        .key("mimeType")
+        .string("application/pdf")
+        .key("blob")
+        .string(base64_encode(output.pdf))
+        .end_object()
+        .end_object();
   }
-  append_result(out, id,
-                to_text({
-                    {"content", std::move(content)},
-                    {"structuredContent", std::move(output.structured)},
-                    {"isError", false},
-                }));
+  json.end_array()
+      .key("structuredContent")
+      .raw(output.structured)
+      .key("isError")
+      .boolean(false)
+      .end_object();
+  append_result(out, id, result);
 }
 
 void answer_request(McpSession& session, std::string_view id, std::string_view method,
@@ -165,7 +206,7 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
   }
   const bool known = method == "tools/list" || method == "tools/call";
   if (!known) {
-    append_error(out, id, kMethodNotFound, "Method not found: " + to_text(OrderedJson(method)));
+    append_error(out, id, kMethodNotFound, "Method not found: \"" + std::string(method) + "\"");
     return;
   }
   if (!session.initialized) {
@@ -175,6 +216,7 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     return;
   }
   if (method == "tools/list") {
+    if (session.tools_list.empty()) session.tools_list = to_text(list_tools(session.tools));
     append_result(out, id, session.tools_list);
   } else {
     call_tool(session, id, params, out);
@@ -188,7 +230,6 @@ McpSession make_mcp_session(UtcClock clock) {
   session.engine = make_gateway_engine();
   session.clock = std::move(clock);
   session.tools = make_tools(session.engine);
-  session.tools_list = to_text(list_tools(session.tools));
   return session;
 }
 

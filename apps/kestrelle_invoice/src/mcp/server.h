@@ -31,7 +31,7 @@ struct McpSession {
   GatewayEngine engine;
   UtcClock clock;
   std::vector<Tool> tools;
-  std::string tools_list;  // the `tools/list` result, written once
+  std::string tools_list;  // the `tools/list` result, written when first asked for
   bool initialized = false;
 };
 

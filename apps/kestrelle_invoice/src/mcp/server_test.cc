@@ -53,6 +53,17 @@ Json answer(McpSession& session, std::string_view line) {
   return Json::parse(out);
 }
 
+// The structured content of a successful call's answer, as written.
+std::string record_text(McpSession& session, std::string_view line) {
+  std::string out;
+  handle_message(session, line, out);
+  constexpr std::string_view kFrom = R"("structuredContent":)";
+  constexpr std::string_view kTo = ",\"isError\":false}}\n";
+  const std::size_t from = out.find(kFrom);
+  if (from == std::string::npos || !out.ends_with(kTo)) return "no record in: " + out;
+  return out.substr(from + kFrom.size(), out.size() - kTo.size() - from - kFrom.size());
+}
+
 TEST(McpServer, AnswersTheProtocolLineByLine) {
   struct Case {
     const char* what;
@@ -341,14 +352,14 @@ TEST(McpServer, ToolCallsReturnTheCommandsReportAndTheRecord) {
     TextOut report;
     run_hsn_command(twin.hsn_directory, "99", report);
     EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
-    EXPECT_EQ(result["structuredContent"].dump(),
+    EXPECT_EQ(record_text(session, call("3", "hsn_lookup", R"({"query":"99"})")),
               R"({"hits":[)"
-              R"({"cess_rate":0.0,"code":"9983","description":"Information technology )"
-              R"(consultancy and support services","gst_rate":18.0,"is_service":true},)"
-              R"({"cess_rate":0.0,"code":"9984","description":"Telecommunications and )"
-              R"(broadcasting services","gst_rate":18.0,"is_service":true},)"
-              R"({"cess_rate":0.0,"code":"9963","description":"Accommodation, food and )"
-              R"(beverage restaurant services","gst_rate":5.0,"is_service":true}]})");
+              R"({"code":"9983","description":"Information technology consultancy and support )"
+              R"(services","gst_rate":18,"cess_rate":0,"is_service":true},)"
+              R"({"code":"9984","description":"Telecommunications and broadcasting services",)"
+              R"("gst_rate":18,"cess_rate":0,"is_service":true},)"
+              R"({"code":"9963","description":"Accommodation, food and beverage restaurant )"
+              R"(services","gst_rate":5,"cess_rate":0,"is_service":true}]})");
   }
   {
     const Json result = answer(
@@ -356,10 +367,11 @@ TEST(McpServer, ToolCallsReturnTheCommandsReportAndTheRecord) {
     TextOut report;
     run_pos_route_command(twin.supplier.state_code, " 07 ", 2.5, 18, report);
     EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
-    EXPECT_EQ(result["structuredContent"].dump(),
-              R"({"cgst_amount":0.23,"igst_amount":0.0,"is_interstate":false,)"
-              R"("rate_split":{"cgst_rate":9.0,"sgst_rate":9.0},"sgst_amount":0.23,)"
-              R"("taxable_value":2.5,"total_gst":0.46})");
+    EXPECT_EQ(record_text(session,
+                          call("4", "route_pos", R"({"buyer_state":" 07 ","taxable_value":2.5})")),
+              R"({"rate_split":{"cgst_rate":9,"sgst_rate":9},"taxable_value":2.5,)"
+              R"("cgst_amount":0.23,"sgst_amount":0.23,"igst_amount":0,"total_gst":0.46,)"
+              R"("is_interstate":false})");
   }
   {
     // The server session counts what it did, like one run of the program.
@@ -388,9 +400,9 @@ TEST(McpServer, CalculatesTdsWithTheEnginesThreshold) {
                              " Net Payable      : INR 4.99",
                          }),
                          result["result"]["content"][0]["text"].get<std::string>()));
-  EXPECT_EQ(result["result"]["structuredContent"].dump(),
-            R"({"applies_tds_194q":true,"net_payable":4.99,"purchase_value":5.0,)"
-            R"("tds_amount":0.01})");
+  EXPECT_EQ(record_text(session, call("2", "calculate_tds",
+                                      R"({"purchase_value":5,"prior_purchases":5000000})")),
+            R"({"purchase_value":5,"tds_amount":0.01,"net_payable":4.99,"applies_tds_194q":true})");
 }
 
 // Amounts are written as the shortest text that reads back to the engine's
@@ -401,11 +413,11 @@ TEST(McpServer, WritesAmountsExactlyAndNonFiniteOnesAsNull) {
   converse(session, {kInitialize});
   std::string out;
   handle_message(session, call("1", "compile_invoice", R"({"amount":1e308})"), out);
-  EXPECT_NE(out.find(R"("taxable_subtotal":null,"total_cgst":0.0,"total_sgst":0.0,)"
+  EXPECT_NE(out.find(R"("taxable_subtotal":null,"total_cgst":0,"total_sgst":0,)"
                      R"("total_igst":null,"grand_total":null)"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(R"("rate":1e+308)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("rate":1e+308,)"), std::string::npos) << out;
   EXPECT_NE(out.find(R"(Grand Total (with Tax): INR inf\n)"), std::string::npos) << out;
 
   const Json tds = answer(

@@ -15,6 +15,7 @@
 #include "main/cli_table.h"
 #include "main/console.h"
 #include "main/reports.h"
+#include "mcp/json_writer.h"
 
 namespace {
 
@@ -92,12 +93,11 @@ double number(const ToolArguments& arguments, std::string_view name) {
   return argument(arguments, name).number;
 }
 
-// Amounts are the engine's doubles exactly; the writer gives the shortest
-// text that reads back to the same double, and null for a value that is not
-// finite, which JSON cannot hold.
-OrderedJson amount(double value) { return std::isfinite(value) ? OrderedJson(value) : nullptr; }
-
 // --- the tools -----------------------------------------------------------
+//
+// Amounts go into the records as the engine's doubles exactly (the writer
+// gives the shortest text that reads back to the same double, and null for
+// one that is not finite).
 
 ToolOutput run_status(ToolContext context, const ToolArguments&) {
   const GatewayStatus status = gateway_status(context.engine);
@@ -105,15 +105,23 @@ ToolOutput run_status(ToolContext context, const ToolArguments&) {
   TextOut out;
   write_status_report(status, out);
   output.report = out.str();
-  output.structured = {
-      {"gateway_id", status.gateway_id},
-      {"organization_name", status.organization_name},
-      {"registered_gstin", status.registered_gstin},
-      {"hsn_entries_loaded", status.hsn_entries_loaded},
-      {"invoices_compiled", status.invoices_compiled},
-      {"einvoices_acknowledged", status.einvoices_acknowledged},
-      {"air_gap_enforced", status.air_gap_enforced},
-  };
+  JsonWriter(output.structured)
+      .begin_object()
+      .key("gateway_id")
+      .string(status.gateway_id)
+      .key("organization_name")
+      .string(status.organization_name)
+      .key("registered_gstin")
+      .string(status.registered_gstin)
+      .key("hsn_entries_loaded")
+      .integer(status.hsn_entries_loaded)
+      .key("invoices_compiled")
+      .integer(status.invoices_compiled)
+      .key("einvoices_acknowledged")
+      .integer(status.einvoices_acknowledged)
+      .key("air_gap_enforced")
+      .boolean(status.air_gap_enforced)
+      .end_object();
   return output;
 }
 
@@ -133,32 +141,51 @@ ToolOutput run_compile_invoice(ToolContext context, const ToolArguments& argumen
   output.report = out.str();
 
   const Invoice& invoice = compiled->invoice;
-  OrderedJson lines = OrderedJson::array();
+  JsonWriter json(output.structured);
+  json.begin_object()
+      .key("invoice_no")
+      .string(invoice.invoice_no)
+      .key("invoice_date")
+      .string(invoice.invoice_date)
+      .key("taxable_subtotal")
+      .number(invoice.taxable_subtotal)
+      .key("total_cgst")
+      .number(invoice.total_cgst)
+      .key("total_sgst")
+      .number(invoice.total_sgst)
+      .key("total_igst")
+      .number(invoice.total_igst)
+      .key("grand_total")
+      .number(invoice.grand_total)
+      .key("pdf_size")
+      .integer(compiled->pdf.size())
+      .key("lines")
+      .begin_array();
   for (const InvoiceLine& line : invoice.lines) {
-    lines.push_back({
-        {"description", line.description},
-        {"hsn", line.hsn},
-        {"quantity", amount(line.quantity)},
-        {"rate", amount(line.rate)},
-        {"gst_rate", amount(line.gst_rate)},
-        {"taxable_value", amount(line.taxable_value)},
-        {"cgst", amount(line.cgst)},
-        {"sgst", amount(line.sgst)},
-        {"igst", amount(line.igst)},
-        {"total", amount(line.total)},
-    });
+    json.begin_object()
+        .key("description")
+        .string(line.description)
+        .key("hsn")
+        .string(line.hsn)
+        .key("quantity")
+        .number(line.quantity)
+        .key("rate")
+        .number(line.rate)
+        .key("gst_rate")
+        .number(line.gst_rate)
+        .key("taxable_value")
+        .number(line.taxable_value)
+        .key("cgst")
+        .number(line.cgst)
+        .key("sgst")
+        .number(line.sgst)
+        .key("igst")
+        .number(line.igst)
+        .key("total")
+        .number(line.total)
+        .end_object();
   }
-  output.structured = {
-      {"invoice_no", invoice.invoice_no},
-      {"invoice_date", invoice.invoice_date},
-      {"taxable_subtotal", amount(invoice.taxable_subtotal)},
-      {"total_cgst", amount(invoice.total_cgst)},
-      {"total_sgst", amount(invoice.total_sgst)},
-      {"total_igst", amount(invoice.total_igst)},
-      {"grand_total", amount(invoice.grand_total)},
-      {"pdf_size", compiled->pdf.size()},
-      {"lines", std::move(lines)},
-  };
+  json.end_array().end_object();
   output.pdf = std::move(compiled->pdf);
   return output;
 }
@@ -174,12 +201,17 @@ ToolOutput run_generate_einvoice(ToolContext context, const ToolArguments& argum
   write_einvoice_report(ack, out);
   output.report = out.str();
   // The report shows the start of the QR text; the record carries all of it.
-  output.structured = {
-      {"ack_no", ack.ack_no},
-      {"ack_timestamp", ack.ack_timestamp},
-      {"irn", ack.irn},
-      {"signed_qr", ack.signed_qr},
-  };
+  JsonWriter(output.structured)
+      .begin_object()
+      .key("ack_no")
+      .integer(ack.ack_no)
+      .key("ack_timestamp")
+      .string(ack.ack_timestamp)
+      .key("irn")
+      .string(ack.irn)
+      .key("signed_qr")
+      .string(ack.signed_qr)
+      .end_object();
   return output;
 }
 
@@ -191,17 +223,23 @@ ToolOutput run_hsn_lookup(ToolContext context, const ToolArguments& arguments) {
   const std::vector<HsnEntry> hits = hsn_lookup(context.engine.hsn_directory, query);
   write_hsn_report(hits, out);
   output.report = out.str();
-  OrderedJson rows = OrderedJson::array();
+  JsonWriter json(output.structured);
+  json.begin_object().key("hits").begin_array();
   for (const HsnEntry& hit : hits) {
-    rows.push_back({
-        {"code", hit.code},
-        {"description", hit.description},
-        {"gst_rate", amount(hit.gst_rate)},
-        {"cess_rate", amount(hit.cess_rate)},
-        {"is_service", hit.is_service},
-    });
+    json.begin_object()
+        .key("code")
+        .string(hit.code)
+        .key("description")
+        .string(hit.description)
+        .key("gst_rate")
+        .number(hit.gst_rate)
+        .key("cess_rate")
+        .number(hit.cess_rate)
+        .key("is_service")
+        .boolean(hit.is_service)
+        .end_object();
   }
-  output.structured = {{"hits", std::move(rows)}};
+  json.end_array().end_object();
   return output;
 }
 
@@ -216,19 +254,27 @@ ToolOutput run_route_pos(ToolContext context, const ToolArguments& arguments) {
                 number(arguments, "gst_rate"));
   write_pos_route_report(split, out);
   output.report = out.str();
-  OrderedJson rate_split;
+  JsonWriter json(output.structured);
+  json.begin_object().key("rate_split").begin_object();
   if (const auto* halves = std::get_if<CgstSgst>(&split.rate_split)) {
-    rate_split = {{"cgst_rate", amount(halves->cgst_rate)},
-                  {"sgst_rate", amount(halves->sgst_rate)}};
+    json.key("cgst_rate").number(halves->cgst_rate).key("sgst_rate").number(halves->sgst_rate);
   } else {
-    rate_split = {{"igst_rate", amount(std::get<Igst>(split.rate_split).igst_rate)}};
+    json.key("igst_rate").number(std::get<Igst>(split.rate_split).igst_rate);
   }
-  output.structured = {
-      {"rate_split", std::move(rate_split)},      {"taxable_value", amount(split.taxable_value)},
-      {"cgst_amount", amount(split.cgst_amount)}, {"sgst_amount", amount(split.sgst_amount)},
-      {"igst_amount", amount(split.igst_amount)}, {"total_gst", amount(split.total_gst)},
-      {"is_interstate", split.is_interstate},
-  };
+  json.end_object()
+      .key("taxable_value")
+      .number(split.taxable_value)
+      .key("cgst_amount")
+      .number(split.cgst_amount)
+      .key("sgst_amount")
+      .number(split.sgst_amount)
+      .key("igst_amount")
+      .number(split.igst_amount)
+      .key("total_gst")
+      .number(split.total_gst)
+      .key("is_interstate")
+      .boolean(split.is_interstate)
+      .end_object();
   return output;
 }
 
@@ -255,19 +301,24 @@ ToolOutput run_calculate_tds(ToolContext context, const ToolArguments& arguments
   TextOut out;
   write_tds_report(purchase_value, prior_purchases, threshold, result, out);
   output.report = out.str();
-  output.structured = {
-      {"purchase_value", amount(result.purchase_value)},
-      {"tds_amount", amount(result.tds_amount)},
-      {"net_payable", amount(result.net_payable)},
-      {"applies_tds_194q", result.applies_tds_194q},
-  };
+  JsonWriter(output.structured)
+      .begin_object()
+      .key("purchase_value")
+      .number(result.purchase_value)
+      .key("tds_amount")
+      .number(result.tds_amount)
+      .key("net_payable")
+      .number(result.net_payable)
+      .key("applies_tds_194q")
+      .boolean(result.applies_tds_194q)
+      .end_object();
   return output;
 }
 
 // --- result schemas --------------------------------------------------------
 
 // An amount is a number, or null when the engine's double is not finite.
-const OrderedJson kAmountSchema = {{"type", {"number", "null"}}};
+OrderedJson amount_schema() { return {{"type", {"number", "null"}}}; }
 
 OrderedJson object_schema(std::initializer_list<std::pair<const char*, OrderedJson>> properties) {
   OrderedJson schema = {{"type", "object"}, {"properties", OrderedJson::object()}};
@@ -298,23 +349,23 @@ OrderedJson compile_schema() {
   const OrderedJson line = object_schema({
       {"description", of_type("string")},
       {"hsn", of_type("string")},
-      {"quantity", kAmountSchema},
-      {"rate", kAmountSchema},
-      {"gst_rate", kAmountSchema},
-      {"taxable_value", kAmountSchema},
-      {"cgst", kAmountSchema},
-      {"sgst", kAmountSchema},
-      {"igst", kAmountSchema},
-      {"total", kAmountSchema},
+      {"quantity", amount_schema()},
+      {"rate", amount_schema()},
+      {"gst_rate", amount_schema()},
+      {"taxable_value", amount_schema()},
+      {"cgst", amount_schema()},
+      {"sgst", amount_schema()},
+      {"igst", amount_schema()},
+      {"total", amount_schema()},
   });
   return object_schema({
       {"invoice_no", of_type("string")},
       {"invoice_date", of_type("string")},
-      {"taxable_subtotal", kAmountSchema},
-      {"total_cgst", kAmountSchema},
-      {"total_sgst", kAmountSchema},
-      {"total_igst", kAmountSchema},
-      {"grand_total", kAmountSchema},
+      {"taxable_subtotal", amount_schema()},
+      {"total_cgst", amount_schema()},
+      {"total_sgst", amount_schema()},
+      {"total_igst", amount_schema()},
+      {"grand_total", amount_schema()},
       {"pdf_size", of_type("integer")},
       {"lines", {{"type", "array"}, {"items", line}}},
   });
@@ -333,8 +384,8 @@ OrderedJson hsn_schema() {
   const OrderedJson row = object_schema({
       {"code", of_type("string")},
       {"description", of_type("string")},
-      {"gst_rate", kAmountSchema},
-      {"cess_rate", kAmountSchema},
+      {"gst_rate", amount_schema()},
+      {"cess_rate", amount_schema()},
       {"is_service", of_type("boolean")},
   });
   return object_schema({{"hits", {{"type", "array"}, {"items", row}}}});
@@ -346,24 +397,26 @@ OrderedJson route_pos_schema() {
   const OrderedJson rate_split = {
       {"type", "object"},
       {"properties",
-       {{"cgst_rate", kAmountSchema}, {"sgst_rate", kAmountSchema}, {"igst_rate", kAmountSchema}}},
+       {{"cgst_rate", amount_schema()},
+        {"sgst_rate", amount_schema()},
+        {"igst_rate", amount_schema()}}},
   };
   return object_schema({
       {"rate_split", rate_split},
-      {"taxable_value", kAmountSchema},
-      {"cgst_amount", kAmountSchema},
-      {"sgst_amount", kAmountSchema},
-      {"igst_amount", kAmountSchema},
-      {"total_gst", kAmountSchema},
+      {"taxable_value", amount_schema()},
+      {"cgst_amount", amount_schema()},
+      {"sgst_amount", amount_schema()},
+      {"igst_amount", amount_schema()},
+      {"total_gst", amount_schema()},
       {"is_interstate", of_type("boolean")},
   });
 }
 
 OrderedJson tds_schema() {
   return object_schema({
-      {"purchase_value", kAmountSchema},
-      {"tds_amount", kAmountSchema},
-      {"net_payable", kAmountSchema},
+      {"purchase_value", amount_schema()},
+      {"tds_amount", amount_schema()},
+      {"net_payable", amount_schema()},
       {"applies_tds_194q", of_type("boolean")},
   });
 }
@@ -421,7 +474,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "The gateway's identity (ID, organisation, GSTIN), the HSN/SAC entries loaded, and "
           "the invoices compiled and e-invoices acknowledged by this server since it started.",
       .arguments = command_arguments("status"),
-      .output_schema = status_schema(),
+      .output_schema = status_schema,
       .run = run_status,
   });
   tools.push_back(Tool{
@@ -434,7 +487,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "report, the totals and priced lines, and the PDF itself. Nothing is written to "
           "disk.",
       .arguments = command_arguments("compile"),
-      .output_schema = compile_schema(),
+      .output_schema = compile_schema,
       .run = run_compile_invoice,
   });
   tools.push_back(Tool{
@@ -447,7 +500,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "and the QR text. Nothing is sent to or registered with any government portal and "
           "nothing is signed: this is not a registered e-invoice.",
       .arguments = command_arguments("einvoice"),
-      .output_schema = einvoice_schema(),
+      .output_schema = einvoice_schema,
       .run = run_generate_einvoice,
   });
   tools.push_back(Tool{
@@ -459,7 +512,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "descriptions, ignoring case. Returns the matching rows in directory order with "
           "their GST and cess rates in percent.",
       .arguments = command_arguments("hsn"),
-      .output_schema = hsn_schema(),
+      .output_schema = hsn_schema,
       .run = run_hsn_lookup,
   });
   tools.push_back(Tool{
@@ -473,7 +526,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "intrastate (CGST and SGST at half the rate each), and splits the tax, rounded to "
           "paise. State codes are compared as text after trimming: 7 is not 07.",
       .arguments = command_arguments("pos-route"),
-      .output_schema = route_pos_schema(),
+      .output_schema = route_pos_schema,
       .run = run_route_pos,
   });
   tools.push_back(Tool{
@@ -484,7 +537,7 @@ std::vector<Tool> make_tools(const GatewayEngine& engine) {
           "the part of the financial year's purchases from that seller above " +
           format_inr(engine.tds_194q_threshold) + ", rounded to paise, and the net amount payable.",
       .arguments = {required_number("purchase_value"), required_number("prior_purchases")},
-      .output_schema = tds_schema(),
+      .output_schema = tds_schema,
       .run = run_calculate_tds,
   });
   return tools;
@@ -505,7 +558,7 @@ OrderedJson list_tools(std::span<const Tool> tools) {
         {"title", tool.title},
         {"description", tool.description},
         {"inputSchema", input_schema(tool.arguments)},
-        {"outputSchema", tool.output_schema},
+        {"outputSchema", tool.output_schema()},
         // Every tool computes in memory: nothing outside the server changes
         // and nothing outside this machine is reached.
         {"annotations", {{"readOnlyHint", true}, {"openWorldHint", false}}},

@@ -42,10 +42,11 @@ struct ArgumentValue {
 using ToolArguments = std::vector<ArgumentValue>;
 
 // What one call produced: the text the matching command prints and the
-// result record. An engine failure leaves `error` set and the record empty.
+// result record as a JSON object. An engine failure leaves `error` set and
+// the record empty.
 struct ToolOutput {
   std::string report;
-  OrderedJson structured;
+  std::string structured;
   std::vector<std::uint8_t> pdf;  // compile_invoice's document
   std::string error;
 };
@@ -62,7 +63,9 @@ struct Tool {
   std::string_view title;
   std::string description;
   std::vector<ToolArgument> arguments;
-  OrderedJson output_schema;
+  // Built only when a host lists the tools, so that start-up does not pay
+  // for schemas a host may never ask for.
+  OrderedJson (*output_schema)();
   ToolOutput (*run)(ToolContext context, const ToolArguments& arguments);
 };
 
