@@ -19,8 +19,7 @@ constexpr std::string_view kInstructions =
     "acknowledgements locally, search HSN/SAC codes, split GST by place of supply and work out "
     "Section 194Q TDS, all in rupees and without any network access.";
 
-// Host-supplied text can hold anything JSON can; whatever the engine echoes
-// back is written as valid UTF-8 all the same.
+// The tool listing, written once a session.
 std::string to_text(const OrderedJson& value) {
   return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
