@@ -7,6 +7,7 @@
 #include "mcp/base64.h"
 #include "mcp/json_writer.h"
 #include "mcp/message_limits.h"
+#include "text/unicode_text.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ constexpr std::string_view kInstructions =
     "acknowledgements locally, search HSN/SAC codes, split GST by place of supply and work out "
     "Section 194Q TDS, all in rupees and without any network access.";
 
-// Host-supplied text can hold anything JSON can; whatever the engine echoes
-// back is written as valid UTF-8 all the same.
+// The tool listing, written once a session.
 std::string to_text(const OrderedJson& value) {
   return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
@@ -248,7 +248,11 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
   try {
     message = Json::parse(line);
   } catch (const Json::exception& error) {
-    append_error(out, "null", kParseError, "Parse error" + parse_failure_reason(error));
+    // Bytes that are not UTF-8 outside a string read to the parser as an
+    // invalid literal; the host is better told what is really wrong.
+    append_error(out, "null", kParseError,
+                 is_valid_utf8(line) ? "Parse error" + parse_failure_reason(error)
+                                     : "Parse error: the line is not valid UTF-8");
     return;
   }
 

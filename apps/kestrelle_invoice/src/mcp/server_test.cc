@@ -115,10 +115,13 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column 2: )"
        R"(syntax error while parsing value - invalid literal"}})"
        "\n"},
-      {"invalid UTF-8 in a string",
-       {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"p\xffng\"}"},
-       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column 36: )"
-       R"(syntax error while parsing value - invalid string: ill-formed UTF-8 byte"}})"
+      {"invalid UTF-8, in a string or outside one",
+       {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"p\xffng\"}", "\xc3\x28"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is )"
+       R"(not valid UTF-8"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is )"
+       R"(not valid UTF-8"}})"
        "\n"},
       {"a number beyond the range of a double",
        {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400}})"},

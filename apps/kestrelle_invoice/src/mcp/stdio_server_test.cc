@@ -93,8 +93,8 @@ TEST(McpStdio, AnswersEveryLineAndEndsWithTheInput) {
               R"(nested deeper than 64 levels; it was not parsed"}})",
               kPong})},
       {"invalid UTF-8", lines({"\xc3\x28", kPing}),
-       lines({R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at )"
-              R"(column 1: syntax error while parsing value - invalid literal"}})",
+       lines({R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the )"
+              R"(line is not valid UTF-8"}})",
               kPong})},
       {"a line cut off by the end of the input",
        std::string(R"({"jsonrpc":"2.0","id":1,"method":"pi)"), lines({parse_error})},

@@ -1,10 +1,8 @@
 #include "mcp/tools.h"
 
 #include <charconv>
-#include <cmath>
-#include <iterator>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "lib/einvoicing.h"
