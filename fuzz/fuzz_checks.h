@@ -24,6 +24,12 @@ std::string check_hsn_lookup(std::string_view input);
 // The input as the text of a float option.
 std::string check_float_value(std::string_view input);
 
+// The input as everything a host writes to the MCP tool server: every answer
+// on standard output is one line of JSON-RPC, answers come in the order of
+// the requests with their ids, notifications get none, and nothing else is
+// written.
+std::string check_mcp_session(std::string_view input);
+
 // For the libFuzzer entry points: a broken property is a crash, so that the
 // input is kept and minimised.
 inline int crash_on_problem(const std::string& problem) {

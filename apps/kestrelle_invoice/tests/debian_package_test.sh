@@ -56,12 +56,14 @@ dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^d/ { sub(/^\.\//, "",
   sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 usr/bin/kestrelle-invoice
+usr/bin/kestrelle-invoice-mcp
 usr/share/bash-completion/completions/kestrelle-invoice
 usr/share/doc/kestrelle-invoice/README.md
 usr/share/doc/kestrelle-invoice/changelog.gz
 usr/share/doc/kestrelle-invoice/copyright
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
 usr/share/lintian/overrides/kestrelle-invoice
+usr/share/man/man1/kestrelle-invoice-mcp.1.gz
 usr/share/man/man1/kestrelle-invoice.1.gz
 usr/share/zsh/vendor-completions/_kestrelle-invoice
 LIST

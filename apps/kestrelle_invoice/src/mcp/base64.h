@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Standard base64 (RFC 4648, with padding) of `bytes`.
+std::string base64_encode(std::span<const std::uint8_t> bytes);

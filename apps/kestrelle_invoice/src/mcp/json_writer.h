@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Writes JSON text straight into a string, for the answers the server sends
+// on every call: building a document tree first and printing it afterwards
+// cost more than the engine's work for a call.
+//
+// Members and elements are separated as they are written; the caller keeps
+// keys and values paired and containers balanced.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
+
+  JsonWriter& begin_object();
+  JsonWriter& end_object();
+  JsonWriter& begin_array();
+  JsonWriter& end_array();
+  // The member name for the value written next.
+  JsonWriter& key(std::string_view name);
+
+  // Text that is not well-formed UTF-8 is written with U+FFFD in place of
+  // each broken sequence, so that the answer stays valid JSON.
+  JsonWriter& string(std::string_view text);
+  // The shortest text that reads back to the same double; null when the
+  // value is not finite, which JSON cannot hold.
+  JsonWriter& number(double value);
+  JsonWriter& integer(std::uint64_t value);
+  JsonWriter& boolean(bool value);
+  JsonWriter& null();
+  // A value that is JSON text already.
+  JsonWriter& raw(std::string_view json);
+
+ private:
+  void separate();
+
+  std::string& out_;
+  bool after_value_ = false;
+};

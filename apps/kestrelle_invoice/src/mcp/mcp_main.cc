@@ -1,0 +1,19 @@
+#include <unistd.h>
+
+#include <csignal>
+
+#include "main/console.h"
+#include "mcp/server.h"
+#include "mcp/stdio_server.h"
+
+int main() {
+  // A host that goes away must surface as a write error we can report, not
+  // as a silent death by signal.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  McpSession session = make_mcp_session();
+  TextOut err;
+  const int status = serve_stdio(session, STDIN_FILENO, STDOUT_FILENO, err);
+  write_all(STDERR_FILENO, err.str());
+  return status;
+}

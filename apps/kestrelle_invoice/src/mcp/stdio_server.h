@@ -1,0 +1,18 @@
+#pragma once
+
+#include "main/console.h"
+#include "mcp/server.h"
+
+// The MCP stdio transport: newline-delimited JSON-RPC messages read from
+// `in_fd`, answers written to `out_fd` in whole lines.
+//
+// Input is read in blocks and cut at line feeds; a line is never held beyond
+// kMaxLineBytes, so an overlong one is answered with an error and the rest of
+// it dropped as it arrives. The answers to all the lines of one block go out
+// in one write, so that a host that sends many requests at once gets them
+// back in few writes, and a host that waits for each answer gets it at once.
+//
+// Returns the exit status: 0 when the input ends (a last line without its
+// line feed is answered first), 74 when the answers cannot be written or the
+// input cannot be read, with one line on `err` saying why.
+int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err);

@@ -1,0 +1,241 @@
+// One session of the official MCP TypeScript SDK client with kestrelle-invoice-mcp,
+// the way an assistant host uses it: connect, list the tools, call each one,
+// close. Every report is compared with what the command line prints for the
+// same inputs, and the invoice PDF with the bytes the engine renders.
+//
+// usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES
+//   SERVER             the built kestrelle-invoice-mcp
+//   CLI                the built kestrelle-invoice
+//   COMPILE_PDF_BYTES  prints the PDF the engine renders for INVOICE_NO AMOUNT
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { after, before, describe, it } from "node:test";
+
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+const [serverPath, cliPath, pdfBytesPath] = process.argv.slice(2);
+if (!pdfBytesPath) {
+  console.error("usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES");
+  process.exit(2);
+}
+
+const cli = (...args) => execFileSync(cliPath, args, { encoding: "utf8" });
+
+// The acknowledgement time comes from the clock; only its line is replaced,
+// and only when it is well formed, so the rest still compares byte for byte.
+const withoutTimestamp = (report) =>
+  report.replace(
+    / Ack Timestamp     : \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00\n/,
+    " Ack Timestamp     : <now>\n",
+  );
+
+// The tool result's first content item: the report, as text.
+function reportOf(result) {
+  assert.equal(result.isError, false, JSON.stringify(result.content));
+  assert.equal(result.content[0].type, "text");
+  return result.content[0].text;
+}
+
+describe("kestrelle-invoice-mcp with the official SDK client", () => {
+  const transport = new StdioClientTransport({ command: serverPath, args: [], stderr: "pipe" });
+  const client = new Client({ name: "kestrelle-invoice-e2e", version: "1.0.0" });
+  let stderr = "";
+  transport.stderr.on("data", (chunk) => (stderr += chunk));
+  let exited;
+
+  before(async () => {
+    await client.connect(transport);
+    // The transport keeps the child to itself; its exit status is what an
+    // orderly close must end with.
+    const child = transport._process;
+    exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+  });
+
+  after(() => {
+    if (stderr !== "") console.error(`server's standard error:\n${stderr}`);
+  });
+
+  it("introduces itself as the announcement line does", async () => {
+    const announced = JSON.parse(cli("mcp")).result;
+    assert.deepEqual(client.getServerVersion(), { name: announced.name, version: announced.version });
+    assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
+    assert.match(client.getInstructions(), /\S/);
+    assert.deepEqual(await client.ping(), {});
+  });
+
+  it("lists the six announced tools, read-only and closed-world", async () => {
+    const { tools } = await client.listTools();
+    const announced = JSON.parse(cli("mcp")).result.tools;
+    assert.deepEqual(tools.map((tool) => tool.name).sort(), [...announced].sort());
+    for (const tool of tools) {
+      assert.match(tool.title ?? "", /\S/, tool.name);
+      assert.match(tool.description ?? "", /\S/, tool.name);
+      assert.equal(tool.inputSchema.type, "object", tool.name);
+      assert.equal(tool.outputSchema?.type, "object", tool.name);
+      assert.equal(tool.annotations?.readOnlyHint, true, tool.name);
+      assert.equal(tool.annotations?.openWorldHint, false, tool.name);
+    }
+    const byName = Object.fromEntries(tools.map((tool) => [tool.name, tool]));
+    assert.deepEqual([...(byName.calculate_tds.inputSchema.required ?? [])].sort(), [
+      "prior_purchases",
+      "purchase_value",
+    ]);
+    // A host shows this to the user: it must not pass for a portal filing.
+    assert.match(byName.generate_einvoice.description, /offline/i);
+  });
+
+  it("reports the status of a fresh engine as the status command does", async () => {
+    const result = await client.callTool({ name: "status", arguments: {} });
+    assert.equal(reportOf(result), cli("status"));
+    assert.deepEqual(result.structuredContent, {
+      gateway_id: "GW-DELHI-HQ",
+      organization_name: "Veldmoran Kestrelle Enterprise Ltd",
+      registered_gstin: "07AAAAA0000A1Z5",
+      hsn_entries_loaded: 8,
+      invoices_compiled: 0,
+      einvoices_acknowledged: 0,
+      air_gap_enforced: true,
+    });
+  });
+
+  // Each case: the arguments, the command line's options for the same inputs,
+  // and what the record must hold. The second overflows every amount past
+  // the largest double; the client only accepts its nulls if the tool's
+  // output schema allows them.
+  const compileCases = [
+    {
+      args: { invoice_no: "INV-7", amount: 295000 },
+      expect: { taxable_subtotal: 295000, total_igst: 53100, grand_total: 348100 },
+    },
+    {
+      args: { invoice_no: "बीजक-०७", amount: 1e308 },
+      expect: { grand_total: null },
+    },
+  ];
+  for (const { args, expect } of compileCases) {
+    it(`compiles ${args.invoice_no} for ${args.amount} into the engine's own PDF`, async () => {
+      const result = await client.callTool({ name: "compile_invoice", arguments: args });
+      const amount = String(args.amount);
+      const pdf = execFileSync(pdfBytesPath, [args.invoice_no, amount]);
+      assert.equal(
+        reportOf(result),
+        cli("compile", "--invoice-no", args.invoice_no, `--amount=${amount}`),
+      );
+
+      assert.equal(result.content.length, 2);
+      const { type, resource } = result.content[1];
+      assert.equal(type, "resource");
+      assert.equal(resource.uri, "kestrelle-invoice:invoice.pdf");
+      assert.equal(resource.mimeType, "application/pdf");
+      const blob = Buffer.from(resource.blob, "base64");
+      assert.equal(blob.toString("base64"), resource.blob, "blob is not canonical base64");
+      assert.ok(blob.equals(pdf), `PDF differs: ${blob.length} bytes, the engine's ${pdf.length}`);
+
+      const record = result.structuredContent;
+      assert.equal(record.invoice_no, args.invoice_no);
+      assert.equal(record.invoice_date, "2026-11-06");
+      assert.equal(record.pdf_size, pdf.length);
+      for (const [field, value] of Object.entries(expect)) assert.equal(record[field], value, field);
+      assert.equal(record.lines.length, 1);
+      assert.deepEqual(Object.keys(record.lines[0]).sort(), [
+        "cgst",
+        "description",
+        "gst_rate",
+        "hsn",
+        "igst",
+        "quantity",
+        "rate",
+        "sgst",
+        "taxable_value",
+        "total",
+      ]);
+    });
+  }
+
+  it("acknowledges an e-invoice as the einvoice command does, QR text whole", async () => {
+    const args = { invoice_no: "INV-2026-0001", buyer_gstin: "29CCCCC2222C1Z3", total: 295000 };
+    const result = await client.callTool({ name: "generate_einvoice", arguments: args });
+    const report = reportOf(result);
+    assert.equal(
+      withoutTimestamp(report),
+      withoutTimestamp(
+        cli("einvoice", "-i", args.invoice_no, "-b", args.buyer_gstin, "-t", String(args.total)),
+      ),
+    );
+    const record = result.structuredContent;
+    assert.equal(record.ack_no, 112233695578);
+    assert.ok(report.includes(` Ack Timestamp     : ${record.ack_timestamp}\n`), report);
+    assert.ok(report.includes(` 64-char Hex IRN   : ${record.irn}\n`), report);
+    // The report cuts the QR text at 40 bytes; the record keeps all of it.
+    assert.ok(record.signed_qr.startsWith("GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|"));
+    assert.ok(record.signed_qr.endsWith(`|VAL:295000.00|IRN:${record.irn}`), record.signed_qr);
+  });
+
+  it("searches the directory as the hsn command does", async () => {
+    const result = await client.callTool({ name: "hsn_lookup", arguments: { query: "computer" } });
+    assert.equal(reportOf(result), cli("hsn", "--query", "computer"));
+    assert.deepEqual(result.structuredContent, {
+      hits: [
+        {
+          code: "8471",
+          description: "Automatic data processing machines, computers, hardware",
+          gst_rate: 18,
+          cess_rate: 0,
+          is_service: false,
+        },
+      ],
+    });
+  });
+
+  it("routes an intrastate supply as the pos-route command does", async () => {
+    const args = { buyer_state: "07", taxable_value: 2.5, gst_rate: 18 };
+    const result = await client.callTool({ name: "route_pos", arguments: args });
+    assert.equal(reportOf(result), cli("pos-route", "-b", "07", "-t", "2.5", "-g", "18"));
+    const record = result.structuredContent;
+    assert.equal(record.is_interstate, false);
+    assert.equal(record.taxable_value, 2.5);
+    assert.equal(record.cgst_amount, 0.23);
+    assert.equal(record.sgst_amount, 0.23);
+    assert.equal(record.igst_amount, 0);
+    assert.equal(record.total_gst, 0.46);
+  });
+
+  it("withholds TDS on the part of the year's purchases above the threshold", async () => {
+    const args = { purchase_value: 1000000, prior_purchases: 4500000 };
+    const result = await client.callTool({ name: "calculate_tds", arguments: args });
+    assert.match(reportOf(result), /\S/);
+    assert.deepEqual(result.structuredContent, {
+      purchase_value: 1000000,
+      tds_amount: 500,
+      net_payable: 999500,
+      applies_tds_194q: true,
+    });
+  });
+
+  it("answers a missing argument with a tool error naming it", async () => {
+    const result = await client.callTool({
+      name: "calculate_tds",
+      arguments: { purchase_value: 1000 },
+    });
+    assert.equal(result.isError, true);
+    assert.match(result.content[0].text, /prior_purchases/);
+  });
+
+  it("refuses an unknown tool with invalid params and keeps serving", async () => {
+    await assert.rejects(client.callTool({ name: "file_gstr1", arguments: {} }), { code: -32602 });
+    assert.deepEqual(await client.ping(), {});
+  });
+
+  it("counts this session's invoices and acknowledgements", async () => {
+    const result = await client.callTool({ name: "status", arguments: {} });
+    assert.equal(result.structuredContent.invoices_compiled, compileCases.length);
+    assert.equal(result.structuredContent.einvoices_acknowledged, 1);
+  });
+
+  it("exits with status 0 when the client closes", async () => {
+    await client.close();
+    assert.deepEqual(await exited, { code: 0, signal: null });
+  });
+});

@@ -1,0 +1,116 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz_checks.h"
+#include "main/console.h"
+#include "mcp/message_limits.h"
+#include "mcp/server.h"
+#include "mcp/stdio_server.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The id an answer to `line` must carry, worked out from the line alone:
+// null when the server cannot read one, none at all for a notification.
+struct Expectation {
+  bool answered = true;
+  Json id;  // null unless the request has a string or integer id
+};
+
+Expectation expect(std::string_view line) {
+  if (line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting)) return {};
+  const Json message = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return {};
+  const auto id = message.find("id");
+  if (id == message.end()) {
+    const auto method = message.find("method");
+    return {.answered = method == message.end() || !method->is_string(), .id = nullptr};
+  }
+  if (id->is_string() || id->is_number_integer()) return {.answered = true, .id = *id};
+  return {};
+}
+
+// Everything written to `fd` from its start.
+std::string contents(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char block[65536];
+  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) text.append(block, got);
+  return text;
+}
+
+}  // namespace
+
+std::string check_mcp_session(std::string_view input) {
+  // The server's real standard output is a file for the length of the
+  // session, so that anything at all written there is checked, not only
+  // what the transport writes.
+  // Two files in memory for the whole fuzzing run, emptied for each input.
+  static const int in = memfd_create("mcp-in", 0);
+  static const int out = memfd_create("mcp-out", 0);
+  if (in < 0 || out < 0) return "memfd_create failed";
+  ftruncate(in, 0);
+  ftruncate(out, 0);
+  lseek(in, 0, SEEK_SET);
+  lseek(out, 0, SEEK_SET);
+  write_all(in, input);
+  lseek(in, 0, SEEK_SET);
+  const int saved_stdout = dup(STDOUT_FILENO);
+  dup2(out, STDOUT_FILENO);
+  // Describing the tools is most of the cost of a new session; only the
+  // engine and the handshake are a session's own.
+  static McpSession session = make_mcp_session();
+  session.engine = make_gateway_engine();
+  session.initialized = false;
+  TextOut err;
+  const int status = serve_stdio(session, in, STDOUT_FILENO, err);
+  dup2(saved_stdout, STDOUT_FILENO);
+  close(saved_stdout);
+  const std::string output = contents(out);
+
+  if (status != 0) return "exit status " + std::to_string(status) + ": " + err.str();
+  if (!err.str().empty()) return "standard error: " + err.str();
+
+  std::vector<Expectation> expected;
+  std::string_view rest = input;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const Expectation e = expect(rest.substr(0, end));
+    if (e.answered) expected.push_back(e);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+
+  std::size_t answer_count = 0;
+  rest = output;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) return "output not ended by a line feed";
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    const Json answer = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (!answer.is_object()) return "not a JSON object: " + std::string(line);
+    if (answer.value("jsonrpc", "") != "2.0" || !answer.contains("id") ||
+        answer.contains("result") == answer.contains("error")) {
+      return "not a JSON-RPC answer: " + std::string(line);
+    }
+    if (answer_count == expected.size()) return "an answer too many: " + std::string(line);
+    if (answer["id"] != expected[answer_count].id) {
+      return "answer " + std::to_string(answer_count) + " has id " + answer["id"].dump() +
+             " for a request with id " + expected[answer_count].id.dump();
+    }
+    ++answer_count;
+  }
+  if (answer_count != expected.size()) {
+    return std::to_string(expected.size() - answer_count) + " requests not answered";
+  }
+  return "";
+}
