@@ -57,8 +57,7 @@ std::string check_mcp_session(std::string_view input) {
   static const int in = memfd_create("mcp-in", 0);
   static const int out = memfd_create("mcp-out", 0);
   if (in < 0 || out < 0) return "memfd_create failed";
-  ftruncate(in, 0);
-  ftruncate(out, 0);
+  if (ftruncate(in, 0) != 0 || ftruncate(out, 0) != 0) return "ftruncate failed";
   lseek(in, 0, SEEK_SET);
   lseek(out, 0, SEEK_SET);
   write_all(in, input);

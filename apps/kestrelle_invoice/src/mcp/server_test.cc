@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "invoice/pdf_test_support.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/reports.h"
 #include "mcp/message_limits.h"
+#include "text_test_support.h"
 
 namespace {
 

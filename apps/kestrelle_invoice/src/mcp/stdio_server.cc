@@ -1,5 +1,6 @@
 #include "mcp/stdio_server.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,12 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
     const ssize_t got = read(in_fd, block, sizeof block);
     if (got < 0) {
       if (errno == EINTR) continue;
+      // A host may hand over its end of the pipe in non-blocking mode: an
+      // empty pipe then means "not yet", not an error.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd readable = {in_fd, POLLIN, 0};
+        if (::poll(&readable, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       err << "Error: cannot read standard input: " << std::strerror(errno) << '\n';
       return kExitOutputError;
     }

@@ -1,12 +1,15 @@
 #include "mcp/stdio_server.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "main/console.h"
 #include "mcp/message_limits.h"
@@ -150,6 +153,28 @@ TEST(McpStdio, AReaderThatHasGoneEndsTheServerWithStatus74) {
   close(in);
   close(pipe_fds[1]);
   std::signal(SIGPIPE, previous);
+}
+
+// A host may hand over standard input in non-blocking mode; a request that
+// has not arrived yet is waited for, not taken as a read error.
+TEST(McpStdio, WaitsForANonBlockingInput) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  ASSERT_EQ(fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK), 0);
+  std::thread host([writer = pipe_fds[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(write_all(writer, lines({kPing})), 0);
+    close(writer);
+  });
+  McpSession session = make_mcp_session();
+  const int out = memory_file("");
+  TextOut err;
+  const int status = serve_stdio(session, pipe_fds[0], out, err);
+  host.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err.str(), "");
+  close(pipe_fds[0]);
+  close(out);
 }
 
 }  // namespace

@@ -45,18 +45,15 @@ std::string describe_argument(std::string_view name) {
   return {};
 }
 
-// The command line's options as tool arguments: the option's long name with
-// underscores, its type and its default.
+// The command line's options as tool arguments: the option's id, its type and
+// its default.
 std::vector<ToolArgument> command_arguments(std::string_view command_name) {
   std::vector<ToolArgument> arguments;
   const CommandSpec* command = find_command(command_name);
   if (command == nullptr) return arguments;
   for (const OptionSpec& option : command->options) {
     ToolArgument argument;
-    argument.name = std::string(option.long_name);
-    for (char& c : argument.name) {
-      if (c == '-') c = '_';
-    }
+    argument.name = std::string(option.id);
     argument.type =
         option.type == ValueType::kFloat ? ArgumentType::kNumber : ArgumentType::kString;
     argument.description = describe_argument(argument.name);
