@@ -76,16 +76,7 @@ TEST(McpServerE2eTest, EndsAtOnceOnEmptyInput) {
 // A host that has gone away ends the server with one line on standard error
 // and the status the command-line program gives for the same fault.
 TEST(McpServerE2eTest, UnwritableStandardOutputEndsTheServerWith74) {
-  struct Case {
-    StdoutMode mode;
-    std::string error_line;
-  };
-  const Case cases[] = {
-      {StdoutMode::kClosed, "Error: cannot write to standard output: Bad file descriptor\n"},
-      {StdoutMode::kDevFull, "Error: cannot write to standard output: No space left on device\n"},
-      {StdoutMode::kBrokenPipe, "Error: cannot write to standard output: Broken pipe\n"},
-  };
-  for (const Case& c : cases) {
+  for (const UnwritableOutput& c : kUnwritableOutputs) {
     const ProcessResult r = run_server(kSession, c.mode);
     EXPECT_EQ(0, r.signal);
     EXPECT_EQ(74, r.exit_status);

@@ -44,16 +44,7 @@ std::vector<Args> every_report() {
 // crash or a hang. Standard input stays open and silent throughout: a
 // command that waited on it would never end.
 TEST(OutsideFaultsE2eTest, UnwritableStandardOutputIsReportedOnce) {
-  struct Case {
-    StdoutMode mode;
-    std::string error_line;
-  };
-  const Case cases[] = {
-      {StdoutMode::kClosed, "Error: cannot write to standard output: Bad file descriptor\n"},
-      {StdoutMode::kDevFull, "Error: cannot write to standard output: No space left on device\n"},
-      {StdoutMode::kBrokenPipe, "Error: cannot write to standard output: Broken pipe\n"},
-  };
-  for (const Case& c : cases) {
+  for (const UnwritableOutput& c : kUnwritableOutputs) {
     ProcessOptions options;
     options.stdout_mode = c.mode;
     options.stdin_mode = StdinMode::kHeldOpen;

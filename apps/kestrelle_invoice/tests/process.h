@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Runs programs the way a shell would, for whole-program tests.
@@ -13,6 +14,18 @@ enum class StdinMode { kEmpty, kClosed, kData, kHeldOpen };
 // the pipe, as `| head -c 1` would: writes after that fail. kFile is a
 // regular file, as with `> file`, read back once the program has ended.
 enum class StdoutMode { kPipe, kClosed, kDevFull, kBrokenPipe, kReaderLeavesEarly, kFile };
+
+// A standard output that cannot be written, and the one line both programs
+// answer it with on standard error.
+struct UnwritableOutput {
+  StdoutMode mode;
+  std::string_view error_line;
+};
+inline constexpr UnwritableOutput kUnwritableOutputs[] = {
+    {StdoutMode::kClosed, "Error: cannot write to standard output: Bad file descriptor\n"},
+    {StdoutMode::kDevFull, "Error: cannot write to standard output: No space left on device\n"},
+    {StdoutMode::kBrokenPipe, "Error: cannot write to standard output: Broken pipe\n"},
+};
 
 struct ProcessOptions {
   StdinMode stdin_mode = StdinMode::kEmpty;
