@@ -40,9 +40,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
   fail "Maintainer is not 'Name <address>': $(field Maintainer)"
 description=$(field Description)
 [ -n "${description%%$'\n'*}" ] || fail "the Description has no summary line"
-# The static link copies these source packages' code into the program, and
+# The static link copies these source packages' code into the programs, and
 # Debian wants each named with the version that was used.
-for source in glibc gcc-12 nettle utf8proc; do
+for source in glibc gcc-12 nettle utf8proc nlohmann-json3; do
   [[ ", $(field Built-Using)," =~ ", $source (= "[^\)]+")," ]] ||
     fail "Built-Using does not name $source: $(field Built-Using)"
 done
