@@ -46,6 +46,7 @@ for source in glibc gcc-12 nettle utf8proc nlohmann-json3; do
   [[ ", $(field Built-Using)," =~ ", $source (= "[^\)]+")," ]] ||
     fail "Built-Using does not name $source: $(field Built-Using)"
 done
+[[ ", $(field Built-Using)," != *", ,"* ]] || fail "Built-Using has an empty entry: $(field Built-Using)"
 # The executable is static: it needs no shared library, not even libc's.
 [ -z "$(field Depends)" ] || fail "Depends: $(field Depends)"
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"
