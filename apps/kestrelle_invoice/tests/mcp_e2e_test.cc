@@ -84,6 +84,21 @@ TEST(McpServerE2eTest, UnwritableStandardOutputEndsTheServerWith74) {
   }
 }
 
+// An output file that reaches its size limit is a write error like a full
+// disk, not a death by SIGXFSZ.
+TEST(McpServerE2eTest, AFileSizeLimitEndsTheServerWith74) {
+  ProcessOptions options;
+  options.stdin_mode = StdinMode::kData;
+  options.stdin_data = kSession;
+  options.stdout_mode = StdoutMode::kFile;
+  const ProcessResult r =
+      run_process({"/usr/bin/prlimit", "--fsize=100", "--", KESTRELLE_MCP_BINARY}, options);
+  EXPECT_EQ(0, r.signal);
+  EXPECT_EQ(74, r.exit_status);
+  EXPECT_EQ("Error: cannot write to standard output: File too large\n", r.err);
+  EXPECT_EQ(100u, r.out.size());
+}
+
 TEST(McpServerE2eTest, ManualPageIsCleanForGroffAndMan) {
   const ProcessResult groff =
       run_process({"/usr/bin/env", "groff", "-ww", "-man", "-z", KESTRELLE_MCP_MAN_PAGE});

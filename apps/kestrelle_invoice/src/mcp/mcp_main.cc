@@ -7,9 +7,11 @@
 #include "mcp/stdio_server.h"
 
 int main() {
-  // A host that goes away must surface as a write error we can report, not
-  // as a silent death by signal.
+  // A host that goes away, or an output file that reaches its size limit,
+  // must surface as a write error we can report, not as a silent death by
+  // signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   McpSession session = make_mcp_session();
   TextOut err;
