@@ -98,10 +98,10 @@ std::string initialize_result(const Json& params) {
   return result;
 }
 
-std::string tool_error_result(std::string_view text) {
-  std::string result;
-  JsonWriter(result)
-      .begin_object()
+// Opens a tool result and its content with the report as the first, text
+// item; the caller adds what follows and closes the content and the result.
+JsonWriter& begin_tool_result(JsonWriter& json, std::string_view text) {
+  return json.begin_object()
       .key("content")
       .begin_array()
       .begin_object()
@@ -109,11 +109,13 @@ std::string tool_error_result(std::string_view text) {
       .string("text")
       .key("text")
       .string(text)
-      .end_object()
-      .end_array()
-      .key("isError")
-      .boolean(true)
       .end_object();
+}
+
+std::string tool_error_result(std::string_view text) {
+  std::string result;
+  JsonWriter json(result);
+  begin_tool_result(json, text).end_array().key("isError").boolean(true).end_object();
   return result;
 }
 
@@ -160,15 +162,7 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
 
   std::string result;
   JsonWriter json(result);
-  json.begin_object()
-      .key("content")
-      .begin_array()
-      .begin_object()
-      .key("type")
-      .string("text")
-      .key("text")
-      .string(output.report)
-      .end_object();
+  begin_tool_result(json, output.report);
   if (!output.pdf.empty()) {
     json.begin_object()
         .key("type")
