@@ -45,27 +45,18 @@ void append_error(std::string& out, std::string_view id, int code, std::string_v
   out += "}}\n";
 }
 
-// The parser's reason, with the column for a syntax error, but without the
-// echo of what it last read: that can be most of a 4 MiB line.
-std::string parse_failure_reason(const Json::exception& error) {
-  constexpr std::size_t kLongestReason = 200;
-  std::string_view what = error.what();
-  if (const auto bracket = what.find("] "); bracket != std::string_view::npos) {
-    what.remove_prefix(bracket + 2);
+// Reads `line` into `message`. The parser is asked for the place
+// of a syntax error only: its words are its own, and the host gets ours.
+bool parse_message(std::string_view line, Json& message, std::size_t& error_column) {
+  try {
+    message = Json::parse(line);
+    return true;
+  } catch (const Json::parse_error& error) {
+    error_column = error.byte;
+  } catch (const Json::exception&) {
+    error_column = 0;
   }
-  std::string reason;
-  constexpr std::string_view kAtLine = "parse error at line 1, ";
-  if (what.starts_with(kAtLine)) {
-    what.remove_prefix(kAtLine.size());
-    reason = " at ";
-  } else {
-    reason = ": ";
-  }
-  if (const auto echo = what.find("; last read"); echo != std::string_view::npos) {
-    what = what.substr(0, echo);
-  }
-  reason += what.substr(0, kLongestReason);
-  return reason;
+  return false;
 }
 
 std::string initialize_result(const Json& params) {
@@ -239,14 +230,18 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
     return;
   }
   Json message;
-  try {
-    message = Json::parse(line);
-  } catch (const Json::exception& error) {
+  if (std::size_t column = 0; !parse_message(line, message, column)) {
     // Bytes that are not UTF-8 outside a string read to the parser as an
     // invalid literal; the host is better told what is really wrong.
-    append_error(out, "null", kParseError,
-                 is_valid_utf8(line) ? "Parse error" + parse_failure_reason(error)
-                                     : "Parse error: the line is not valid UTF-8");
+    if (!is_valid_utf8(line)) {
+      append_error(out, "null", kParseError, "Parse error: the line is not valid UTF-8");
+    } else if (column == 0) {
+      append_error(out, "null", kParseError, "Parse error: the line is not valid JSON");
+    } else {
+      append_error(
+          out, "null", kParseError,
+          "Parse error at column " + std::to_string(column) + ": the line is not valid JSON");
+    }
     return;
   }
 
@@ -289,10 +284,14 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
   }
   const auto params = message.find("params");
   static const Json kNoParams;
+  // Whatever fails inside, the host gets one whole answer for the request.
+  const std::size_t answer_start = out.size();
   try {
     answer_request(session, id_text, method->get_ref<const std::string&>(),
                    params == message.end() ? kNoParams : *params, out);
-  } catch (const std::exception& error) {
-    append_error(out, id_text, kInternalError, std::string("Internal error: ") + error.what());
+  } catch (const std::exception&) {
+    out.resize(answer_start);
+    append_error(out, id_text, kInternalError,
+                 "Internal error: the request failed inside the server");
   }
 }

@@ -113,7 +113,12 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
       {"not JSON",
        {"tools/list"},
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column 2: )"
-       R"(syntax error while parsing value - invalid literal"}})"
+       R"(the line is not valid JSON"}})"
+       "\n"},
+      {"JSON cut off inside a string",
+       {R"({"jsonrpc":"2.0","id":1,"method":"pi)"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column )"
+       R"(37: the line is not valid JSON"}})"
        "\n"},
       {"invalid UTF-8, in a string or outside one",
        {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"p\xffng\"}", "\xc3\x28"},
@@ -125,8 +130,8 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        "\n"},
       {"a number beyond the range of a double",
        {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400}})"},
-       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: number )"
-       R"(overflow parsing '1e400'"}})"
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line )"
+       R"(is not valid JSON"}})"
        "\n"},
       {"a batch",
        {R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])"},

@@ -81,7 +81,7 @@ TEST(McpStdio, AnswersEveryLineAndEndsWithTheInput) {
   };
   const std::string parse_error =
       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column 37: )"
-      R"(syntax error while parsing value - invalid string: missing closing quote"}})";
+      R"(the line is not valid JSON"}})";
   const Case cases[] = {
       {"nothing at all", "", ""},
       {"a line of exactly 4 MiB is read", lines({ping_of_size(kMaxLineBytes)}), lines({kPong})},
@@ -106,8 +106,7 @@ TEST(McpStdio, AnswersEveryLineAndEndsWithTheInput) {
        lines({kPong, kPong})},
       {"an empty line is not JSON", lines({"", kPing}),
        lines({R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at )"
-              R"(column 1: syntax error while parsing value - unexpected end of input; expected )"
-              R"('[', '{', or a literal"}})",
+              R"(column 1: the line is not valid JSON"}})",
               kPong})},
   };
   for (const Case& c : cases) {
