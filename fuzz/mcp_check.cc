@@ -27,7 +27,10 @@ struct Expectation {
 
 Expectation expect(std::string_view line) {
   if (line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting)) return {};
-  const Json message = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+  // The parser's view of the line: lone surrogates and numbers beyond a
+  // double's range are read, not refused.
+  const ScreenedLine screened = screen_line(line);
+  const Json message = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
   if (!message.is_object()) return {};
   const auto id = message.find("id");
   if (id == message.end()) {

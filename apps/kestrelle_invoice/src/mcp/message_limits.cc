@@ -25,3 +25,63 @@ bool nests_deeper_than(std::string_view text, int limit) {
   }
   return false;
 }
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of a "\uXXXX" escape starting at `at`, or -1.
+long escaped_unit(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  long unit = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    const int digit = hex_value(text[i]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+bool is_high_surrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+ScreenedLine screen_line(std::string_view line) {
+  ScreenedLine screened;
+  screened.line = line;
+  const auto replace = [&](std::size_t at, std::string_view with) {
+    if (screened.rewritten.empty()) screened.rewritten.assign(line);
+    screened.rewritten.replace(at, with.size(), with);
+  };
+  for (std::size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if (c == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') {
+        if (line[i] != '\\') {
+          ++i;
+          continue;
+        }
+        const long unit = escaped_unit(line, i);
+        if (unit < 0) {
+          i += 2;
+        } else if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(line, i + 6))) {
+          i += 12;
+        } else {
+          if (is_high_surrogate(unit) || is_low_surrogate(unit)) replace(i, "\\ufffd");
+          i += 6;
+        }
+      }
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return screened;
+}

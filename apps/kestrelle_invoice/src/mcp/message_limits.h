@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // What the server accepts from a host in one message. Both limits are far
@@ -20,3 +21,22 @@ inline constexpr int kMaxNesting = 64;
 // JSON: the parser judges that afterwards, and only ever sees text that
 // passed here.
 bool nests_deeper_than(std::string_view text, int limit);
+
+// What one pass over a line finds that the JSON parser would refuse although
+// a host may well send it, and the parser's view of the line.
+//
+// - A lone UTF-16 surrogate escape ("\ud83e", half an emoji cut by a
+//   JavaScript client) is read as U+FFFD, as the web's own UTF-8 encoder
+//   does with a lone surrogate.
+//
+// Replacements keep every byte where it was, so that the column of a syntax
+// error is the column in the host's line.
+struct ScreenedLine {
+  std::string_view line;
+  std::string rewritten;  // the parser's text, when it differs from `line`
+
+  std::string_view parser_text() const { return rewritten.empty() ? line : rewritten; }
+};
+
+// `line` must outlive the result.
+ScreenedLine screen_line(std::string_view line);

@@ -45,11 +45,11 @@ void append_error(std::string& out, std::string_view id, int code, std::string_v
   out += "}}\n";
 }
 
-// Reads `line` into `message`. The parser is asked for the place
+// Reads the screened line into `message`. The parser is asked for the place
 // of a syntax error only: its words are its own, and the host gets ours.
-bool parse_message(std::string_view line, Json& message, std::size_t& error_column) {
+bool parse_message(const ScreenedLine& screened, Json& message, std::size_t& error_column) {
   try {
-    message = Json::parse(line);
+    message = Json::parse(screened.parser_text());
     return true;
   } catch (const Json::parse_error& error) {
     error_column = error.byte;
@@ -229,8 +229,9 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
                  "Invalid request: nested deeper than 64 levels; it was not parsed");
     return;
   }
+  const ScreenedLine screened = screen_line(line);
   Json message;
-  if (std::size_t column = 0; !parse_message(line, message, column)) {
+  if (std::size_t column = 0; !parse_message(screened, message, column)) {
     // Bytes that are not UTF-8 outside a string read to the parser as an
     // invalid literal; the host is better told what is really wrong.
     if (!is_valid_utf8(line)) {

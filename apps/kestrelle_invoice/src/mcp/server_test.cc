@@ -128,6 +128,16 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is )"
        R"(not valid UTF-8"}})"
        "\n"},
+      {"a lone UTF-16 surrogate is read as U+FFFD and the request answered",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":"\ud83e"}})",
+        R"({"jsonrpc":"2.0","id":"\udc00","method":"ping","params":{"\ud83e\ud83e":"\ud83d\ude00"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"\ud83e"})"},
+       R"({"jsonrpc":"2.0","id":1,"result":{}})"
+       "\n"
+       "{\"jsonrpc\":\"2.0\",\"id\":\"\xef\xbf\xbd\",\"result\":{}}"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: )"
+       "\\\"\xef\xbf\xbd\\\"\"}}\n"},
       {"a number beyond the range of a double",
        {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400}})"},
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line )"
@@ -434,6 +444,21 @@ TEST(McpServer, WritesAmountsExactlyAndNonFiniteOnesAsNull) {
   const Json split =
       answer(session, call("3", "route_pos", R"({"taxable_value":-1e308,"gst_rate":-18})"));
   EXPECT_TRUE(split["result"]["structuredContent"]["igst_amount"].is_null());
+}
+
+// A lone UTF-16 surrogate is read as U+FFFD, as a JavaScript host's own
+// UTF-8 encoder reads it.
+TEST(McpServer, ReadsALoneSurrogateAsTheReplacementCharacter) {
+  McpSession session = make_mcp_session(kClock);
+  converse(session, {kInitialize});
+  const GatewayEngine engine = make_gateway_engine();
+  const Json result = answer(session, call("2", "hsn_lookup", R"({"query":"a\ud83eb"})"))["result"];
+  TextOut report;
+  run_hsn_command(engine.hsn_directory,
+                  "a\xef\xbf\xbd"
+                  "b",
+                  report);
+  EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
 }
 
 }  // namespace
