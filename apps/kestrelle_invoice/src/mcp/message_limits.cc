@@ -1,5 +1,8 @@
 #include "mcp/message_limits.h"
 
+#include <cmath>
+#include <cstdlib>
+
 bool nests_deeper_than(std::string_view text, int limit) {
   int depth = 0;
   bool in_string = false;
@@ -28,6 +31,8 @@ bool nests_deeper_than(std::string_view text, int limit) {
 
 namespace {
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -50,6 +55,50 @@ long escaped_unit(std::string_view text, std::size_t at) {
 bool is_high_surrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// The length of the longest start of `text` that is a JSON number,
+// -?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?, as the parser's scanner reads it: it
+// ends a number where the grammar stops and judges what follows on its own.
+std::size_t json_number_length(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i - from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else if (digits() == 0) {
+    return 0;
+  }
+  std::size_t length = i;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (digits() == 0) return length;
+    length = i;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return length;
+    length = i;
+  }
+  return length;
+}
+
+// Whether the JSON number `text` is beyond the range of a double, judged by
+// the same conversion the parser makes.
+bool overflows_double(std::string_view text) {
+  const std::size_t fraction = text.find_first_of(".eE");
+  const bool has_exponent = text.find_first_of("eE") != std::string_view::npos;
+  const std::size_t whole_digits =
+      (fraction == std::string_view::npos ? text.size() : fraction) - (text[0] == '-');
+  // Without an exponent, 308 digits stay below the largest double.
+  if (!has_exponent && whole_digits <= 308) return false;
+  const std::string copy(text);
+  return std::isinf(std::strtod(copy.c_str(), nullptr));
+}
+
 }  // namespace
 
 ScreenedLine screen_line(std::string_view line) {
@@ -59,6 +108,7 @@ ScreenedLine screen_line(std::string_view line) {
     if (screened.rewritten.empty()) screened.rewritten.assign(line);
     screened.rewritten.replace(at, with.size(), with);
   };
+  std::size_t numbers = 0;
   for (std::size_t i = 0; i < line.size();) {
     const char c = line[i];
     if (c == '"') {
@@ -79,6 +129,21 @@ ScreenedLine screen_line(std::string_view line) {
         }
       }
       ++i;
+    } else if (c == '-' || is_digit(c)) {
+      std::size_t end = i;
+      while (end < line.size() && (is_digit(line[end]) || line[end] == '-' || line[end] == '+' ||
+                                   line[end] == '.' || line[end] == 'e' || line[end] == 'E')) {
+        ++end;
+      }
+      const std::string_view number = line.substr(i, json_number_length(line.substr(i, end - i)));
+      if (!number.empty() && overflows_double(number)) {
+        screened.infinities.push_back({numbers, c == '-'});
+        std::string zero(number.size(), ' ');
+        zero[0] = '0';
+        replace(i, zero);
+      }
+      ++numbers;
+      i = end;
     } else {
       ++i;
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the server accepts from a host in one message. Both limits are far
 // above anything a tool call needs, and both are checked before the JSON
@@ -28,12 +29,23 @@ bool nests_deeper_than(std::string_view text, int limit);
 // - A lone UTF-16 surrogate escape ("\ud83e", half an emoji cut by a
 //   JavaScript client) is read as U+FFFD, as the web's own UTF-8 encoder
 //   does with a lone surrogate.
+// - A number beyond the range of a double (1e309, a 400-digit integer) is
+//   valid JSON; it is read as the command line reads it, as infinity of its
+//   sign. The parser sees a 0 padded to the same length in its place, and the
+//   server puts the infinity back by the number's place in the line.
 //
 // Replacements keep every byte where it was, so that the column of a syntax
 // error is the column in the host's line.
 struct ScreenedLine {
   std::string_view line;
   std::string rewritten;  // the parser's text, when it differs from `line`
+  // Each number beyond the range of a double, by its place among all the
+  // numbers of the line in order (0 the first), with its sign.
+  struct Infinity {
+    std::size_t place;
+    bool negative;
+  };
+  std::vector<Infinity> infinities;
 
   std::string_view parser_text() const { return rewritten.empty() ? line : rewritten; }
 };

@@ -1,6 +1,7 @@
 #include "mcp/server.h"
 
 #include <exception>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -45,11 +46,30 @@ void append_error(std::string& out, std::string_view id, int code, std::string_v
   out += "}}\n";
 }
 
-// Reads the screened line into `message`. The parser is asked for the place
+// Reads the screened line into `message`, with each number beyond the range
+// of a double as the infinity of its sign. The parser is asked for the place
 // of a syntax error only: its words are its own, and the host gets ours.
 bool parse_message(const ScreenedLine& screened, Json& message, std::size_t& error_column) {
   try {
-    message = Json::parse(screened.parser_text());
+    if (screened.infinities.empty()) {
+      message = Json::parse(screened.parser_text());
+      return true;
+    }
+    // Numbers reach the callback in the order they stand in the line.
+    std::size_t place = 0;
+    auto next = screened.infinities.begin();
+    const auto restore = [&](int, Json::parse_event_t event, Json& value) {
+      if (event == Json::parse_event_t::value && value.is_number()) {
+        if (next != screened.infinities.end() && next->place == place) {
+          value = next->negative ? -std::numeric_limits<double>::infinity()
+                                 : std::numeric_limits<double>::infinity();
+          ++next;
+        }
+        ++place;
+      }
+      return true;
+    };
+    message = Json::parse(screened.parser_text(), restore);
     return true;
   } catch (const Json::parse_error& error) {
     error_column = error.byte;

@@ -4,6 +4,7 @@
 #include <nettle/base64.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,10 +139,17 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        "\n"
        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: )"
        "\\\"\xef\xbf\xbd\\\"\"}}\n"},
-      {"a number beyond the range of a double",
-       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400}})"},
-       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line )"
-       R"(is not valid JSON"}})"
+      {"numbers beyond the range of a double are read and the request answered",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400,"y":[-2e308,1e-400]}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"x":)" + std::string(401, '9') + "}}"},
+       R"({"jsonrpc":"2.0","id":1,"result":{}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"result":{}})"
+       "\n"},
+      {"a malformed number is still a syntax error",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400e}})"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column )"
+       R"(60: the line is not valid JSON"}})"
        "\n"},
       {"a batch",
        {R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])"},
@@ -446,12 +454,27 @@ TEST(McpServer, WritesAmountsExactlyAndNonFiniteOnesAsNull) {
   EXPECT_TRUE(split["result"]["structuredContent"]["igst_amount"].is_null());
 }
 
-// A lone UTF-16 surrogate is read as U+FFFD, as a JavaScript host's own
-// UTF-8 encoder reads it.
-TEST(McpServer, ReadsALoneSurrogateAsTheReplacementCharacter) {
+// A number beyond the range of a double is valid JSON; like the command line,
+// the server reads it as infinity, and a lone surrogate as U+FFFD.
+TEST(McpServer, ReadsWhatTheParserAloneWouldRefuseAsTheCommandLineDoes) {
   McpSession session = make_mcp_session(kClock);
   converse(session, {kInitialize});
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   const GatewayEngine engine = make_gateway_engine();
+  struct Case {
+    std::string value;
+    double taxable_value;
+  };
+  const Case cases[] = {{"1e309", kInf}, {"-2e308", -kInf}, {std::string(401, '9'), kInf}};
+  for (const Case& c : cases) {
+    const Json result =
+        answer(session, call("1", "route_pos", R"({"taxable_value":)" + c.value + "}"))["result"];
+    TextOut report;
+    run_pos_route_command(engine.supplier.state_code, "27", c.taxable_value, 18, report);
+    EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()))
+        << c.value;
+    EXPECT_TRUE(result["structuredContent"]["taxable_value"].is_null()) << c.value;
+  }
   const Json result = answer(session, call("2", "hsn_lookup", R"({"query":"a\ud83eb"})"))["result"];
   TextOut report;
   run_hsn_command(engine.hsn_directory,
