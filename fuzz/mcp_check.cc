@@ -33,8 +33,11 @@ Expectation expect(std::string_view line) {
   const Json message = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
   if (!message.is_object()) return {};
   const auto id = message.find("id");
+  const auto method = message.find("method");
+  if (method == message.end() && (message.contains("result") || message.contains("error"))) {
+    return {.answered = false, .id = nullptr};
+  }
   if (id == message.end()) {
-    const auto method = message.find("method");
     return {.answered = method == message.end() || !method->is_string(), .id = nullptr};
   }
   if (id->is_string() || id->is_number_integer()) return {.answered = true, .id = *id};

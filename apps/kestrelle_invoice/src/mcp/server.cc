@@ -278,6 +278,11 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
   const auto id = message.find("id");
   const auto method = message.find("method");
   const bool has_method = method != message.end() && method->is_string();
+  // A response to a request of ours (the server sends none) is never
+  // answered: answering it could start an endless exchange with the host.
+  if (method == message.end() && (message.contains("result") || message.contains("error"))) {
+    return;
+  }
   if (id == message.end()) {
     // A notification is never answered, whatever it says; the initialized
     // and cancelled notifications need no action either, since every call is

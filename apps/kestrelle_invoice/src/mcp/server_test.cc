@@ -161,8 +161,14 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: not a )"
        R"(JSON-RPC request object"}})"
        "\n"},
+      {"a response from the host is never answered",
+       {R"({"jsonrpc":"2.0","id":1,"result":{}})",
+        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"no"}})",
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"no"}})",
+        R"({"jsonrpc":"2.0","result":{}})"},
+       ""},
       {"neither id nor method",
-       {R"({"jsonrpc":"2.0","result":{}})"},
+       {R"({"jsonrpc":"2.0","params":{}})"},
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: neither )"
        R"j(a request (no \"id\") nor a notification (no \"method\")"}})j"
        "\n"},
