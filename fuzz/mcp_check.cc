@@ -22,10 +22,11 @@ using Json = nlohmann::json;
 // null when the server cannot read one, none at all for a notification.
 struct Expectation {
   bool answered = true;
-  Json id;  // null unless the request has a string or integer id
+  std::string id = "null";  // as written, unless the request has a string or integer id
 };
 
 Expectation expect(std::string_view line) {
+  if (line.find_first_not_of(" \t\r") == std::string_view::npos) return {.answered = false};
   if (line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting)) return {};
   // The parser's view of the line: lone surrogates and numbers beyond a
   // double's range are read, not refused.
@@ -35,12 +36,15 @@ Expectation expect(std::string_view line) {
   const auto id = message.find("id");
   const auto method = message.find("method");
   if (method == message.end() && (message.contains("result") || message.contains("error"))) {
-    return {.answered = false, .id = nullptr};
+    return {.answered = false};
   }
   if (id == message.end()) {
-    return {.answered = method == message.end() || !method->is_string(), .id = nullptr};
+    return {.answered = method == message.end() || !method->is_string()};
   }
-  if (id->is_string() || id->is_number_integer()) return {.answered = true, .id = *id};
+  if (id->is_string() || id->is_number_integer()) return {.answered = true, .id = id->dump()};
+  if (id->is_number_float() && is_integer_text(screened.id_number)) {
+    return {.answered = true, .id = std::string(screened.id_number)};
+  }
   return {};
 }
 
@@ -101,16 +105,20 @@ std::string check_mcp_session(std::string_view input) {
     if (end == std::string_view::npos) return "output not ended by a line feed";
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 1);
-    const Json answer = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    // An id beyond a double's range is echoed as written.
+    const ScreenedLine screened = screen_line(line);
+    const Json answer = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
     if (!answer.is_object()) return "not a JSON object: " + std::string(line);
     if (answer.value("jsonrpc", "") != "2.0" || !answer.contains("id") ||
         answer.contains("result") == answer.contains("error")) {
       return "not a JSON-RPC answer: " + std::string(line);
     }
     if (answer_count == expected.size()) return "an answer too many: " + std::string(line);
-    if (answer["id"] != expected[answer_count].id) {
-      return "answer " + std::to_string(answer_count) + " has id " + answer["id"].dump() +
-             " for a request with id " + expected[answer_count].id.dump();
+    const std::string id =
+        answer["id"].is_number() ? std::string(screened.id_number) : answer["id"].dump();
+    if (id != expected[answer_count].id) {
+      return "answer " + std::to_string(answer_count) + " has id " + id +
+             " for a request with id " + expected[answer_count].id;
     }
     ++answer_count;
   }

@@ -101,6 +101,15 @@ bool overflows_double(std::string_view text) {
 
 }  // namespace
 
+bool is_integer_text(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!is_digit(c)) return false;
+  }
+  return true;
+}
+
 ScreenedLine screen_line(std::string_view line) {
   ScreenedLine screened;
   screened.line = line;
@@ -108,11 +117,16 @@ ScreenedLine screen_line(std::string_view line) {
     if (screened.rewritten.empty()) screened.rewritten.assign(line);
     screened.rewritten.replace(at, with.size(), with);
   };
+  int depth = 0;
   std::size_t numbers = 0;
+  // The last string closed at the top level of the message, and whether the
+  // value being read is that of the key "id".
+  std::string_view last_string;
+  bool id_value = false;
   for (std::size_t i = 0; i < line.size();) {
     const char c = line[i];
     if (c == '"') {
-      ++i;
+      const std::size_t open = i++;
       while (i < line.size() && line[i] != '"') {
         if (line[i] != '\\') {
           ++i;
@@ -128,6 +142,7 @@ ScreenedLine screen_line(std::string_view line) {
           i += 6;
         }
       }
+      if (depth == 1) last_string = line.substr(open + 1, i - open - 1);
       ++i;
     } else if (c == '-' || is_digit(c)) {
       std::size_t end = i;
@@ -136,6 +151,7 @@ ScreenedLine screen_line(std::string_view line) {
         ++end;
       }
       const std::string_view number = line.substr(i, json_number_length(line.substr(i, end - i)));
+      if (depth == 1 && id_value) screened.id_number = number;
       if (!number.empty() && overflows_double(number)) {
         screened.infinities.push_back({numbers, c == '-'});
         std::string zero(number.size(), ' ');
@@ -145,6 +161,15 @@ ScreenedLine screen_line(std::string_view line) {
       ++numbers;
       i = end;
     } else {
+      if (c == '[' || c == '{') {
+        ++depth;
+      } else if ((c == ']' || c == '}') && depth > 0) {
+        --depth;
+      } else if (depth == 1 && c == ':') {
+        id_value = last_string == "id";
+      } else if (depth == 1 && c == ',') {
+        id_value = false;
+      }
       ++i;
     }
   }

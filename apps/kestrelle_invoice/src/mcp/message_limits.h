@@ -33,6 +33,7 @@ bool nests_deeper_than(std::string_view text, int limit);
 //   valid JSON; it is read as the command line reads it, as infinity of its
 //   sign. The parser sees a 0 padded to the same length in its place, and the
 //   server puts the infinity back by the number's place in the line.
+// - An integer id beyond 64 bits is kept as written, to be echoed exactly.
 //
 // Replacements keep every byte where it was, so that the column of a syntax
 // error is the column in the host's line.
@@ -46,9 +47,16 @@ struct ScreenedLine {
     bool negative;
   };
   std::vector<Infinity> infinities;
+  // The text of a number given as the top-level "id", the last one if the
+  // key repeats.
+  std::string_view id_number;
 
   std::string_view parser_text() const { return rewritten.empty() ? line : rewritten; }
 };
 
 // `line` must outlive the result.
 ScreenedLine screen_line(std::string_view line);
+
+// Whether `text` is an integer as JSON writes one: an optional minus sign and
+// digits only.
+bool is_integer_text(std::string_view text);

@@ -79,6 +79,10 @@ bool parse_message(const ScreenedLine& screened, Json& message, std::size_t& err
   return false;
 }
 
+bool is_blank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 std::string initialize_result(const Json& params) {
   std::string_view version = kLatestProtocolVersion;
   if (params.is_object()) {
@@ -201,6 +205,12 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
 void answer_request(McpSession& session, std::string_view id, std::string_view method,
                     const Json& params, std::string& out) {
   if (method == "initialize") {
+    if (!params.is_object()) {
+      append_error(out, id, kInvalidParams,
+                   "Invalid params: initialize takes an object with the client's "
+                   "\"protocolVersion\"");
+      return;
+    }
     session.initialized = true;
     append_result(out, id, initialize_result(params));
     return;
@@ -221,6 +231,16 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     return;
   }
   if (method == "tools/list") {
+    // The whole list is one page, so no cursor names a page of it.
+    if (!params.is_null() && !params.is_object()) {
+      append_error(out, id, kInvalidParams, "Invalid params: tools/list takes an object");
+      return;
+    }
+    if (params.is_object() && params.contains("cursor")) {
+      append_error(out, id, kInvalidParams,
+                   "Invalid params: unknown cursor; the tool list has a single page");
+      return;
+    }
     if (session.tools_list.empty()) session.tools_list = to_text(list_tools(session.tools));
     append_result(out, id, session.tools_list);
   } else {
@@ -244,6 +264,8 @@ void answer_overlong_line(std::string& out) {
 }
 
 void handle_message(McpSession& session, std::string_view line, std::string& out) {
+  // Blank lines carry no message; a host may send one to keep a pipe awake.
+  if (is_blank(line)) return;
   if (nests_deeper_than(line, kMaxNesting)) {
     append_error(out, "null", kInvalidRequest,
                  "Invalid request: nested deeper than 64 levels; it was not parsed");
@@ -293,12 +315,17 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
                  "\"method\")");
     return;
   }
-  if (!id->is_string() && !id->is_number_integer()) {
+  std::string id_text;
+  if (id->is_string() || id->is_number_integer()) {
+    id_text = id->dump();
+  } else if (id->is_number_float() && is_integer_text(screened.id_number)) {
+    // An integer beyond 64 bits is still an integer; it goes back as written.
+    id_text = screened.id_number;
+  } else {
     append_error(out, "null", kInvalidRequest,
                  "Invalid request: \"id\" must be a string or an integer");
     return;
   }
-  const std::string id_text = id->dump();
   const auto version = message.find("jsonrpc");
   if (version == message.end() || *version != "2.0") {
     append_error(out, id_text, kInvalidRequest, "Invalid request: \"jsonrpc\" must be \"2.0\"");

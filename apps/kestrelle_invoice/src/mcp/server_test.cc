@@ -107,6 +107,29 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
         R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":3}})",
         R"({"jsonrpc":"2.0","method":"tools/call"})", R"({"method":"whatever","params":7})"},
        ""},
+      {"initialize without its params object",
+       {R"({"jsonrpc":"2.0","id":1,"method":"initialize"})",
+        R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":["2025-11-25"]})",
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"},
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: initialize )"
+       R"(takes an object with the client's \"protocolVersion\""}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32602,"message":"Invalid params: initialize )"
+       R"(takes an object with the client's \"protocolVersion\""}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":3,"error":{"code":-32600,"message":"Invalid request: tools/list )"
+       R"(before initialize; the session starts with initialize"}})"
+       "\n",
+       true},
+      {"the tool list is one page, so any cursor is unknown",
+       {R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":{"cursor":"2"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":["x"]})"},
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: unknown )"
+       R"(cursor; the tool list has a single page"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32602,"message":"Invalid params: tools/list )"
+       R"(takes an object"}})"
+       "\n"},
       {"ping",
        {R"({"jsonrpc":"2.0","id":-5,"method":"ping"})"},
        R"({"jsonrpc":"2.0","id":-5,"result":{}})"
@@ -121,6 +144,7 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column )"
        R"(37: the line is not valid JSON"}})"
        "\n"},
+      {"blank lines carry no message", {"", " ", "\t \r"}, ""},
       {"invalid UTF-8, in a string or outside one",
        {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"p\xffng\"}", "\xc3\x28"},
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is )"
@@ -175,6 +199,24 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
       {"an id that is neither a string nor an integer",
        {R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})",
         R"({"jsonrpc":"2.0","id":null,"method":"ping"})"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
+       R"(must be a string or an integer"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
+       R"(must be a string or an integer"}})"
+       "\n"},
+      {"integer ids beyond 64 bits go back as written",
+       {R"({"jsonrpc":"2.0","id":18446744073709551616,"method":"ping"})",
+        R"({"jsonrpc":"2.0","method":"ping","id":-)" + std::string(400, '7') + "}"},
+       R"({"jsonrpc":"2.0","id":18446744073709551616,"result":{}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":-)" +
+           std::string(400, '7') +
+           R"(,"result":{}})"
+           "\n"},
+      {"a number id beyond 64 bits that is not an integer is refused",
+       {R"({"jsonrpc":"2.0","id":18446744073709551616.5,"method":"ping"})",
+        R"({"jsonrpc":"2.0","id":1e400,"method":"ping"})"},
        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
        R"(must be a string or an integer"}})"
        "\n"

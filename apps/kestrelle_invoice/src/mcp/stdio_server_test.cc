@@ -104,10 +104,7 @@ TEST(McpStdio, AnswersEveryLineAndEndsWithTheInput) {
       {"a whole last line without its line feed", std::string(kPing), lines({kPong})},
       {"carriage returns before the line feeds", lines({ping_of_size(kPing.size()) + '\r', kPing}),
        lines({kPong, kPong})},
-      {"an empty line is not JSON", lines({"", kPing}),
-       lines({R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at )"
-              R"(column 1: the line is not valid JSON"}})",
-              kPong})},
+      {"blank lines are passed over", lines({"", " \r", kPing, ""}), lines({kPong})},
   };
   for (const Case& c : cases) {
     const Served served = serve(c.input);
