@@ -357,6 +357,27 @@ TEST(McpServer, ListsTheSixToolsWithTheCommandLinesArgumentsAndDefaults) {
   EXPECT_NE(tools[2]["description"].get<std::string>().find(
                 "Nothing is sent to or registered with any government portal"),
             std::string::npos);
+
+  // Each "type" names one type: a list of types is legal JSON Schema, but
+  // hosts and validators read it only with portability warnings, so a value
+  // that may be null says so with anyOf.
+  std::size_t nullable = 0;
+  const auto check_types = [&](const auto& self, const Json& schema) -> void {
+    if (schema.is_object()) {
+      if (const auto type = schema.find("type"); type != schema.end() && !type->is_object()) {
+        EXPECT_TRUE(type->is_string()) << schema.dump();
+      }
+      if (schema.contains("anyOf") &&
+          schema["anyOf"] == Json::parse(R"([{"type":"number"},{"type":"null"}])")) {
+        ++nullable;
+      }
+    }
+    if (schema.is_structured()) {
+      for (const Json& part : schema) self(self, part);
+    }
+  };
+  for (const Json& tool : tools) check_types(check_types, tool["outputSchema"]);
+  EXPECT_GT(nullable, 0u);
 }
 
 std::vector<std::uint8_t> base64_decode(const std::string& text) {

@@ -313,7 +313,11 @@ ToolOutput run_calculate_tds(ToolContext context, const ToolArguments& arguments
 // --- result schemas --------------------------------------------------------
 
 // An amount is a number, or null when the engine's double is not finite.
-OrderedJson amount_schema() { return {{"type", {"number", "null"}}}; }
+// Written as anyOf rather than a list of types, which some hosts and
+// validators read only with warnings.
+OrderedJson amount_schema() {
+  return {{"anyOf", OrderedJson::array({{{"type", "number"}}, {{"type", "null"}}})}};
+}
 
 OrderedJson object_schema(std::initializer_list<std::pair<const char*, OrderedJson>> properties) {
   OrderedJson schema = {{"type", "object"}, {"properties", OrderedJson::object()}};
