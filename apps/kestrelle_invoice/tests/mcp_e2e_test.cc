@@ -99,6 +99,25 @@ TEST(McpServerE2eTest, AFileSizeLimitEndsTheServerWith74) {
   EXPECT_EQ(100u, r.out.size());
 }
 
+// The server runs wherever the command line runs: its buffers are on the
+// heap, so a small stack limit is no reason to crash.
+TEST(McpServerE2eTest, ServesASessionUnderA64KiBStack) {
+  ProcessOptions options;
+  options.stdin_mode = StdinMode::kData;
+  options.stdin_data =
+      kSession +
+      R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"compile_invoice"}})"
+      "\n";
+  const ProcessResult expected = run_process({KESTRELLE_MCP_BINARY}, options);
+  const ProcessResult r =
+      run_process({"/usr/bin/prlimit", "--stack=65536", "--", KESTRELLE_MCP_BINARY}, options);
+  EXPECT_EQ(0, r.signal);
+  EXPECT_EQ(0, r.exit_status);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(answers(expected.out).size(), 5u);
+  EXPECT_EQ(answers(r.out), answers(expected.out));
+}
+
 TEST(McpServerE2eTest, ManualPageIsCleanForGroffAndMan) {
   const ProcessResult groff =
       run_process({"/usr/bin/env", "groff", "-ww", "-man", "-z", KESTRELLE_MCP_MAN_PAGE});

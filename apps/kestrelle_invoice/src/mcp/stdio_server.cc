@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@
 namespace {
 
 // Large enough that a host sending many requests at once is served in few
-// reads, small enough to sit on the stack.
+// reads. It lives on the heap: the server must run under the smallest stack
+// the command line runs under.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
 void answer_line(McpSession& session, std::string_view line, std::string& out) {
@@ -33,7 +35,7 @@ int output_failed(int error, TextOut& err) {
 }  // namespace
 
 int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
-  char block[kReadBlock];
+  const std::unique_ptr<char[]> block(new char[kReadBlock]);
   // The start of a line whose end has not arrived yet.
   std::string partial;
   // Inside a line already answered as overlong: bytes are dropped up to its
@@ -41,7 +43,7 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   bool dropping = false;
   std::string answers;
   for (;;) {
-    const ssize_t got = read(in_fd, block, sizeof block);
+    const ssize_t got = read(in_fd, block.get(), kReadBlock);
     if (got < 0) {
       if (errno == EINTR) continue;
       // A host may hand over its end of the pipe in non-blocking mode: an
@@ -55,7 +57,7 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
     }
     if (got == 0) break;
 
-    std::string_view rest(block, static_cast<std::size_t>(got));
+    std::string_view rest(block.get(), static_cast<std::size_t>(got));
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
       if (end == std::string_view::npos) {
