@@ -118,6 +118,50 @@ TEST(McpServerE2eTest, ServesASessionUnderA64KiBStack) {
   EXPECT_EQ(answers(r.out), answers(expected.out));
 }
 
+// Under a limit on its address space the server either serves the whole
+// session or ends with one line and status 71, after the answers it had
+// whole: never half an answer, never a signal. The limit climbs in steps
+// until a session with three 1 MiB invoice numbers fits.
+TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+  std::string input = kSession;
+  for (int id = 4; id <= 6; ++id) {
+    input += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+             R"(,"method":"tools/call","params":{"name":"compile_invoice","arguments":)"
+             R"({"invoice_no":")" +
+             std::string(1 << 20, 'Z') + "\"}}}\n";
+  }
+  ProcessOptions options;
+  options.stdin_mode = StdinMode::kData;
+  options.stdin_data = input;
+  bool ran_out = false;
+  bool finished = false;
+  for (int mib = 1; mib <= 128 && !finished; mib += mib < 16 ? 1 : 8) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    const ProcessResult r = run_process(
+        {"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20), "--", KESTRELLE_MCP_BINARY},
+        options);
+    // Below some limit the C library cannot start the program at all.
+    if (r.signal != 0 && r.out.empty() && r.err.empty()) continue;
+    EXPECT_EQ(0, r.signal);
+    const std::vector<Json> lines = answers(r.out);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["id"], i);
+    finished = r.exit_status == 0;
+    if (finished) {
+      EXPECT_EQ("", r.err);
+      EXPECT_EQ(lines.size(), 7u);
+    } else {
+      ran_out = true;
+      EXPECT_EQ(71, r.exit_status);
+      EXPECT_EQ("Error: out of memory\n", r.err);
+    }
+  }
+  EXPECT_TRUE(ran_out);
+  EXPECT_TRUE(finished);
+}
+
 TEST(McpServerE2eTest, ManualPageIsCleanForGroffAndMan) {
   const ProcessResult groff =
       run_process({"/usr/bin/env", "groff", "-ww", "-man", "-z", KESTRELLE_MCP_MAN_PAGE});

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -49,6 +51,16 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, bool out_
         --open_count;
       }
     }
+  }
+}
+
+// Writes `text` to `fd` until it is all written or the reader is gone.
+void write_all_of(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
@@ -152,12 +164,17 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
-  if (options.stdin_mode == StdinMode::kData) {
-    // The child may exit without reading; a short or failed write is fine.
-    std::signal(SIGPIPE, SIG_IGN);
-    (void)!write(in_pipe[1], options.stdin_data.data(), options.stdin_data.size());
-  }
-  if (options.stdin_mode != StdinMode::kHeldOpen) close(in_pipe[1]);
+  // The child may exit without reading; a short or failed write is fine.
+  std::signal(SIGPIPE, SIG_IGN);
+  const auto feed = [&] {
+    if (options.stdin_mode == StdinMode::kData) {
+      write_all_of(in_pipe[1], options.stdin_data);
+    }
+    if (options.stdin_mode != StdinMode::kHeldOpen) close(in_pipe[1]);
+  };
+  // A program that answers its input as it reads it fills its output before
+  // a long input is all written: the input goes in beside the reading.
+  std::thread feeder(feed);
 
   ProcessResult result;
   if (options.stdout_nonblocking) wait_until_full(out_pipe[0], pid);
@@ -166,6 +183,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+  if (feeder.joinable()) feeder.join();
   if (options.stdin_mode == StdinMode::kHeldOpen) close(in_pipe[1]);
   if (out_file >= 0) {
     result.out = read_file(out_file);

@@ -19,6 +19,9 @@ namespace {
 // the command line runs under.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+// The answers of the block being served, for unsent_answers().
+const std::string* pending_answers = nullptr;
+
 void answer_line(McpSession& session, std::string_view line, std::string& out) {
   if (line.size() > kMaxLineBytes) {
     answer_overlong_line(out);
@@ -32,7 +35,21 @@ int output_failed(int error, TextOut& err) {
   return kExitOutputError;
 }
 
+class PendingAnswers {
+ public:
+  explicit PendingAnswers(const std::string& answers) { pending_answers = &answers; }
+  ~PendingAnswers() { pending_answers = nullptr; }
+  PendingAnswers(const PendingAnswers&) = delete;
+  PendingAnswers& operator=(const PendingAnswers&) = delete;
+};
+
 }  // namespace
+
+std::string_view unsent_answers() {
+  if (pending_answers == nullptr) return {};
+  const std::string_view answers = *pending_answers;
+  return answers.substr(0, answers.rfind('\n') + 1);
+}
 
 int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   const std::unique_ptr<char[]> block(new char[kReadBlock]);
@@ -42,6 +59,7 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   // line feed.
   bool dropping = false;
   std::string answers;
+  const PendingAnswers pending(answers);
   for (;;) {
     const ssize_t got = read(in_fd, block.get(), kReadBlock);
     if (got < 0) {

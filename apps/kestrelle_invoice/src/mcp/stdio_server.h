@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "main/console.h"
 #include "mcp/server.h"
 
@@ -16,3 +18,7 @@
 // line feed is answered first), 74 when the answers cannot be written or the
 // input cannot be read, with one line on `err` saying why.
 int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err);
+
+// The whole answers made and not yet written, for a last word when the
+// server must end at once: never a part of an answer.
+std::string_view unsent_answers();
