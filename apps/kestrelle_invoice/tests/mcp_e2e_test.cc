@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,42 @@ TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
   }
   EXPECT_TRUE(ran_out);
   EXPECT_TRUE(finished);
+}
+
+// A host stops its server with a signal. The server reads no more, finishes
+// the answer it is writing, writes nothing after it, says so in one line and
+// ends with 128 + the signal's number. Here it is stopped in the middle of
+// a thousand pipelined calls, with its output full because the host has not
+// read it yet, and while it waits for a request.
+TEST(McpServerE2eTest, AStopSignalEndsTheServerAfterAWholeAnswer) {
+  std::string calls = kSession;
+  for (int id = 4; id < 1004; ++id) {
+    calls += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+             R"(,"method":"tools/call","params":{"name":"compile_invoice"}})"
+             "\n";
+  }
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const StdinMode mode : {StdinMode::kData, StdinMode::kHeldOpen}) {
+      SCOPED_TRACE(std::to_string(signal) + (mode == StdinMode::kData ? " busy" : " idle"));
+      ProcessOptions options;
+      options.stdin_mode = mode;
+      options.stdin_data = calls;
+      options.signal = signal;
+      options.signal_after = std::chrono::milliseconds(mode == StdinMode::kData ? 200 : 20);
+      const ProcessResult r = run_process({KESTRELLE_MCP_BINARY}, options);
+      EXPECT_EQ(0, r.signal);
+      EXPECT_EQ(128 + signal, r.exit_status);
+      EXPECT_EQ(std::string("Stopped by SIG") + sigabbrev_np(signal) + "\n", r.err);
+      const std::vector<Json> lines = answers(r.out);
+      for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["id"], i);
+      if (mode == StdinMode::kData) {
+        EXPECT_GT(lines.size(), 4u);
+        EXPECT_LT(lines.size(), 1004u);
+      } else {
+        EXPECT_EQ(r.out, "");
+      }
+    }
+  }
 }
 
 TEST(McpServerE2eTest, ManualPageIsCleanForGroffAndMan) {

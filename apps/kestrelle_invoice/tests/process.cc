@@ -175,6 +175,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   // A program that answers its input as it reads it fills its output before
   // a long input is all written: the input goes in beside the reading.
   std::thread feeder(feed);
+  if (options.signal != 0) {
+    std::this_thread::sleep_for(options.signal_after);
+    kill(pid, options.signal);
+  }
 
   ProcessResult result;
   if (options.stdout_nonblocking) wait_until_full(out_pipe[0], pid);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct ProcessOptions {
   // nothing reads it until the pipe is full (or the program has ended), so
   // that a writer which does not wait for room is caught.
   bool stdout_nonblocking = false;
+  // Sent to the program `signal_after` after it starts, before anything reads
+  // its standard output (so a program with much to say is then blocked in a
+  // write); the standard input data is written meanwhile.
+  int signal = 0;
+  std::chrono::milliseconds signal_after{0};
 };
 
 struct ProcessResult {

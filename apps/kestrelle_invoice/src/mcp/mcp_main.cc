@@ -30,6 +30,7 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
+  stop_on_signals();
   McpSession session = make_mcp_session();
   TextOut err;
   const int status = serve_stdio(session, STDIN_FILENO, STDOUT_FILENO, err);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,8 +20,32 @@ namespace {
 // the command line runs under.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+volatile std::sig_atomic_t stop_signal = 0;
+
 // The answers of the block being served, for unsent_answers().
 const std::string* pending_answers = nullptr;
+
+void note_stop_signal(int signal) { stop_signal = signal; }
+
+std::string_view signal_name(int signal) {
+  switch (signal) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+  }
+  return "a signal";
+}
+
+int stopped(TextOut& err) {
+  const int signal = stop_signal;
+  err << "Stopped by " << signal_name(signal) << '\n';
+  return 128 + signal;
+}
 
 void answer_line(McpSession& session, std::string_view line, std::string& out) {
   if (line.size() > kMaxLineBytes) {
@@ -35,6 +60,50 @@ int output_failed(int error, TextOut& err) {
   return kExitOutputError;
 }
 
+// Writes `answers` whole; once a stop signal has come, only up to the end of
+// the answer already begun. Returns 0 or the error.
+int write_answers(int fd, std::string_view answers) {
+  std::size_t done = 0;
+  while (done < answers.size()) {
+    if (stop_signal != 0) {
+      if (done == 0 || answers[done - 1] == '\n') return 0;
+      answers = answers.substr(0, answers.find('\n', done) + 1);
+      if (done == answers.size()) return 0;
+    }
+    const ssize_t written = ::write(fd, answers.data() + done, answers.size() - done);
+    if (written >= 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    // A descriptor inherited in non-blocking mode refuses a write the reader
+    // has no room for yet: wait until it takes more.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd writable = {fd, POLLOUT, 0};
+      if (::poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
+      continue;
+    }
+    return errno;
+  }
+  return 0;
+}
+
+// The signal mask while a block is read (the stop signals held back, if
+// stop_on_signals asked for it) and while the server waits for input or
+// answers (the stop signals let through).
+struct SignalMasks {
+  sigset_t reading;
+  sigset_t open;
+};
+
+SignalMasks signal_masks() {
+  SignalMasks masks;
+  pthread_sigmask(SIG_SETMASK, nullptr, &masks.reading);
+  masks.open = masks.reading;
+  for (const int signal : kStopSignals) sigdelset(&masks.open, signal);
+  return masks;
+}
+
 class PendingAnswers {
  public:
   explicit PendingAnswers(const std::string& answers) { pending_answers = &answers; }
@@ -45,6 +114,21 @@ class PendingAnswers {
 
 }  // namespace
 
+void stop_on_signals() {
+  struct sigaction action = {};
+  action.sa_handler = note_stop_signal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait for input must end when the signal comes.
+  action.sa_flags = 0;
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : kStopSignals) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&held, signal);
+  }
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
 std::string_view unsent_answers() {
   if (pending_answers == nullptr) return {};
   const std::string_view answers = *pending_answers;
@@ -52,6 +136,10 @@ std::string_view unsent_answers() {
 }
 
 int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
+  // A stop signal is held back until the first wait below, so none that
+  // matters can have come yet.
+  stop_signal = 0;
+  const SignalMasks masks = signal_masks();
   const std::unique_ptr<char[]> block(new char[kReadBlock]);
   // The start of a line whose end has not arrived yet.
   std::string partial;
@@ -61,22 +149,26 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   std::string answers;
   const PendingAnswers pending(answers);
   for (;;) {
+    // A stop signal is let through only while the server waits here, so one
+    // that comes just before the wait is not lost.
+    pollfd readable = {in_fd, POLLIN, 0};
+    if (::ppoll(&readable, 1, nullptr, &masks.open) < 0 && errno == EINTR) {
+      if (stop_signal != 0) return stopped(err);
+      continue;
+    }
     const ssize_t got = read(in_fd, block.get(), kReadBlock);
     if (got < 0) {
-      if (errno == EINTR) continue;
       // A host may hand over its end of the pipe in non-blocking mode: an
       // empty pipe then means "not yet", not an error.
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd readable = {in_fd, POLLIN, 0};
-        if (::poll(&readable, 1, -1) >= 0 || errno == EINTR) continue;
-      }
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       err << "Error: cannot read standard input: " << std::strerror(errno) << '\n';
       return kExitOutputError;
     }
     if (got == 0) break;
 
+    pthread_sigmask(SIG_SETMASK, &masks.open, nullptr);
     std::string_view rest(block.get(), static_cast<std::size_t>(got));
-    while (!rest.empty()) {
+    while (!rest.empty() && stop_signal == 0) {
       const std::size_t end = rest.find('\n');
       if (end == std::string_view::npos) {
         if (!dropping) {
@@ -103,21 +195,25 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
       }
     }
 
-    if (!answers.empty()) {
-      if (const int error = write_all(out_fd, answers); error != 0) {
+    if (!answers.empty() && stop_signal == 0) {
+      if (const int error = write_answers(out_fd, answers); error != 0) {
         return output_failed(error, err);
       }
       answers.clear();
     }
+    pthread_sigmask(SIG_SETMASK, &masks.reading, nullptr);
+    if (stop_signal != 0) return stopped(err);
   }
 
   // A host that ends its input in the middle of a line still gets an answer
   // to what it sent.
   if (!dropping && !partial.empty()) {
+    pthread_sigmask(SIG_SETMASK, &masks.open, nullptr);
     answer_line(session, partial, answers);
-    if (const int error = write_all(out_fd, answers); error != 0) {
-      return output_failed(error, err);
-    }
+    const int error = stop_signal == 0 ? write_answers(out_fd, answers) : 0;
+    pthread_sigmask(SIG_SETMASK, &masks.reading, nullptr);
+    if (stop_signal != 0) return stopped(err);
+    if (error != 0) return output_failed(error, err);
   }
   return kExitSuccess;
 }

@@ -16,8 +16,15 @@
 //
 // Returns the exit status: 0 when the input ends (a last line without its
 // line feed is answered first), 74 when the answers cannot be written or the
-// input cannot be read, with one line on `err` saying why.
+// input cannot be read, 128 + the signal's number when a stop signal came
+// (see stop_on_signals), with one line on `err` saying why.
 int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err);
+
+// Makes SIGTERM, SIGINT and SIGHUP, the ways a host stops its server, end
+// serve_stdio in good order: it reads no more, finishes the answer it is
+// writing, if any, and writes nothing else. The signals are held back while
+// the server reads a block, so none is lost between two reads.
+void stop_on_signals();
 
 // The whole answers made and not yet written, for a last word when the
 // server must end at once: never a part of an answer.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -149,6 +150,28 @@ TEST(McpStdio, AReaderThatHasGoneEndsTheServerWithStatus74) {
   close(in);
   close(pipe_fds[1]);
   std::signal(SIGPIPE, previous);
+}
+
+// A stop signal that comes before the server reads (held back until then)
+// ends it before it reads or writes anything.
+TEST(McpStdio, AStopSignalEndsTheServerWith128PlusItsNumber) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sigset_t before;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    stop_on_signals();
+    raise(signal);
+    McpSession session = make_mcp_session();
+    const int in = memory_file(std::string(kInitialize) + lines({kPing}));
+    const int out = memory_file("");
+    TextOut err;
+    EXPECT_EQ(serve_stdio(session, in, out, err), 128 + signal);
+    EXPECT_EQ(lseek(out, 0, SEEK_END), 0);
+    EXPECT_EQ(err.str(), std::string("Stopped by SIG") + sigabbrev_np(signal) + "\n");
+    std::signal(signal, SIG_DFL);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close(in);
+    close(out);
+  }
 }
 
 // A host may hand over standard input in non-blocking mode; a request that
