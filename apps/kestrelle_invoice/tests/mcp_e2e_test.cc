@@ -101,6 +101,42 @@ TEST(McpServerE2eTest, AFileSizeLimitEndsTheServerWith74) {
   EXPECT_EQ(100u, r.out.size());
 }
 
+// The server takes no arguments but --help and --version; anything else is
+// a mistake in the host's set-up, said at once instead of a silent wait.
+TEST(McpServerE2eTest, AnswersHelpAndVersionAndRefusesOtherArguments) {
+  const std::string usage_error =
+      "\n\nUsage: kestrelle-invoice-mcp [OPTIONS]\n\nFor more information, try '--help'.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // its start, for help
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Model Context Protocol tool server of kestrelle-invoice", ""},
+      {{"-h"}, 0, "Model Context Protocol tool server of kestrelle-invoice", ""},
+      {{"--version"}, 0, "kestrelle-invoice-mcp " KESTRELLE_VERSION "\n", ""},
+      {{"-V"}, 0, "kestrelle-invoice-mcp " KESTRELLE_VERSION "\n", ""},
+      {{"--stdio"}, 2, "", "error: unexpected argument '--stdio' found" + usage_error},
+      {{"--help", "x"}, 2, "", "error: unexpected argument 'x' found" + usage_error},
+      {{""}, 2, "", "error: unexpected argument '' found" + usage_error},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {KESTRELLE_MCP_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProcessOptions options;
+    options.stdin_mode = StdinMode::kHeldOpen;  // never read
+    const ProcessResult r = run_process(argv, options);
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(c.status, r.exit_status);
+    EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+    EXPECT_EQ(c.out.empty(), r.out.empty()) << r.out;
+    EXPECT_EQ(c.err, r.err);
+  }
+  const ProcessResult help = run_process({KESTRELLE_MCP_BINARY, "--help"});
+  EXPECT_NE(help.out.find("  -V, --version  Print version\n"), std::string::npos) << help.out;
+}
+
 // The server runs wherever the command line runs: its buffers are on the
 // heap, so a small stack limit is no reason to crash.
 TEST(McpServerE2eTest, ServesASessionUnderA64KiBStack) {

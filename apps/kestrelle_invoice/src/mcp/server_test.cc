@@ -28,7 +28,8 @@ constexpr std::string_view kInitialize =
     R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
 constexpr std::string_view kInitialized =
     R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":)"
-    R"({"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":"1.0.0"},)"
+    R"({"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
+    R"("},)"
     R"("instructions":"Offline Indian GST invoicing tools: compile tax invoices as PDF, compute )"
     R"(e-invoice acknowledgements locally, search HSN/SAC codes, split GST by place of supply )"
     R"(and work out Section 194Q TDS, all in rupees and without any network access."}})";
@@ -96,7 +97,8 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        {R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"1.0"}})"},
        R"({"jsonrpc":"2.0","id":"a","result":{"protocolVersion":"2025-11-25",)"
        R"("capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":)"
-       R"("kestrelle_invoice_mcp","version":"1.0.0"},"instructions":"Offline Indian GST )"
+       R"("kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
+       R"("},"instructions":"Offline Indian GST )"
        R"(invoicing tools: compile tax invoices as PDF, compute e-invoice acknowledgements )"
        R"(locally, search HSN/SAC codes, split GST by place of supply and work out Section 194Q )"
        R"(TDS, all in rupees and without any network access."}})"
