@@ -180,3 +180,57 @@ TEST(Utf8Prefix, NeverEndsInsideACharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-8 as RFC 3629 defines it: the shortest form only, nothing above
+// U+10FFFF, no encoded surrogates, and every sequence whole.
+TEST(IsValidUtf8, KnownAnswers) {
+  struct Case {
+    std::string_view text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain ASCII", true},
+      {std::string_view("\0", 1), true},
+      {"\x7f", true},
+      {"\xc2\x80", true},          // U+0080, the first two-byte character
+      {"\xdf\xbf", true},          // U+07FF
+      {"\xe0\xa0\x80", true},      // U+0800
+      {"\xe2\x82\xb9", true},      // ₹
+      {"\xed\x9f\xbf", true},      // U+D7FF, just below the surrogates
+      {"\xee\x80\x80", true},      // U+E000, just above them
+      {"\xef\xbf\xbd", true},      // U+FFFD
+      {"\xf0\x90\x80\x80", true},  // U+10000
+      {"\xf0\x9f\xa7\xbe", true},  // 🧾
+      {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF, the last code point
+      {"\x80", false},             // a continuation byte alone
+      {"\xbf", false},
+      {"\xc0\x80", false},          // overlong U+0000
+      {"\xc1\xbf", false},          // overlong U+007F
+      {"\xe0\x9f\xbf", false},      // overlong U+07FF
+      {"\xf0\x8f\xbf\xbf", false},  // overlong U+FFFF
+      {"\xed\xa0\x80", false},      // U+D800, a surrogate
+      {"\xed\xbf\xbf", false},      // U+DFFF
+      {"\xf4\x90\x80\x80", false},  // U+110000
+      {"\xf5\x80\x80\x80", false},
+      {"\xff", false},
+      {"\xfe", false},
+      {"\xc3", false},  // cut short at the end
+      {"\xe2\x82", false},
+      {"\xf0\x9f\xa7", false},
+      {"\xc3\x28", false},  // cut short by an ASCII byte
+      {"a\xe2\x82"
+       "b",
+       false},
+      {"\xe2\x82\xb9\xe2\x82", false},  // whole, then cut short
+  };
+  for (const Case& c : cases) {
+    std::string hex;
+    for (const unsigned char byte : c.text) hex += std::to_string(byte) + " ";
+    EXPECT_EQ(c.valid, is_valid_utf8(c.text)) << hex;
+  }
+}
+
+}  // namespace
