@@ -16,8 +16,8 @@ bool blank(std::string_view text) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// Whether `line` leaves an object or array open, counting brackets outside
-// strings.
+// Whether `line` opens a document that goes on over the next lines: it leaves
+// an object or array open (counting brackets outside strings).
 bool leaves_open(std::string_view line) {
   int depth = 0;
   bool in_string = false, escaped = false;
@@ -38,7 +38,13 @@ bool leaves_open(std::string_view line) {
       --depth;
     }
   }
-  return depth > 0;
+  if (depth <= 0) return false;
+  // A document spread over lines breaks after an opening bracket or a comma;
+  // a JSON Lines line cut short mostly does not.
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  return !line.empty() && (line.back() == '{' || line.back() == '[' || line.back() == ',');
 }
 
 }  // namespace

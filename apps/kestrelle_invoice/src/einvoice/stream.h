@@ -14,8 +14,8 @@ inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
 // JSON document, which may spread over many lines, or JSON Lines, one
 // document per line (blank lines skipped). The first line decides: a line that
 // opens an object or array it does not close starts one document spanning the
-// input. Memory holds one document and one read's worth, however long the
-// input.
+// input, when the line also ends with a bracket or a comma. Memory holds one document and one
+// read's worth, however long the input.
 class DocumentStream {
  public:
   explicit DocumentStream(int fd) : fd_(fd) {}
