@@ -287,7 +287,7 @@ class Checker {
     if (!party.given || !party.gstin.given || !party.state_code.given) return;
     const GstinCheck gstin = check_gstin(party.gstin.value);
     if (!gstin.valid || find_state(party.state_code.value) == nullptr) return;
-    if (gstin.state->code != normal_state_code(party.state_code.value)) {
+    if (state_number(gstin.state->code) != state_number(party.state_code.value)) {
       add(std::string(block) + ".Stcd", Severity::error, 0,
           "Stcd " + quoted(party.state_code.value) + " is not the state of GSTIN " +
               party.gstin.value + " (" + std::string(gstin.state->code) + ", " +
@@ -305,7 +305,7 @@ class Checker {
     check_state_pin("BuyerDtls", doc_.buyer);
     check_state_pin("DispDtls", doc_.dispatch);
     check_state_pin("ShipDtls", doc_.ship);
-    if (doc_.seller.state_code.given && normal_state_code(doc_.seller.state_code.value) == "96") {
+    if (doc_.seller.state_code.given && state_number(doc_.seller.state_code.value) == 96) {
       add("SellerDtls.Stcd", Severity::error, 0,
           "Stcd \"96\" is for places outside India; a seller is in India");
     }
@@ -318,12 +318,12 @@ class Checker {
     const bool urp = doc_.buyer.gstin.value == "URP";
     if (export_supply) {
       if (doc_.buyer.place_of_supply.given &&
-          normal_state_code(doc_.buyer.place_of_supply.value) != "96") {
+          state_number(doc_.buyer.place_of_supply.value) != 96) {
         add("BuyerDtls.Pos", Severity::error, 0,
             "Pos " + quoted(doc_.buyer.place_of_supply.value) + " on an export (" + supply +
                 "); a place of supply outside India is 96");
       }
-      if (doc_.buyer.state_code.given && normal_state_code(doc_.buyer.state_code.value) != "96") {
+      if (doc_.buyer.state_code.given && state_number(doc_.buyer.state_code.value) != 96) {
         add("BuyerDtls.Stcd", Severity::warning, 0,
             "Stcd " + quoted(doc_.buyer.state_code.value) + " on an export (" + supply +
                 "); a buyer outside India is 96");
@@ -338,121 +338,132 @@ class Checker {
     const TaxTreatment& treatment = pricing_.treatment;
     for (std::size_t i = 0; i < doc_.items.size(); ++i) {
       const Item& item = doc_.items[i];
-      const std::string base = "ItemList[" + std::to_string(i) + "]";
+      const auto path = [i](std::string_view name) { return member_path(i, name); };
       for (std::size_t j = 0; j < i; ++j) {
         if (item.serial_no.given && doc_.items[j].serial_no.value == item.serial_no.value) {
-          add(base + ".SlNo", Severity::error, 0,
+          add(path("SlNo"), Severity::error, 0,
               "SlNo " + quoted(item.serial_no.value) + " is also the serial number of ItemList[" +
                   std::to_string(j) + "]");
           break;
         }
       }
-      check_hsn(base, item);
+      check_hsn(i, item);
       if (item.gst_rate.given && !accepted_gst_rate(item.gst_rate.value)) {
-        add(base + ".GstRt", Severity::error, 0,
+        add(path("GstRt"), Severity::error, 0,
             "GstRt " + fine_text(item.gst_rate.value) +
                 " is not a rate the portal accepts (0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, "
                 "28, "
                 "40)");
       }
       if (!item.quantity.given && !item.total_amount.given) {
-        add(base + ".Qty", Severity::error, 0,
+        add(path("Qty"), Severity::error, 0,
             "neither Qty nor TotAmt is given, so the line's amount is unknown");
       }
       if (i >= pricing_.items.size()) continue;
       const ItemPrice& line = pricing_.items[i];
       if (item.quantity.given) {
-        compare(base + ".TotAmt", "TotAmt", item.total_amount, line.total_amount,
-                "Qty " + fine_text(item.quantity.value) + " × UnitPrice " +
-                    fine_text(item.unit_price.value),
-                Severity::error, 0);
+        compare(
+            i, "TotAmt", item.total_amount, line.total_amount,
+            [&] {
+              return "Qty " + fine_text(item.quantity.value) + " × UnitPrice " +
+                     fine_text(item.unit_price.value);
+            },
+            Severity::error, 0);
       }
-      compare(base + ".AssAmt", "AssAmt", item.assessable_amount, line.assessable,
-              "TotAmt − Discount", Severity::error, 0);
-      check_item_taxes(base, item, line, treatment);
+      compare(
+          i, "AssAmt", item.assessable_amount, line.assessable, [] { return "TotAmt − Discount"; },
+          Severity::error, 0);
+      check_item_taxes(i, item, line, treatment);
       const std::int64_t item_value = item.total_item_value.value;
       if (!(treatment.item_value_may_exclude_tax && item.total_item_value.given &&
             std::llabs(item_value - line.item_value_without_tax) <= kTolerancePaise &&
             item_value != line.item_value)) {
-        compare(base + ".TotItemVal", "TotItemVal", item.total_item_value, line.item_value,
-                "AssAmt + taxes + cesses + OthChrg", Severity::error, 0);
+        compare(
+            i, "TotItemVal", item.total_item_value, line.item_value,
+            [] { return "AssAmt + taxes + cesses + OthChrg"; }, Severity::error, 0);
       }
     }
   }
 
-  void check_hsn(const std::string& base, const Item& item) {
+  void check_hsn(std::size_t i, const Item& item) {
+    const auto base = [i] { return member_path(i, "HsnCd"); };
     if (!item.hsn.given) return;
     const std::string& hsn = item.hsn.value;
     if (!all_digits(hsn) || hsn.size() < 4 || hsn.size() > 8) return;  // told by the schema check
     if (hsn.size() != 4 && hsn.size() != 6 && hsn.size() != 8) {
-      add(base + ".HsnCd", Severity::error, 2176,
+      add(base(), Severity::error, 2176,
           "HsnCd " + quoted(hsn) + " has " + std::to_string(hsn.size()) +
               " digits; an HSN or SAC code has 4, 6 or 8");
       return;
     }
     if (hsn.find_first_not_of('0') == std::string::npos) {
-      add(base + ".HsnCd", Severity::error, 2176, "HsnCd " + quoted(hsn) + " is all zeros");
+      add(base(), Severity::error, 2176, "HsnCd " + quoted(hsn) + " is all zeros");
       return;
     }
     const bool sac = hsn.compare(0, 2, "99") == 0;
     if (item.is_service.value == "Y" && !sac) {
-      add(base + ".HsnCd", Severity::error, 0,
+      add(base(), Severity::error, 0,
           "HsnCd " + quoted(hsn) +
               " is a goods code, but IsServc is Y; services carry a SAC code (99...)");
     } else if (item.is_service.value == "N" && sac) {
-      add(base + ".HsnCd", Severity::error, 0,
+      add(base(), Severity::error, 0,
           "HsnCd " + quoted(hsn) + " is a SAC code (99...) of a service, but IsServc is N");
     }
   }
 
-  void check_item_taxes(const std::string& base, const Item& item, const ItemPrice& line,
+  void check_item_taxes(std::size_t i, const Item& item, const ItemPrice& line,
                         const TaxTreatment& treatment) {
     // Credit and debit notes: the portal does not check these, so neither
     // does a difference stop the document here.
     const Severity severity = treatment.taxes_unchecked ? Severity::warning : Severity::error;
-    const std::string rate = "GstRt " + fine_text(item.gst_rate.value) + " % of AssAmt";
+    const auto rate = [&] { return "GstRt " + fine_text(item.gst_rate.value) + " % of AssAmt"; };
     if (treatment.igst) {
       if (!(treatment.without_payment && item.igst_amount.given &&
             (item.igst_amount.value == 0 ||
              item.igst_amount.value ==
                  tax_amount(used_assessable(item, line), item.gst_rate.value)))) {
-        compare(base + ".IgstAmt", "IgstAmt", item.igst_amount, line.igst,
-                treatment.without_payment ? "0 (supply without payment of tax)" : rate, severity,
-                0);
+        compare(
+            i, "IgstAmt", item.igst_amount, line.igst,
+            [&] {
+              return treatment.without_payment ? "0 (supply without payment of tax)" : rate();
+            },
+            severity, 0);
       }
       for (auto [name, field] :
            {std::pair{"CgstAmt", &item.cgst_amount}, std::pair{"SgstAmt", &item.sgst_amount}}) {
         if (field->given && field->value != 0) {
-          add(base + "." + name, Severity::error, 0,
+          add(member_path(i, name), Severity::error, 0,
               std::string(name) + " " + money_text(field->value) +
                   " on a supply that carries IGST (" + igst_reason() + "); CGST and SGST are 0");
         }
       }
     } else {
       if (item.igst_amount.given && item.igst_amount.value != 0) {
-        add(base + ".IgstAmt", Severity::error, 2172,
+        add(member_path(i, "IgstAmt"), Severity::error, 2172,
             "IgstAmt " + money_text(item.igst_amount.value) +
                 " on an intra-state supply (seller and place of supply both in state " +
                 normal_state_code(doc_.seller.state_code.value) +
                 "); CGST and SGST apply, or IgstOnIntra Y");
       }
-      const std::string half = "half of " + rate;
-      compare(base + ".CgstAmt", "CgstAmt", item.cgst_amount, line.cgst, half, severity, 0);
-      compare(base + ".SgstAmt", "SgstAmt", item.sgst_amount, line.sgst, half, severity, 0);
+      const auto half = [&] { return "half of " + rate(); };
+      compare(i, "CgstAmt", item.cgst_amount, line.cgst, half, severity, 0);
+      compare(i, "SgstAmt", item.sgst_amount, line.sgst, half, severity, 0);
       if (item.cgst_amount.given && item.sgst_amount.given &&
           item.cgst_amount.value != item.sgst_amount.value) {
-        add(base + ".SgstAmt", Severity::warning, 0,
+        add(member_path(i, "SgstAmt"), Severity::warning, 0,
             "SgstAmt " + money_text(item.sgst_amount.value) + " differs from CgstAmt " +
                 money_text(item.cgst_amount.value) + "; each is half the rate and they are equal");
       }
     }
     if (item.cess_rate.given || item.cess_amount.given) {
-      compare(base + ".CesAmt", "CesAmt", item.cess_amount, line.cess, "CesRt % of AssAmt",
-              severity, 0);
+      compare(
+          i, "CesAmt", item.cess_amount, line.cess, [] { return "CesRt % of AssAmt"; }, severity,
+          0);
     }
     if (item.state_cess_rate.given || item.state_cess_amount.given) {
-      compare(base + ".StateCesAmt", "StateCesAmt", item.state_cess_amount, line.state_cess,
-              "StateCesRt % of AssAmt", severity, 0);
+      compare(
+          i, "StateCesAmt", item.state_cess_amount, line.state_cess,
+          [] { return "StateCesRt % of AssAmt"; }, severity, 0);
     }
   }
 
@@ -471,20 +482,22 @@ class Checker {
   void check_totals() {
     if (!doc_.values.given) return;
     const ValueDetails& values = doc_.values;
-    compare("ValDtls.AssVal", "AssVal", values.assessable, pricing_.assessable,
-            "the sum of the items' AssAmt", Severity::error, 2182);
-    compare("ValDtls.CgstVal", "CgstVal", values.cgst, pricing_.cgst,
-            "the sum of the items' CgstAmt", Severity::error, 0);
-    compare("ValDtls.SgstVal", "SgstVal", values.sgst, pricing_.sgst,
-            "the sum of the items' SgstAmt", Severity::error, 0);
-    compare("ValDtls.IgstVal", "IgstVal", values.igst, pricing_.igst,
-            "the sum of the items' IgstAmt", Severity::error, 0);
-    compare("ValDtls.CesVal", "CesVal", values.cess, pricing_.cess,
-            "the sum of the items' CesAmt and CesNonAdvlAmt", Severity::error, 0);
-    compare("ValDtls.StCesVal", "StCesVal", values.state_cess, pricing_.state_cess,
-            "the sum of the items' StateCesAmt and StateCesNonAdvlAmt", Severity::error, 0);
-    compare("ValDtls.TotInvVal", "TotInvVal", values.total_invoice, pricing_.total_invoice,
-            "the items' TotItemVal + OthChrg − Discount + RndOffAmt", Severity::error, 2189);
+    const auto sum_of = [](const char* what) {
+      return [what] { return std::string("the sum of the items' ") + what; };
+    };
+    compare(kTotals, "AssVal", values.assessable, pricing_.assessable, sum_of("AssAmt"),
+            Severity::error, 2182);
+    compare(kTotals, "CgstVal", values.cgst, pricing_.cgst, sum_of("CgstAmt"), Severity::error, 0);
+    compare(kTotals, "SgstVal", values.sgst, pricing_.sgst, sum_of("SgstAmt"), Severity::error, 0);
+    compare(kTotals, "IgstVal", values.igst, pricing_.igst, sum_of("IgstAmt"), Severity::error, 0);
+    compare(kTotals, "CesVal", values.cess, pricing_.cess, sum_of("CesAmt and CesNonAdvlAmt"),
+            Severity::error, 0);
+    compare(kTotals, "StCesVal", values.state_cess, pricing_.state_cess,
+            sum_of("StateCesAmt and StateCesNonAdvlAmt"), Severity::error, 0);
+    compare(
+        kTotals, "TotInvVal", values.total_invoice, pricing_.total_invoice,
+        [] { return "the items' TotItemVal + OthChrg − Discount + RndOffAmt"; }, Severity::error,
+        2189);
   }
 
   void check_portal_answer() {
@@ -498,17 +511,31 @@ class Checker {
   }
 
   // A value the document gives against the one computed: beyond the portal's
-  // tolerance it is `severity`, within it a warning, equal it is nothing.
-  void compare(const std::string& path, std::string_view name, const Number& given,
-               std::int64_t computed, const std::string& how, Severity severity, int code) {
+  // tolerance it is `severity`, within it a warning, equal it is nothing. The
+  // path and the words for how the value is computed are only made when
+  // there is something to say, as most values agree.
+  template <typename How>
+  void compare(std::size_t item, std::string_view name, const Number& given, std::int64_t computed,
+               How how, Severity severity, int code) {
     if (!given.given || given.value == computed) return;
     const std::int64_t difference = given.value - computed;
     const bool within = std::llabs(difference) <= kTolerancePaise;
     std::string message = std::string(name) + " " + money_text(given.value) + " differs from " +
-                          how + " = " + money_text(computed) + " by " +
+                          std::string(how()) + " = " + money_text(computed) + " by " +
                           money_text(std::llabs(difference));
     if (within) message += ", within the portal's tolerance of 1.00";
-    add(path, within ? Severity::warning : severity, within ? 0 : code, std::move(message));
+    add(member_path(item, name), within ? Severity::warning : severity, within ? 0 : code,
+        std::move(message));
+  }
+
+  // "ItemList[2].HsnCd", or "ValDtls.AssVal" for kTotals.
+  static constexpr std::size_t kTotals = static_cast<std::size_t>(-1);
+  static std::string member_path(std::size_t item, std::string_view name) {
+    std::string path =
+        item == kTotals ? std::string("ValDtls") : "ItemList[" + std::to_string(item) + "]";
+    path += '.';
+    path += name;
+    return path;
   }
 
   const Document& doc_;

@@ -31,6 +31,12 @@ struct Clearer {
 
 }  // namespace
 
+void clear(Item& item) {
+  Clearer clearer;
+  item.describe(clearer);
+  item.extras.clear();
+}
+
 void clear(Document& doc) {
   Clearer clearer;
   doc.describe(clearer);

@@ -324,5 +324,6 @@ struct Document {
 
 // Empties `doc` for the next document, keeping the memory its vectors hold.
 void clear(Document& doc);
+void clear(Item& item);
 
 }  // namespace einvoice

@@ -12,6 +12,7 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
+#include "einvoice_generator.h"
 
 namespace einvoice {
 namespace {
@@ -207,6 +208,22 @@ TEST(EinvoicePrice, FixturesPricedByHand) {
     append_document_json(json, doc);
     const Checked again = check_text(json);
     EXPECT_EQ("", describe(again.findings)) << c.file << "\n" << json;
+  }
+}
+
+// Generated documents, prepared (priced and written) and checked again: no
+// finding at all.
+TEST(EinvoicePrice, GeneratedDocumentsPreparedThenCheckedHaveNoFinding) {
+  EinvoiceGenerator generator(2026, kToday);
+  for (int serial = 1; serial <= 500; ++serial) {
+    const std::string unpriced = generator.unpriced(serial, 1 + serial % 7);
+    Checked checked = check_text(unpriced);
+    ASSERT_TRUE(checked.read) << unpriced;
+    ASSERT_FALSE(has_error(checked.findings)) << describe(checked.findings) << unpriced;
+    fill_in(checked.doc, checked.pricing);
+    std::string json;
+    append_document_json(json, checked.doc);
+    EXPECT_EQ("", describe(check_text(json).findings)) << json;
   }
 }
 

@@ -56,19 +56,17 @@ constexpr std::array<State, 41> kStates = {{
 // Punjab range, Uttarakhand in the Uttar Pradesh range, Puducherry's
 // enclaves in three states' ranges).
 struct PinRange {
-  std::string_view state;
+  int state;
   int first, last;
 };
 constexpr PinRange kPinRanges[] = {
-    {"01", 180, 194}, {"02", 171, 177}, {"03", 140, 160}, {"04", 160, 160}, {"05", 244, 263},
-    {"06", 121, 136}, {"07", 110, 110}, {"08", 301, 345}, {"09", 201, 285}, {"10", 800, 855},
-    {"11", 737, 737}, {"12", 790, 792}, {"13", 797, 798}, {"14", 795, 795}, {"15", 796, 796},
-    {"16", 799, 799}, {"17", 793, 794}, {"18", 781, 788}, {"19", 700, 743}, {"20", 813, 835},
-    {"21", 751, 770}, {"22", 490, 497}, {"23", 450, 488}, {"24", 360, 396}, {"25", 362, 362},
-    {"25", 396, 396}, {"26", 362, 362}, {"26", 396, 396}, {"27", 400, 445}, {"28", 500, 535},
-    {"29", 560, 591}, {"30", 403, 403}, {"31", 682, 682}, {"32", 670, 695}, {"33", 600, 643},
-    {"34", 533, 533}, {"34", 605, 609}, {"34", 673, 673}, {"35", 744, 744}, {"36", 500, 509},
-    {"37", 500, 535}, {"38", 194, 194},
+    {1, 180, 194},  {2, 171, 177},  {3, 140, 160},  {4, 160, 160},  {5, 244, 263},  {6, 121, 136},
+    {7, 110, 110},  {8, 301, 345},  {9, 201, 285},  {10, 800, 855}, {11, 737, 737}, {12, 790, 792},
+    {13, 797, 798}, {14, 795, 795}, {15, 796, 796}, {16, 799, 799}, {17, 793, 794}, {18, 781, 788},
+    {19, 700, 743}, {20, 813, 835}, {21, 751, 770}, {22, 490, 497}, {23, 450, 488}, {24, 360, 396},
+    {25, 362, 362}, {25, 396, 396}, {26, 362, 362}, {26, 396, 396}, {27, 400, 445}, {28, 500, 535},
+    {29, 560, 591}, {30, 403, 403}, {31, 682, 682}, {32, 670, 695}, {33, 600, 643}, {34, 533, 533},
+    {34, 605, 609}, {34, 673, 673}, {35, 744, 744}, {36, 500, 509}, {37, 500, 535}, {38, 194, 194},
 };
 
 int character_value(char c) {
@@ -82,12 +80,21 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+int state_number(std::string_view code) {
+  if (code.empty() || code.size() > 2 || !is_digit(code[0]) || !is_digit(code.back())) return -1;
+  return code.size() == 1 ? code[0] - '0' : (code[0] - '0') * 10 + (code[1] - '0');
+}
+
 const State* find_state(std::string_view code) {
-  const std::string normal = normal_state_code(code);
-  for (const State& state : kStates) {
-    if (state.code == normal) return &state;
-  }
-  return nullptr;
+  // The master by number, built once.
+  static const std::array<const State*, 100> kByNumber = [] {
+    std::array<const State*, 100> table{};
+    for (const State& state : kStates)
+      table[static_cast<std::size_t>(state_number(state.code))] = &state;
+    return table;
+  }();
+  const int number = state_number(code);
+  return number < 0 ? nullptr : kByNumber[static_cast<std::size_t>(number)];
 }
 
 std::string normal_state_code(std::string_view code) {
@@ -96,13 +103,13 @@ std::string normal_state_code(std::string_view code) {
 }
 
 bool pin_belongs_to_state(long pin, std::string_view state_code) {
-  const std::string code = normal_state_code(state_code);
-  if (code == "96") return pin == 999999;
-  if (code == "97" || code == "99") return pin >= 100000 && pin <= 999999;
+  const int state = state_number(state_code);
+  if (state == 96) return pin == 999999;
+  if (state == 97 || state == 99) return pin >= 100000 && pin <= 999999;
   if (pin < 100000 || pin > 999999) return false;
   const int leading = static_cast<int>(pin / 1000);
   for (const PinRange& range : kPinRanges) {
-    if (range.state == code && leading >= range.first && leading <= range.last) return true;
+    if (range.state == state && leading >= range.first && leading <= range.last) return true;
   }
   return false;
 }

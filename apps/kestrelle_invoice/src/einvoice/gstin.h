@@ -23,6 +23,9 @@ const State* find_state(std::string_view code);
 // The two-digit form of a state code as documents may give it ("7" → "07").
 std::string normal_state_code(std::string_view code);
 
+// The number of a state code of one or two digits ("07" and "7" are 7), or -1.
+int state_number(std::string_view code);
+
 // Whether a six-digit PIN can belong to the state: its leading digits are in
 // one of the postal ranges that serve the state. A place outside India (96)
 // takes only 999999; other territories and the centre take any PIN.

@@ -66,11 +66,20 @@ std::optional<std::string> document_irn(const Document& doc) {
 }
 
 std::uint64_t key_fingerprint(std::string_view key) {
-  std::uint8_t bytes[SHA256_DIGEST_SIZE];
-  digest(key, bytes);
-  std::uint64_t value = 0;
-  for (int i = 0; i < 8; ++i) value = value << 8 | bytes[i];
-  return value;
+  // FNV-1a over the key, then a finaliser that spreads every bit over the
+  // whole word: keys are not chosen against it, so 64 bits make a collision
+  // in a million documents about one chance in 10^7.
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
+  hash *= 0xc4ceb9fe1a85ec53u;
+  hash ^= hash >> 33;
+  return hash;
 }
 
 }  // namespace einvoice

@@ -24,7 +24,7 @@ std::optional<std::string> document_irn(const Document& doc);
 // type and number, in capitals), or nothing when a part is missing.
 std::optional<std::string> duplicate_key(const Document& doc);
 
-// 64 bits of the SHA-256 of a key, for remembering many keys in little memory.
+// A 64-bit fingerprint of a key, for remembering many keys in little memory.
 std::uint64_t key_fingerprint(std::string_view key);
 
 }  // namespace einvoice

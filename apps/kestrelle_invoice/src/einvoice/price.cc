@@ -24,9 +24,9 @@ TaxTreatment tax_treatment(const Document& doc) {
   const bool sez = supply == "SEZWP" || supply == "SEZWOP";
   const bool export_supply = supply == "EXPWP" || supply == "EXPWOP";
   treatment.without_payment = supply == "SEZWOP" || supply == "EXPWOP";
-  treatment.igst = sez || export_supply || doc.transaction.igst_on_intra.value == "Y" ||
-                   normal_state_code(doc.seller.state_code.value) !=
-                       normal_state_code(doc.buyer.place_of_supply.value);
+  treatment.igst =
+      sez || export_supply || doc.transaction.igst_on_intra.value == "Y" ||
+      state_number(doc.seller.state_code.value) != state_number(doc.buyer.place_of_supply.value);
   treatment.item_value_may_exclude_tax =
       supply == "EXPWP" || doc.transaction.reverse_charge.value == "Y";
   treatment.taxes_unchecked = doc.document.type.value == "CRN" || doc.document.type.value == "DBN";

@@ -97,8 +97,8 @@ std::string quoted(std::string_view text) {
 // not JSON) stops the reading; the caller then locates it.
 class PartReader {
  public:
-  PartReader(std::vector<Finding>& findings, std::string& path)
-      : findings_(findings), path_(path) {}
+  PartReader(std::vector<Finding>& findings, std::string& path, std::vector<Item>& spare_items)
+      : findings_(findings), path_(path), spare_items_(spare_items) {}
 
   simdjson::error_code error = simdjson::SUCCESS;
 
@@ -251,100 +251,125 @@ class PartReader {
     return false;
   }
 
-  // Reads the index-th member `describe` lists from `value`.
+  // Reads the index-th member `describe` lists from `value`. `describe`
+  // calls every member's function in turn, so each is only a counter check
+  // inline, and the reading itself is out of line.
   struct MemberReader {
     PartReader& reader;
     std::size_t target, at;
     od::value& value;
     std::string_view name;
 
-    bool mine() { return at++ == target; }
-
     template <typename Rule>
-    void text(std::string_view, Text& field, const Rule&) {
-      if (!mine() || !reader.type_is(value, od::json_type::string, name)) return;
-      std::string_view text;
-      if ((reader.error = value.get_string().get(text))) return;
-      field.value.assign(text);
-      field.given = true;
+    [[gnu::always_inline]] void text(std::string_view, Text& field, const Rule&) {
+      if (at++ == target) reader.read_text(value, name, field);
     }
-    void number(std::string_view, Number& field, const NumberRule& rule) {
-      if (!mine() || !reader.type_is(value, od::json_type::number, name)) return;
-      const std::string_view token = trim_right(value.raw_json_token());
-      const ParsedNumber parsed = parse_decimal(token, rule.decimals);
-      switch (parsed.problem) {
-        case NumberProblem::none:
-          field.value = parsed.value;
-          field.given = true;
-          return;
-        case NumberProblem::not_a_number:
-          reader.error = simdjson::NUMBER_ERROR;
-          return;
-        case NumberProblem::too_many_decimals:
-          reader.add(Severity::error, std::string(name) + " " + std::string(token) +
-                                          " has more than " + std::to_string(rule.decimals) +
-                                          " decimals; the schema allows " +
-                                          std::to_string(rule.decimals));
-          return;
-        case NumberProblem::too_large:
-          reader.add(Severity::error,
-                     std::string(name) + " " + std::string(token) + " is too large for the schema");
-          return;
-      }
+    [[gnu::always_inline]] void number(std::string_view, Number& field, const NumberRule& rule) {
+      if (at++ == target) reader.read_number(value, name, field, rule.decimals);
     }
     template <typename Part>
-    void object(std::string_view, Part& part, bool) {
-      if (!mine() || !reader.type_is(value, od::json_type::object, name)) return;
-      od::object object;
-      if ((reader.error = value.get_object().get(object))) return;
-      part.given = true;
-      reader.read_object(object, part);
+    [[gnu::always_inline]] void object(std::string_view, Part& part, bool) {
+      if (at++ == target) reader.read_part(value, name, part);
     }
-    void items(std::string_view, std::vector<Item>& items, bool& given) {
-      if (!mine() || !reader.type_is(value, od::json_type::array, name)) return;
-      od::array array;
-      if ((reader.error = value.get_array().get(array))) return;
-      given = true;
-      std::size_t index = 0;
-      for (auto element : array) {
-        od::value item_value;
-        if ((reader.error = std::move(element).get(item_value))) return;
-        const std::size_t mark = reader.path_.size();
-        reader.path_ += '[';
-        reader.path_ += std::to_string(index++);
-        reader.path_ += ']';
-        od::json_type type;
-        if ((reader.error = item_value.type().get(type))) return;
-        if (type != od::json_type::object) {
-          reader.add(Severity::error,
-                     std::string("an item is ") + type_name(type) + "; the schema takes an object");
-          std::string ignored;
-          reader.copy_json(item_value, ignored, 0);
-        } else {
-          od::object object;
-          if ((reader.error = item_value.get_object().get(object))) return;
-          items.emplace_back();
-          reader.read_object(object, items.back());
-        }
-        reader.path_.resize(mark);
-        if (reader.error) return;
-      }
+    [[gnu::always_inline]] void items(std::string_view, std::vector<Item>& items, bool& given) {
+      if (at++ == target) reader.read_items(value, name, items, given);
     }
-    void raw(std::string_view, Raw& field, char kind) {
-      if (!mine()) return;
-      if (!reader.type_is(value, kind == '{' ? od::json_type::object : od::json_type::array,
-                          name)) {
-        return;
-      }
-      field.json.clear();
-      reader.copy_json(value, field.json, 0);
-      field.given = true;
+    [[gnu::always_inline]] void raw(std::string_view, Raw& field, char kind) {
+      if (at++ == target) reader.read_raw(value, name, field, kind);
     }
   };
+
+  [[gnu::noinline]] void read_text(od::value& value, std::string_view name, Text& field) {
+    if (!type_is(value, od::json_type::string, name)) return;
+    std::string_view text;
+    if ((error = value.get_string().get(text))) return;
+    field.value.assign(text);
+    field.given = true;
+  }
+
+  [[gnu::noinline]] void read_number(od::value& value, std::string_view name, Number& field,
+                                     int decimals) {
+    if (!type_is(value, od::json_type::number, name)) return;
+    const std::string_view token = trim_right(value.raw_json_token());
+    const ParsedNumber parsed = parse_decimal(token, decimals);
+    switch (parsed.problem) {
+      case NumberProblem::none:
+        field.value = parsed.value;
+        field.given = true;
+        return;
+      case NumberProblem::not_a_number:
+        error = simdjson::NUMBER_ERROR;
+        return;
+      case NumberProblem::too_many_decimals:
+        add(Severity::error, std::string(name) + " " + std::string(token) + " has more than " +
+                                 std::to_string(decimals) + " decimals; the schema allows " +
+                                 std::to_string(decimals));
+        return;
+      case NumberProblem::too_large:
+        add(Severity::error,
+            std::string(name) + " " + std::string(token) + " is too large for the schema");
+        return;
+    }
+  }
+
+  template <typename Part>
+  [[gnu::noinline]] void read_part(od::value& value, std::string_view name, Part& part) {
+    if (!type_is(value, od::json_type::object, name)) return;
+    od::object object;
+    if ((error = value.get_object().get(object))) return;
+    part.given = true;
+    read_object(object, part);
+  }
+
+  [[gnu::noinline]] void read_items(od::value& value, std::string_view name,
+                                    std::vector<Item>& items, bool& given) {
+    if (!type_is(value, od::json_type::array, name)) return;
+    od::array array;
+    if ((error = value.get_array().get(array))) return;
+    given = true;
+    std::size_t index = 0;
+    for (auto element : array) {
+      od::value item_value;
+      if ((error = std::move(element).get(item_value))) return;
+      const std::size_t mark = path_.size();
+      path_ += '[';
+      path_ += std::to_string(index++);
+      path_ += ']';
+      od::json_type type;
+      if ((error = item_value.type().get(type))) return;
+      if (type != od::json_type::object) {
+        add(Severity::error,
+            std::string("an item is ") + type_name(type) + "; the schema takes an object");
+        std::string ignored;
+        copy_json(item_value, ignored, 0);
+      } else {
+        od::object object;
+        if ((error = item_value.get_object().get(object))) return;
+        if (spare_items_.empty()) {
+          items.emplace_back();
+        } else {
+          items.push_back(std::move(spare_items_.back()));
+          spare_items_.pop_back();
+          clear(items.back());
+        }
+        read_object(object, items.back());
+      }
+      path_.resize(mark);
+      if (error) return;
+    }
+  }
+
+  [[gnu::noinline]] void read_raw(od::value& value, std::string_view name, Raw& field, char kind) {
+    if (!type_is(value, kind == '{' ? od::json_type::object : od::json_type::array, name)) return;
+    field.json.clear();
+    copy_json(value, field.json, 0);
+    field.given = true;
+  }
 
  private:
   std::vector<Finding>& findings_;
   std::string& path_;
+  std::vector<Item>& spare_items_;
 };
 
 bool all_space(std::string_view text) {
@@ -364,12 +389,17 @@ struct DocumentReader::State {
   od::parser parser;
   simdjson::padded_string buffer;
   std::string path;
+  std::vector<Item> spare_items;
 };
 
 DocumentReader::DocumentReader() : state_(std::make_unique<State>()) {}
 DocumentReader::~DocumentReader() = default;
 
 bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Finding>& findings) {
+  // The last document's items are kept for this one's, with the memory
+  // their texts hold.
+  for (Item& item : doc.items) state_->spare_items.push_back(std::move(item));
+  doc.items.clear();
   clear(doc);
   const auto root = [&](Severity severity, std::string message) {
     findings.push_back(Finding{"$", severity, 0, std::move(message)});
@@ -394,13 +424,13 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
     state.buffer = simdjson::padded_string(text.size());
   }
   std::memcpy(state.buffer.data(), text.data(), text.size());
-  std::memset(state.buffer.data() + text.size(), ' ', state.buffer.size() - text.size());
-  const simdjson::padded_string_view input(state.buffer.data(), state.buffer.size(),
+  std::memset(state.buffer.data() + text.size(), ' ', simdjson::SIMDJSON_PADDING);
+  const simdjson::padded_string_view input(state.buffer.data(), text.size(),
                                            state.buffer.size() + simdjson::SIMDJSON_PADDING);
 
   const std::size_t findings_before = findings.size();
   state.path.clear();
-  PartReader reader(findings, state.path);
+  PartReader reader(findings, state.path, state.spare_items);
   od::document json;
   od::json_type type{};
   reader.error = state.parser.iterate(input).get(json);
