@@ -79,27 +79,25 @@ class Checker {
       return mark;
     }
 
+    // Members are checked with their parent's path; their own path is only
+    // made when there is something to say about them.
     void text(std::string_view name, const Text& field, const TextRule& rule) {
-      const std::size_t mark = enter(name);
       checker.check_text(path, name, field, rule);
-      path.resize(mark);
     }
     void number(std::string_view name, const Number& field, const NumberRule& rule) {
-      const std::size_t mark = enter(name);
       if (!field.given) {
         if (rule.computed) {
-          checker.add(path, Severity::warning, 0,
+          checker.add(child(path, name), Severity::warning, 0,
                       std::string(name) + " is not given; prepare fills in the computed value");
-        } else if (rule.required && !checker.told(path)) {
-          checker.add(path, Severity::error, 0, std::string(name) + " is required");
+        } else if (rule.required && !checker.told(child(path, name))) {
+          checker.add(child(path, name), Severity::error, 0, std::string(name) + " is required");
         }
       } else if (field.value < rule.min || field.value > rule.max) {
-        checker.add(path, Severity::error, 0,
+        checker.add(child(path, name), Severity::error, 0,
                     std::string(name) + " " + format_decimal(field.value, rule.decimals, false) +
                         " is outside " + format_decimal(rule.min, rule.decimals, false) + " to " +
                         format_decimal(rule.max, rule.decimals, false));
       }
-      path.resize(mark);
     }
     template <typename Part>
     void object(std::string_view name, const Part& part, bool required) {
@@ -134,11 +132,23 @@ class Checker {
     void raw(std::string_view, const Raw&, char) {}
   };
 
-  void check_text(const std::string& path, std::string_view name, const Text& field,
+  static std::string child(std::string_view parent, std::string_view name) {
+    std::string path(parent);
+    if (!path.empty()) path += '.';
+    path += name;
+    return path;
+  }
+
+  void check_text(std::string_view parent, std::string_view name, const Text& field,
                   const TextRule& rule) {
+    if (field.given && rule.form == Form::any) {
+      const std::size_t length = characters(field.value);
+      if (length >= rule.min_length && length <= rule.max_length) return;
+    }
+    const auto at = [&] { return child(parent, name); };
     if (!field.given) {
-      if (rule.required && !told(path)) {
-        add(path, Severity::error, rule.missing_code, std::string(name) + " is required");
+      if (rule.required && !told(at())) {
+        add(at(), Severity::error, rule.missing_code, std::string(name) + " is required");
       }
       return;
     }
@@ -149,7 +159,7 @@ class Checker {
           rule.min_length == rule.max_length
               ? std::to_string(rule.min_length)
               : std::to_string(rule.min_length) + " to " + std::to_string(rule.max_length);
-      add(path, Severity::error, rule.code,
+      add(at(), Severity::error, rule.code,
           std::string(name) + " " + quoted(value) + " has " + std::to_string(length) +
               " characters; the schema allows " + allowed);
       return;
@@ -159,7 +169,7 @@ class Checker {
         return;
       case Form::digits:
         if (!all_digits(value)) {
-          add(path, Severity::error, rule.code,
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) + " has characters other than digits");
         }
         return;
@@ -169,7 +179,7 @@ class Checker {
       case Form::gstin: {
         const GstinCheck gstin = check_gstin(value);
         if (!gstin.valid) {
-          add(path, Severity::error, rule.code,
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) + " is not a valid GSTIN: it " +
                   gstin.problem);
         }
@@ -178,7 +188,7 @@ class Checker {
       case Form::transporter: {
         const char expected = gstin_check_character(std::string_view(value).substr(0, 14));
         if (value.size() != 15 || expected == '\0' || value[14] != expected) {
-          add(path, Severity::error, rule.code,
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) +
                   " is not a valid transporter id (a GSTIN or a 15-character enrolment id with its "
                   "check character)");
@@ -187,7 +197,7 @@ class Checker {
       }
       case Form::document_no:
         if (!document_number_ok(value)) {
-          add(path, Severity::error, rule.code,
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) +
                   " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
                   "letters, digits, / and -)");
@@ -195,7 +205,7 @@ class Checker {
         return;
       case Form::date:
         if (!parse_document_date(value)) {
-          add(path, Severity::error, rule.code,
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) +
                   " is not a calendar date written dd/mm/yyyy");
         }
@@ -210,20 +220,20 @@ class Checker {
           if (i > 0) list += i + 1 == rule.choice_count ? " or " : ", ";
           list += rule.choices[i];
         }
-        add(path, Severity::error, rule.code,
+        add(at(), Severity::error, rule.code,
             std::string(name) + " " + quoted(value) + " is not one of " + list);
         return;
       }
       case Form::state_code:
         if (!all_digits(value) || find_state(value) == nullptr) {
-          add(path, Severity::error, rule.code,
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) + " is not a code of the GST state master");
         }
         return;
       case Form::email: {
-        const std::size_t at = value.find('@');
-        if (at == std::string::npos || at == 0 || value.find('.', at) == std::string::npos) {
-          add(path, Severity::error, rule.code,
+        const std::size_t sign = value.find('@');
+        if (sign == std::string::npos || sign == 0 || value.find('.', sign) == std::string::npos) {
+          add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted(value) + " is not an e-mail address");
         }
         return;

@@ -11,8 +11,38 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+// The usual number: an optional minus, at most 15 integer digits without a
+// leading zero, an optional point and at most `decimals` digits after it.
+// Read in one pass; anything else goes the general way.
+bool parse_plain(std::string_view text, int decimals, std::int64_t& value) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  const std::size_t start = i;
+  std::int64_t units = 0;
+  while (i < text.size() && is_digit(text[i])) units = units * 10 + (text[i++] - '0');
+  const std::size_t integer_digits = i - start;
+  if (integer_digits == 0 || integer_digits > 15 || (integer_digits > 1 && text[start] == '0')) {
+    return false;
+  }
+  int fraction_digits = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && is_digit(text[i]) && fraction_digits < decimals) {
+      units = units * 10 + (text[i++] - '0');
+      ++fraction_digits;
+    }
+    if (fraction_digits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  units *= kPowersOfTen[decimals - fraction_digits];
+  value = negative ? -units : units;
+  return true;
+}
+
 ParsedNumber parse_decimal(std::string_view text, int decimals) {
   ParsedNumber result;
+  if (parse_plain(text, decimals, result.value)) return result;
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') {

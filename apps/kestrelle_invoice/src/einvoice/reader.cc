@@ -97,8 +97,12 @@ std::string quoted(std::string_view text) {
 // not JSON) stops the reading; the caller then locates it.
 class PartReader {
  public:
-  PartReader(std::vector<Finding>& findings, std::string& path, std::vector<Item>& spare_items)
-      : findings_(findings), path_(path), spare_items_(spare_items) {}
+  PartReader(std::vector<Finding>& findings, std::string& path)
+      : findings_(findings), path_(path) {}
+
+  // Items of the document read so far; those past it are left from the last
+  // document, for reuse.
+  std::size_t items_used() const { return items_used_; }
 
   simdjson::error_code error = simdjson::SUCCESS;
 
@@ -345,14 +349,12 @@ class PartReader {
       } else {
         od::object object;
         if ((error = item_value.get_object().get(object))) return;
-        if (spare_items_.empty()) {
-          items.emplace_back();
+        if (items_used_ < items.size()) {
+          clear(items[items_used_]);
         } else {
-          items.push_back(std::move(spare_items_.back()));
-          spare_items_.pop_back();
-          clear(items.back());
+          items.emplace_back();
         }
-        read_object(object, items.back());
+        read_object(object, items[items_used_++]);
       }
       path_.resize(mark);
       if (error) return;
@@ -369,7 +371,7 @@ class PartReader {
  private:
   std::vector<Finding>& findings_;
   std::string& path_;
-  std::vector<Item>& spare_items_;
+  std::size_t items_used_ = 0;
 };
 
 bool all_space(std::string_view text) {
@@ -389,18 +391,18 @@ struct DocumentReader::State {
   od::parser parser;
   simdjson::padded_string buffer;
   std::string path;
-  std::vector<Item> spare_items;
 };
 
 DocumentReader::DocumentReader() : state_(std::make_unique<State>()) {}
 DocumentReader::~DocumentReader() = default;
 
 bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Finding>& findings) {
-  // The last document's items are kept for this one's, with the memory
+  // The last document's items are reused for this one's, with the memory
   // their texts hold.
-  for (Item& item : doc.items) state_->spare_items.push_back(std::move(item));
-  doc.items.clear();
+  std::vector<Item> items;
+  items.swap(doc.items);
   clear(doc);
+  doc.items.swap(items);
   const auto root = [&](Severity severity, std::string message) {
     findings.push_back(Finding{"$", severity, 0, std::move(message)});
   };
@@ -412,6 +414,7 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
   }
   if (all_space(text)) {
     root(Severity::error, "the document is empty");
+    doc.items.clear();
     return false;
   }
   if (text.find('\r') != std::string_view::npos) {
@@ -430,7 +433,7 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
 
   const std::size_t findings_before = findings.size();
   state.path.clear();
-  PartReader reader(findings, state.path, state.spare_items);
+  PartReader reader(findings, state.path);
   od::document json;
   od::json_type type{};
   reader.error = state.parser.iterate(input).get(json);
@@ -440,6 +443,7 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
     if (!find_syntax_error(text)) {
       root(Severity::error,
            std::string("the document is ") + type_name(type) + "; an e-invoice is a JSON object");
+      doc.items.clear();
       return false;
     }
     reader.error = simdjson::TAPE_ERROR;
@@ -448,6 +452,7 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
     od::object object;
     reader.error = json.get_object().get(object);
     if (!reader.error) reader.read_object(object, doc);
+    doc.items.resize(reader.items_used());
     // Anything after the object is a fault too.
     if (!reader.error && !json.current_location().error())
       reader.error = simdjson::TRAILING_CONTENT;
