@@ -21,34 +21,29 @@
 
 namespace einvoice {
 
-bool DuplicateKeys::insert(std::uint64_t fingerprint, Seen where, Seen& first) {
+bool DuplicateKeys::insert(std::uint64_t fingerprint) {
   if (fingerprint == 0) fingerprint = 1;  // 0 marks an empty slot
   if ((count_ + 1) * 4 > slots_.size() * 3) grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = fingerprint & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.fingerprint == 0) {
-      slot.fingerprint = fingerprint;
-      slot.where = where;
+    if (slots_[i] == 0) {
+      slots_[i] = fingerprint;
       ++count_;
       return true;
     }
-    if (slot.fingerprint == fingerprint) {
-      first = slot.where;
-      return false;
-    }
+    if (slots_[i] == fingerprint) return false;
   }
 }
 
 void DuplicateKeys::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
   const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.fingerprint == 0) continue;
-    std::size_t i = slot.fingerprint & mask;
-    while (slots_[i].fingerprint != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
+  for (std::uint64_t fingerprint : old) {
+    if (fingerprint == 0) continue;
+    std::size_t i = fingerprint & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = fingerprint;
   }
 }
 
@@ -154,7 +149,7 @@ class Pipeline {
                                          std::to_string(kMaxDocumentBytes >> 20) +
                                          " MiB; it was skipped unread"});
         } else {
-          process(text, input_index, line, summary);
+          process(text, summary);
         }
         if (checking_) tally(summary);
         if (!each(label_of(path, line))) return;
@@ -177,26 +172,19 @@ class Pipeline {
   bool read_ok = false;
 
  private:
-  void process(std::string_view text, std::size_t input_index, std::size_t line,
-               BatchSummary& summary) {
+  void process(std::string_view text, BatchSummary& summary) {
     read_ok = reader_.read(text, doc, findings);
     if (!read_ok || !checking_) return;
     pricing = price(doc);
     check_document(doc, pricing, options_, findings);
     if (const auto key = duplicate_key(doc)) {
-      DuplicateKeys::Seen first;
-      const DuplicateKeys::Seen here{static_cast<std::uint32_t>(input_index),
-                                     static_cast<std::uint32_t>(line)};
-      if (!keys_.insert(key_fingerprint(*key), here, first)) {
+      if (!keys_.insert(key_fingerprint(*key))) {
         ++summary.duplicates;
         findings.push_back(Finding{
             "DocDtls.No", Severity::error, 2150,
             "duplicate IRN: seller " + doc.seller.gstin.value + ", year, type " +
                 doc.document.type.value + " and number " + doc.document.number.value +
-                " (compared without regard to case) are those of the document at line " +
-                std::to_string(first.line) +
-                (first.input == here.input ? std::string()
-                                           : " of input " + std::to_string(first.input + 1))});
+                " (compared without regard to case) are those of an earlier document of this run"});
       }
     }
   }

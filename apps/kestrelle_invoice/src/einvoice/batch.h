@@ -38,34 +38,27 @@ struct BatchSummary {
   std::size_t warnings = 0;    // warnings over all documents
   std::size_t duplicates = 0;  // documents with the key of an earlier one
   std::size_t inputs_unreadable = 0;
-  // The duplicate check remembers 16 bytes per slot of its table for each
-  // distinct document key; these say how many keys and how many bytes.
+  // The duplicate check remembers a fingerprint of each distinct document
+  // key; these say how many keys and how many bytes its table takes.
   std::size_t distinct_keys = 0;
   std::size_t key_table_bytes = 0;
   int status = kStatusValid;
   std::string failure;  // what went wrong with an input or output, as a line of text
 };
 
-// Remembers documents' duplicate keys as 64-bit fingerprints (with where each
-// was first seen), in one open-addressing table that grows by doubling.
+// Remembers documents' duplicate keys as 64-bit fingerprints, 8 bytes a
+// slot in one open-addressing table that doubles when three quarters full:
+// the only memory of a batch that grows with its size.
 class DuplicateKeys {
  public:
-  struct Seen {
-    std::uint32_t input = 0, line = 0;
-  };
-  // Remembers `fingerprint` first seen at `where`; returns false (and where
-  // it was first seen) when it was already there.
-  bool insert(std::uint64_t fingerprint, Seen where, Seen& first);
+  // Remembers `fingerprint`; false when it was already there.
+  bool insert(std::uint64_t fingerprint);
   std::size_t size() const { return count_; }
-  std::size_t bytes() const { return slots_.size() * sizeof(Slot); }
+  std::size_t bytes() const { return slots_.size() * sizeof(std::uint64_t); }
 
  private:
-  struct Slot {
-    std::uint64_t fingerprint = 0;  // 0 marks an empty slot
-    Seen where;
-  };
   void grow();
-  std::vector<Slot> slots_;
+  std::vector<std::uint64_t> slots_;  // 0 marks an empty slot
   std::size_t count_ = 0;
 };
 

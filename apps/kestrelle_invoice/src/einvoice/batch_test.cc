@@ -77,7 +77,7 @@ TEST(EinvoiceBatch, DuplicatesAreFoundWithoutRegardToCase) {
             report.text.find(input + ":3 DocDtls.No: error [2150]: duplicate IRN: seller "
                                      "29AAFCC9980M1ZR, year, type INV and number ka/1"))
       << report.text;
-  EXPECT_NE(std::string::npos, report.text.find("are those of the document at line 1"));
+  EXPECT_NE(std::string::npos, report.text.find("are those of an earlier document of this run"));
 }
 
 TEST(EinvoiceBatch, ABadDocumentDoesNotStopTheNext) {
