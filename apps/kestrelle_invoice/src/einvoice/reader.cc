@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "einvoice/decimal.h"
@@ -19,44 +20,69 @@ namespace od = simdjson::ondemand;
 
 namespace {
 
-// The member names of a part of the document, in the order `describe` lists
-// them, so that a member is found by its index.
-struct NameCollector {
-  std::vector<std::string_view> names;
-  template <typename Field, typename Rule>
-  void text(std::string_view name, Field&, const Rule&) {
-    names.push_back(name);
+class PartReader;
+
+// How one member of a part is read: a pointer to the member within the part
+// (as an offset from the part), what it needs besides (a number's decimals,
+// a kept member's kind, the items' flag), and the function that reads it.
+using MemberRead = void (*)(PartReader&, od::value&, std::string_view name, char* field, long arg);
+template <typename Field>
+void read_member(PartReader& reader, od::value& value, std::string_view name, char* field,
+                 long arg);
+
+struct Member {
+  std::string_view name;
+  std::ptrdiff_t offset;
+  long arg;
+  MemberRead read;
+};
+
+// The members of a part as `describe` lists them, found once per kind of
+// part, so that reading a member is a lookup and one call.
+struct MemberCollector {
+  const char* base;
+  std::vector<Member> members;
+
+  template <typename Field>
+  void add(std::string_view name, const Field& field, long arg) {
+    members.push_back(
+        Member{name, reinterpret_cast<const char*>(&field) - base, arg, &read_member<Field>});
   }
-  template <typename Field, typename Rule>
-  void number(std::string_view name, Field&, const Rule&) {
-    names.push_back(name);
+  template <typename Rule>
+  void text(std::string_view name, Text& field, const Rule&) {
+    add(name, field, 0);
+  }
+  void number(std::string_view name, Number& field, const NumberRule& rule) {
+    add(name, field, rule.decimals);
   }
   template <typename Part>
-  void object(std::string_view name, Part&, bool) {
-    names.push_back(name);
+  void object(std::string_view name, Part& part, bool) {
+    add(name, part, 0);
   }
-  void items(std::string_view name, std::vector<Item>&, bool&) { names.push_back(name); }
-  void raw(std::string_view name, Raw&, char) { names.push_back(name); }
+  void items(std::string_view name, std::vector<Item>& items, bool& given) {
+    add(name, items, reinterpret_cast<const char*>(&given) - reinterpret_cast<const char*>(&items));
+  }
+  void raw(std::string_view name, Raw& field, char kind) { add(name, field, kind); }
 };
 
 template <typename Part>
-std::vector<std::string_view> collect_names(Part part) {
-  NameCollector collector;
+std::vector<Member> collect_members(Part part) {
+  MemberCollector collector{reinterpret_cast<const char*>(&part), {}};
   part.describe(collector);
-  return collector.names;
+  return collector.members;
 }
 
 template <typename Part>
-const std::vector<std::string_view>& names_of(const Part&) {
-  static const std::vector<std::string_view> names = collect_names(Part{});
-  return names;
+const std::vector<Member>& members_of(const Part&) {
+  static const std::vector<Member> members = collect_members(Part{});
+  return members;
 }
 
-const std::vector<std::string_view>& names_of(const Party& party) {
-  static const std::array<std::vector<std::string_view>, 4> names = {
-      collect_names(Party{PartyRole::seller}), collect_names(Party{PartyRole::buyer}),
-      collect_names(Party{PartyRole::dispatch}), collect_names(Party{PartyRole::ship})};
-  return names[static_cast<std::size_t>(party.role)];
+const std::vector<Member>& members_of(const Party& party) {
+  static const std::array<std::vector<Member>, 4> members = {
+      collect_members(Party{PartyRole::seller}), collect_members(Party{PartyRole::buyer}),
+      collect_members(Party{PartyRole::dispatch}), collect_members(Party{PartyRole::ship})};
+  return members[static_cast<std::size_t>(party.role)];
 }
 
 const char* type_name(od::json_type type) {
@@ -113,7 +139,7 @@ class PartReader {
 
   template <typename Part>
   void read_object(od::object object, Part& part) {
-    const std::vector<std::string_view>& names = names_of(part);
+    const std::vector<Member>& members = members_of(part);
     std::uint64_t seen = 0;
     std::size_t hint = 0;
     for (auto field_result : object) {
@@ -122,12 +148,12 @@ class PartReader {
       if ((error = std::move(field_result).get(field)) || (error = field.unescaped_key().get(key)))
         return;
       // Members mostly come in the schema's order, so the next name is tried first.
-      std::size_t index = names.size();
-      if (hint < names.size() && names[hint] == key) {
+      std::size_t index = members.size();
+      if (hint < members.size() && members[hint].name == key) {
         index = hint;
       } else {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-          if (names[i] == key) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+          if (members[i].name == key) {
             index = i;
             break;
           }
@@ -137,7 +163,7 @@ class PartReader {
       if (!path_.empty()) path_ += '.';
       path_ += key;
       od::value value = field.value();
-      if (index == names.size()) {
+      if (index == members.size()) {
         add(Severity::warning,
             "member " + quoted(key) + " is not in the e-invoice schema; it is kept as given");
         ExtraMember extra;
@@ -153,8 +179,8 @@ class PartReader {
       } else {
         seen |= std::uint64_t{1} << index;
         hint = index + 1;
-        MemberReader member{*this, index, 0, value, key};
-        part.describe(member);
+        const Member& member = members[index];
+        member.read(*this, value, key, reinterpret_cast<char*>(&part) + member.offset, member.arg);
       }
       path_.resize(mark);
       if (error) return;
@@ -255,35 +281,7 @@ class PartReader {
     return false;
   }
 
-  // Reads the index-th member `describe` lists from `value`. `describe`
-  // calls every member's function in turn, so each is only a counter check
-  // inline, and the reading itself is out of line.
-  struct MemberReader {
-    PartReader& reader;
-    std::size_t target, at;
-    od::value& value;
-    std::string_view name;
-
-    template <typename Rule>
-    [[gnu::always_inline]] void text(std::string_view, Text& field, const Rule&) {
-      if (at++ == target) reader.read_text(value, name, field);
-    }
-    [[gnu::always_inline]] void number(std::string_view, Number& field, const NumberRule& rule) {
-      if (at++ == target) reader.read_number(value, name, field, rule.decimals);
-    }
-    template <typename Part>
-    [[gnu::always_inline]] void object(std::string_view, Part& part, bool) {
-      if (at++ == target) reader.read_part(value, name, part);
-    }
-    [[gnu::always_inline]] void items(std::string_view, std::vector<Item>& items, bool& given) {
-      if (at++ == target) reader.read_items(value, name, items, given);
-    }
-    [[gnu::always_inline]] void raw(std::string_view, Raw& field, char kind) {
-      if (at++ == target) reader.read_raw(value, name, field, kind);
-    }
-  };
-
-  [[gnu::noinline]] void read_text(od::value& value, std::string_view name, Text& field) {
+  void read_text(od::value& value, std::string_view name, Text& field) {
     if (!type_is(value, od::json_type::string, name)) return;
     std::string_view text;
     if ((error = value.get_string().get(text))) return;
@@ -291,8 +289,7 @@ class PartReader {
     field.given = true;
   }
 
-  [[gnu::noinline]] void read_number(od::value& value, std::string_view name, Number& field,
-                                     int decimals) {
+  void read_number(od::value& value, std::string_view name, Number& field, int decimals) {
     if (!type_is(value, od::json_type::number, name)) return;
     const std::string_view token = trim_right(value.raw_json_token());
     const ParsedNumber parsed = parse_decimal(token, decimals);
@@ -317,7 +314,7 @@ class PartReader {
   }
 
   template <typename Part>
-  [[gnu::noinline]] void read_part(od::value& value, std::string_view name, Part& part) {
+  void read_part(od::value& value, std::string_view name, Part& part) {
     if (!type_is(value, od::json_type::object, name)) return;
     od::object object;
     if ((error = value.get_object().get(object))) return;
@@ -325,8 +322,7 @@ class PartReader {
     read_object(object, part);
   }
 
-  [[gnu::noinline]] void read_items(od::value& value, std::string_view name,
-                                    std::vector<Item>& items, bool& given) {
+  void read_items(od::value& value, std::string_view name, std::vector<Item>& items, bool& given) {
     if (!type_is(value, od::json_type::array, name)) return;
     od::array array;
     if ((error = value.get_array().get(array))) return;
@@ -361,7 +357,7 @@ class PartReader {
     }
   }
 
-  [[gnu::noinline]] void read_raw(od::value& value, std::string_view name, Raw& field, char kind) {
+  void read_raw(od::value& value, std::string_view name, Raw& field, char kind) {
     if (!type_is(value, kind == '{' ? od::json_type::object : od::json_type::array, name)) return;
     field.json.clear();
     copy_json(value, field.json, 0);
@@ -373,6 +369,23 @@ class PartReader {
   std::string& path_;
   std::size_t items_used_ = 0;
 };
+
+template <typename Field>
+void read_member(PartReader& reader, od::value& value, std::string_view name, char* field,
+                 long arg) {
+  if constexpr (std::is_same_v<Field, Text>) {
+    reader.read_text(value, name, *reinterpret_cast<Text*>(field));
+  } else if constexpr (std::is_same_v<Field, Number>) {
+    reader.read_number(value, name, *reinterpret_cast<Number*>(field), static_cast<int>(arg));
+  } else if constexpr (std::is_same_v<Field, std::vector<Item>>) {
+    reader.read_items(value, name, *reinterpret_cast<std::vector<Item>*>(field),
+                      *reinterpret_cast<bool*>(field + arg));
+  } else if constexpr (std::is_same_v<Field, Raw>) {
+    reader.read_raw(value, name, *reinterpret_cast<Raw*>(field), static_cast<char>(arg));
+  } else {
+    reader.read_part(value, name, *reinterpret_cast<Field*>(field));
+  }
+}
 
 bool all_space(std::string_view text) {
   for (char c : text) {

@@ -53,21 +53,21 @@ bool DocumentStream::fill() {
   if (at_end_) return false;
   // Drop what has been handed out before reading more.
   if (begin_ > 0) {
-    buffer_.erase(0, begin_);
+    buffer_.drop_front(begin_);
     begin_ = 0;
   }
   const std::size_t old_size = buffer_.size();
-  buffer_.resize(old_size + kReadSize);
+  buffer_.reserve_more(kReadSize);
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data() + old_size, kReadSize);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error_number = errno;
-      buffer_.resize(old_size);
+      buffer_.set_size(old_size);
       at_end_ = true;
       return false;
     }
-    buffer_.resize(old_size + static_cast<std::size_t>(got));
+    buffer_.set_size(old_size + static_cast<std::size_t>(got));
     if (got == 0) at_end_ = true;
     return got > 0;
   }
@@ -76,7 +76,7 @@ bool DocumentStream::fill() {
 void DocumentStream::decide_mode() {
   // Enough text to see the first line that is not blank.
   for (;;) {
-    const std::string_view rest = std::string_view(buffer_).substr(begin_);
+    const std::string_view rest = buffer_.view().substr(begin_);
     std::size_t start = 0;
     while (start < rest.size()) {
       const std::size_t end = rest.find('\n', start);
@@ -117,7 +117,7 @@ DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& l
     }
     if (error_number != 0) return Next::read_error;
     single_ = false;
-    text = std::string_view(buffer_).substr(begin_);
+    text = buffer_.view().substr(begin_);
     begin_ = buffer_.size();
     line = line_;
     if (blank(text)) return Next::end;
@@ -125,9 +125,9 @@ DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& l
   }
   std::size_t scan = begin_;
   for (;;) {
-    const std::size_t newline = buffer_.find('\n', scan);
-    if (newline != std::string::npos) {
-      const std::string_view found = std::string_view(buffer_).substr(begin_, newline - begin_);
+    const std::size_t newline = buffer_.view().find('\n', scan);
+    if (newline != std::string_view::npos) {
+      const std::string_view found = buffer_.view().substr(begin_, newline - begin_);
       const std::size_t found_line = line_;
       begin_ = newline + 1;
       ++line_;
@@ -157,7 +157,7 @@ DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& l
         line = line_;
         return Next::too_long;
       }
-      const std::string_view rest = std::string_view(buffer_).substr(begin_);
+      const std::string_view rest = buffer_.view().substr(begin_);
       begin_ = buffer_.size();
       if (blank(rest)) return Next::end;
       text = rest;

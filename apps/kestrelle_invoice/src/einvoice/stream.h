@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace einvoice {
@@ -16,6 +18,33 @@ inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
 // opens an object or array it does not close starts one document spanning the
 // input, when the line also ends with a bracket or a comma. Memory holds one document and one
 // read's worth, however long the input.
+// Bytes read ahead: grows without zeroing what a read will overwrite.
+class ReadBuffer {
+ public:
+  std::size_t size() const { return size_; }
+  char* data() { return data_.get(); }
+  std::string_view view() const { return {data_.get(), size_}; }
+  void clear() { size_ = 0; }
+  void set_size(std::size_t size) { size_ = size; }
+  void drop_front(std::size_t count) {
+    std::memmove(data_.get(), data_.get() + count, size_ - count);
+    size_ -= count;
+  }
+  // Room for `more` bytes after the current ones.
+  void reserve_more(std::size_t more) {
+    if (size_ + more <= capacity_) return;
+    const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 class DocumentStream {
  public:
   explicit DocumentStream(int fd) : fd_(fd) {}
@@ -37,7 +66,7 @@ class DocumentStream {
   void decide_mode();
 
   int fd_;
-  std::string buffer_;
+  ReadBuffer buffer_;
   std::size_t begin_ = 0;  // start of the unread text in buffer_
   std::size_t line_ = 1;   // line number of buffer_[begin_]
   bool at_end_ = false;
