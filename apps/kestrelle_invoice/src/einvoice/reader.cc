@@ -252,7 +252,9 @@ class PartReader {
         return;
       }
       case od::json_type::null:
-        if (!value.is_null()) error = simdjson::INCORRECT_TYPE;
+        bool null = false;
+        if ((error = value.is_null().get(null))) return;
+        if (!null) error = simdjson::INCORRECT_TYPE;
         out += "null";
         return;
     }
@@ -266,7 +268,8 @@ class PartReader {
     std::string message = "member " + quoted(name) + " is " + type_name(type);
     if (type == od::json_type::string && wanted == od::json_type::number) {
       std::string_view text;
-      if (!value.get_string().get(text)) message += " (" + quoted(text) + ")";
+      if ((error = value.get_string().get(text))) return false;
+      message += " (" + quoted(text) + ")";
     } else if (type == od::json_type::number) {
       const std::string_view token = trim_right(value.raw_json_token());
       if (!is_json_number(token)) {
@@ -278,6 +281,14 @@ class PartReader {
     message += "; the schema takes ";
     message += type_name(wanted);
     add(Severity::error, std::move(message));
+    // The parser checks only what is read, so the value is read through to
+    // be sure it is JSON.
+    const bool read_already = type == od::json_type::number ||
+                              (type == od::json_type::string && wanted == od::json_type::number);
+    if (!read_already) {
+      std::string ignored;
+      copy_json(value, ignored, 0);
+    }
     return false;
   }
 
