@@ -87,8 +87,7 @@ class Checker {
     void number(std::string_view name, const Number& field, const NumberRule& rule) {
       if (!field.given) {
         if (rule.computed) {
-          checker.add(child(path, name), Severity::warning, 0,
-                      std::string(name) + " is not given; prepare fills in the computed value");
+          checker.note_uncomputed(child(path, name));
         } else if (rule.required && !checker.told(child(path, name))) {
           checker.add(child(path, name), Severity::error, 0, std::string(name) + " is required");
         }
@@ -241,10 +240,25 @@ class Checker {
     }
   }
 
+  // A computed value the document leaves out: told once for the document.
+  void note_uncomputed(std::string path) {
+    if (uncomputed_count_++ < 3) {
+      if (!uncomputed_.empty()) uncomputed_ += ", ";
+      uncomputed_ += path;
+    }
+  }
+
   void run() {
     std::string path;
     SchemaVisitor schema{*this, path};
     const_cast<Document&>(doc_).describe(schema);
+    if (uncomputed_count_ > 0) {
+      add("$", Severity::warning, 0,
+          std::to_string(uncomputed_count_) +
+              (uncomputed_count_ == 1 ? " computed value is" : " computed values are") +
+              " not given (" + uncomputed_ + (uncomputed_count_ > 3 ? ", ..." : "") +
+              "); the portal needs them, and prepare fills them in");
+    }
     check_version();
     check_date();
     check_parties();
@@ -553,6 +567,8 @@ class Checker {
   const CheckOptions& options_;
   std::vector<Finding>& findings_;
   std::size_t first_own_;
+  std::size_t uncomputed_count_ = 0;
+  std::string uncomputed_;
 };
 
 }  // namespace
