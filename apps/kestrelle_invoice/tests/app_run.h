@@ -11,7 +11,8 @@
 
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/console.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
 
 struct AppRun {
   std::string out;
@@ -19,13 +20,16 @@ struct AppRun {
   int exit_status = -1;
 };
 
-// `args` are the words after the program's name.
-inline AppRun run_in_process(const std::vector<std::string>& args) {
+// `args` are the words after the program's name; `clock` stamps
+// acknowledgements.
+inline AppRun run_in_process(const std::vector<std::string>& args,
+                             const UtcClock& clock = system_utc_now) {
   std::vector<std::string_view> argv{"kestrelle-invoice"};
   argv.insert(argv.end(), args.begin(), args.end());
   GatewayEngine engine = make_gateway_engine();
+  OpContext context{.engine = engine, .clock = clock};
   TextOut out, err;
-  const int status = run_app(argv, engine, out, err);
+  const int status = run_app(invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};
 }
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/cli_table.h"
 #include "main/docgen.h"
+#include "ops/invoice_program.h"
 #include "process.h"
 
 namespace {
@@ -94,8 +94,8 @@ TEST(ManPageTest, SynopsisNeverBreaksInsideABracketedOption) {
       }
       EXPECT_EQ(0, depth) << line;
     }
-    for (const CommandSpec& command : cli_commands()) {
-      for (const OptionSpec& option : command.options) {
+    for (const OperationRow* command : command_rows(invoice_program())) {
+      for (const OptionRow& option : command->options) {
         std::string bracketed = "[-";
         bracketed.push_back(option.short_name);
         bracketed.append(" ").append(option.value_name).append("]");
@@ -140,28 +140,30 @@ TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
                        "invoicing"));
   EXPECT_TRUE(has_line(lines, "-h, --help"));
   EXPECT_TRUE(has_line(lines, "help [command]"));
-  for (const CommandSpec& command : cli_commands()) {
-    const std::string about = std::string(command.about) + ".";
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    const std::string about = std::string(command->about) + ".";
+    const std::string name(command->command);
     bool listed = false;
     for (const std::string& line : lines) {
       const std::string text = trimmed(line);
-      listed = listed || text == command.name || text.starts_with(std::string(command.name) + " ");
+      listed = listed || text == name || text.starts_with(name + " ");
     }
-    EXPECT_TRUE(listed) << command.name;
-    for (const OptionSpec& option : command.options) {
+    EXPECT_TRUE(listed) << name;
+    for (const OptionRow& option : command->options) {
       std::string signature = "-";
       signature.push_back(option.short_name);
       signature.append(", --").append(option.long_name).append(" ").append(option.value_name);
       EXPECT_TRUE(has_line(lines, signature)) << signature << "\n" << out;
     }
   }
-  for (const std::string& example : example_command_lines()) {
+  for (const std::string& example : example_command_lines(invoice_program())) {
     EXPECT_TRUE(has_line(lines, example)) << example << "\n" << out;
   }
-  for (const char* status : {"0", "1", "2", "70", "71", "74"}) {
+  for (const ExitStatusRow& status : invoice_program().exit_statuses) {
+    const std::string code = std::to_string(status.code);
     bool listed = false;
-    for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(status);
-    EXPECT_TRUE(listed) << "exit status " << status;
+    for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(code);
+    EXPECT_TRUE(listed) << "exit status " << code;
   }
 }
 

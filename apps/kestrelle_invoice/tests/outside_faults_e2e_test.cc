@@ -12,7 +12,7 @@
 #include "app_run.h"
 #include "compile_test_support.h"
 #include "einvoice_test_support.h"
-#include "main/cli_table.h"
+#include "ops/invoice_program.h"
 #include "process.h"
 #include "text_test_support.h"
 
@@ -25,9 +25,9 @@ using Args = std::vector<std::string>;
 // reports.
 std::vector<Args> every_report() {
   std::vector<Args> runs = {{}, {"--help"}, {"help", "compile"}, {"help", "demo"}};
-  for (const CommandSpec& command : cli_commands()) {
-    runs.push_back({std::string(command.name)});
-    runs.push_back({std::string(command.name), "--help"});
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    runs.push_back({std::string(command->command)});
+    runs.push_back({std::string(command->command), "--help"});
   }
   runs.insert(runs.end(), {
                               {"compile", "-a", "nan"},

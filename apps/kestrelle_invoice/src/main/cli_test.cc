@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app_run.h"
-#include "main/cli_table.h"
-#include "main/float_value.h"
+#include "ops/float_value.h"
+#include "ops/invoice_program.h"
 #include "text_test_support.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string describe(const ParseResult& result) {
   if (!cli.command) return "(none)";
   // The command's name, then each value in the order of its options, text
   // in brackets so that blanks and empty text show.
-  std::string text(cli.command->row().name);
+  std::string text(cli.command->row().command);
   for (const OptionValue& value : cli.command->values) {
     if (const auto* t = std::get_if<std::string>(&value)) {
       text.append(" [").append(*t).append("]");
@@ -51,7 +51,7 @@ std::string describe(const ParseResult& result) {
 ParseResult parse(std::vector<std::string> words) {
   std::vector<std::string_view> args{"/usr/bin/kestrelle-invoice"};
   args.insert(args.end(), words.begin(), words.end());
-  return parse_command_line(args);
+  return parse_command_line(invoice_program(), args);
 }
 
 struct Case {
@@ -228,20 +228,23 @@ TEST(CliTest, UsageErrorsSuggestWhatWasMeant) {
 // its handler no number to ask for).
 TEST(CliTableTest, EveryRowIsWellFormed) {
   std::set<std::string_view> names;
-  for (const CommandSpec& command : cli_commands()) {
-    SCOPED_TRACE(command.name);
-    EXPECT_TRUE(names.insert(command.name).second);
-    EXPECT_NE(nullptr, command.run);
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    SCOPED_TRACE(command->command);
+    EXPECT_TRUE(names.insert(command->command).second);
+    EXPECT_NE(nullptr, command->run);
     std::set<std::string_view> ids, long_names;
     std::set<char> short_names{'h'};
-    for (const OptionSpec& option : command.options) {
-      SCOPED_TRACE(option.long_name);
+    for (const OptionRow& option : command->options) {
+      SCOPED_TRACE(option.id);
       EXPECT_TRUE(ids.insert(option.id).second);
+      if (!on_command_line(option) || option.long_name.empty()) continue;
       EXPECT_TRUE(long_names.insert(option.long_name).second);
-      EXPECT_TRUE(short_names.insert(option.short_name).second);
-      double number = 0.0;
-      if (option.type == ValueType::kFloat) {
-        EXPECT_EQ(FloatError::kNone, parse_float(option.default_text, number));
+      if (option.short_name != 0) {
+        EXPECT_TRUE(short_names.insert(option.short_name).second);
+      }
+      OptionValue value;
+      if (!option.default_text.empty()) {
+        EXPECT_TRUE(read_option_value(option.kind, option.default_text, value));
       }
     }
   }
@@ -261,10 +264,10 @@ TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
   };
   for (const NameCase& c : cases) {
     std::vector<std::string_view> args{c.argv0, "-h"};
-    const auto help = std::get<HelpRequest>(parse_command_line(args)).text;
+    const auto help = std::get<HelpRequest>(parse_command_line(invoice_program(), args)).text;
     EXPECT_NE(help.find("\n" + c.expected + "\n"), std::string::npos) << help;
   }
-  EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line({})));
+  EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line(invoice_program(), {})));
 }
 
 const std::string kTopHelp = join_lines({

@@ -10,8 +10,9 @@
 #include "app_run.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
 #include "text_test_support.h"
 
 namespace {
@@ -84,7 +85,9 @@ int run(std::vector<std::string_view> args, GatewayEngine& engine, std::string& 
         std::string& err) {
   args.insert(args.begin(), "kestrelle-invoice");
   TextOut out_text, err_text;
-  int status = run_app(args, engine, out_text, err_text);
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
+  int status = run_app(invoice_program(), args, context, out_text, err_text);
   out = out_text.str();
   err = err_text.str();
   return status;

@@ -7,8 +7,9 @@
 #include "app_run.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
 #include "text_test_support.h"
 
 namespace {
@@ -70,8 +71,10 @@ TEST(PosRouteCommand, SellerIsTheEnginesSupplier) {
   GatewayEngine engine = make_gateway_engine();
   engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "pos-route"};
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
   TextOut out, err;
-  EXPECT_EQ(kExitSuccess, run_app(args, engine, out, err));
+  EXPECT_EQ(kExitSuccess, run_app(invoice_program(), args, context, out, err));
   EXPECT_TRUE(BytesEqual(
       header("27") + join_lines({" Interstate Route : INTRASTATE CGST+SGST",
                                  " IGST Amount  : INR 0.00", " CGST Amount  : INR 9000.00",

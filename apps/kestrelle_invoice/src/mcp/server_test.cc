@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "main/commands.h"
-#include "main/console.h"
-#include "main/reports.h"
 #include "mcp/message_limits.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/reports.h"
+#include "ops/samples.h"
 #include "text_test_support.h"
 
 namespace {

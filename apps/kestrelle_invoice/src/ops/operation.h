@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "invoice/eway_einvoice_portal_pusher.h"
+#include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "ops/console.h"
 #include "ops/record.h"
@@ -33,19 +34,19 @@ enum class ValueKind {
 enum class OptionReach { kBoth, kCommandLine, kTool };
 
 struct OptionRow {
-  std::string_view id;          // the value's id, and the tool argument's name
-  char short_name = 0;          // 0: no short form
-  std::string_view long_name;   // empty: a positional argument of the command
-  std::string_view value_name;  // INVOICE_NO, FILE
+  std::string_view id{};          // the value's id, and the tool argument's name
+  char short_name = 0;            // 0: no short form
+  std::string_view long_name{};   // empty: a positional argument of the command
+  std::string_view value_name{};  // INVOICE_NO, FILE
   ValueKind kind = ValueKind::kText;
   // What an absent option reads as, parsed like a typed value. An absent
   // option without a default is refused when `required`, and reads as the
   // empty value (empty text, 0, false, no items) otherwise.
-  std::string_view default_text;
+  std::string_view default_text{};
   bool required = false;
-  bool repeated = false;         // a positional argument given any number of times: FILE...
-  std::string_view manual;       // the manual page's sentence, roff
-  std::string_view description;  // what a model reads about the tool argument
+  bool repeated = false;           // a positional argument given any number of times: FILE...
+  std::string_view manual{};       // the manual page's sentence, roff
+  std::string_view description{};  // what a model reads about the tool argument
   OptionReach reach = OptionReach::kBoth;
 };
 
@@ -107,26 +108,30 @@ struct OpResult {
   std::optional<OpDocument> document;
 };
 
+// The result of an engine operation that failed: status 1, and the engine's
+// message after "Error: ".
+OpResult engine_failure(const EngineError& error);
+
 using OperationRun = OpResult(OpContext& context, const OpValues& values, TextOut& report);
 
 struct OperationRow {
-  std::string_view command;  // empty: no command
-  std::string_view tool;     // empty: no tool
-  std::string_view about;    // the command's help line
-  std::span<const OptionRow> options;
+  std::string_view command{};  // empty: no command
+  std::string_view tool{};     // empty: no tool
+  std::string_view about{};    // the command's help line
+  std::span<const OptionRow> options{};
   OperationRun* run = nullptr;
 
   // The manual page: what the command does, and one example with what it
   // shows (roff).
-  std::string_view manual;
-  std::string_view example_arguments;  // empty: the command alone
-  std::string_view example_explanation;
+  std::string_view manual{};
+  std::string_view example_arguments{};  // empty: the command alone
+  std::string_view example_explanation{};
 
   // The tool: its title and what a model reads about it. Where the text
   // names a figure of the engine (the supplier's state, a threshold),
   // `describe_tool` builds it instead.
-  std::string_view title;
-  std::string_view description;
+  std::string_view title{};
+  std::string_view description{};
   std::string (*describe_tool)(const GatewayEngine& engine) = nullptr;
   // The JSON Schema of the record, from the record's describe().
   std::string (*output_schema)() = nullptr;
@@ -134,20 +139,23 @@ struct OperationRow {
 
 // An exit status as a program's manual lists it.
 struct ExitStatusRow {
-  int code;
-  std::string_view meaning;  // roff
+  int code{};
+  std::string_view meaning{};  // roff
 };
 
 // A program built on the rows: its name, its about line, its operations in
 // the order of the help listing, the command that runs when none is named
 // (none: the command line must name one) and the exit statuses of its manual.
 struct Program {
-  std::string_view name;
-  std::string_view about;
-  std::span<const OperationRow> operations;
-  std::string_view default_command;
-  std::span<const ExitStatusRow> exit_statuses;
+  std::string_view name{};
+  std::string_view about{};
+  std::span<const OperationRow> operations{};
+  std::string_view default_command{};
+  std::span<const ExitStatusRow> exit_statuses{};
 };
+
+// The rows that are commands, in the order of the help listing.
+std::vector<const OperationRow*> command_rows(const Program& program);
 
 // The row of the command of that name, or null.
 const OperationRow* find_command(const Program& program, std::string_view name);

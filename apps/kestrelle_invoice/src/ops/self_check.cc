@@ -1,4 +1,4 @@
-#include "main/self_check.h"
+#include "ops/self_check.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,13 +8,14 @@
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
-#include "main/cli_table.h"
-#include "main/console.h"
+#include "ops/console.h"
+#include "ops/self_check.h"
 
-// The command bodies, with their inputs as plain values. Each prints its
-// report to `out`; a body whose engine operation can fail stops at the
-// failure and hands the error back unchanged. The handler in each command's
-// file reads these inputs off the parsed command line (main/cli_table.h).
+// The operations' bodies, with their inputs as plain values, for callers that
+// hold them already (the tests, the benchmarks). Each writes its report to
+// `out`; a body whose engine operation can fail stops at the failure and
+// hands the error back unchanged. The rows' run functions read these inputs
+// off the option values.
 
 void run_status_command(const GatewayEngine& engine, TextOut& out);
 
@@ -37,9 +38,11 @@ void run_pos_route_command(std::string_view seller_state_code, std::string_view 
 // Reconciles and ages the built-in sample ledger.
 void run_aging_command(TextOut& out);
 
-void run_mcp_command(TextOut& out);
+// Why the demonstration stopped early: an engine operation failed, or one of
+// its self-checks did not hold.
+using DemoFailure = std::variant<EngineError, SelfCheckFailure>;
 
 // The scripted self-check across the engines. Stops at the first check that
 // fails, with what was printed so far left in `out`.
-[[nodiscard]] std::optional<CommandFailure> run_demo_command(GatewayEngine& engine,
-                                                             const UtcClock& clock, TextOut& out);
+[[nodiscard]] std::optional<DemoFailure> run_demo_command(GatewayEngine& engine,
+                                                          const UtcClock& clock, TextOut& out);

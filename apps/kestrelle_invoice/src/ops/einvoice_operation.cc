@@ -1,8 +1,17 @@
 #include "lib/einvoicing.h"
-#include "main/cli.h"
-#include "main/commands.h"
-#include "main/reports.h"
+#include "ops/commands.h"
+#include "ops/operation.h"
+#include "ops/reports.h"
 #include "text/unicode_text.h"
+
+// The report shows the start of the QR text; the record carries all of it.
+template <typename Visitor>
+void describe(Visitor& v, const EInvoiceAck& ack) {
+  v.integer("ack_no", ack.ack_no);
+  v.text("ack_timestamp", ack.ack_timestamp);
+  v.text("irn", ack.irn);
+  v.text("signed_qr", ack.signed_qr);
+}
 
 namespace {
 
@@ -33,9 +42,15 @@ void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
   write_einvoice_report(generate_einvoice(engine, invoice_no, buyer_gstin, total, clock), out);
 }
 
-std::optional<CommandFailure> einvoice_command(GatewayEngine& engine, const CliCommand& command,
-                                               TextOut& out) {
-  run_einvoice_command(engine, command.text("invoice_no"), command.text("buyer_gstin"),
-                       command.number("total"), system_utc_now, out);
-  return std::nullopt;
+std::string einvoice_schema() { return record_schema<EInvoiceAck>(); }
+
+OpResult run_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  const std::string& invoice_no = values.text("invoice_no");
+  write_einvoice_header(invoice_no, report);
+  const EInvoiceAck ack = generate_einvoice(context.engine, invoice_no, values.text("buyer_gstin"),
+                                            values.number("total"), context.clock);
+  write_einvoice_report(ack, report);
+  OpResult result;
+  keep_record(context, result, ack);
+  return result;
 }

@@ -1,4 +1,4 @@
-#include "main/float_value.h"
+#include "ops/float_value.h"
 
 #include <algorithm>
 #include <charconv>

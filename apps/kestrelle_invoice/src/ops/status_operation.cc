@@ -1,8 +1,19 @@
 #include "lib/gateway_status.h"
-#include "main/cli.h"
-#include "main/commands.h"
-#include "main/console.h"
-#include "main/reports.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/operation.h"
+#include "ops/reports.h"
+
+template <typename Visitor>
+void describe(Visitor& v, const GatewayStatus& status) {
+  v.text("gateway_id", status.gateway_id);
+  v.text("organization_name", status.organization_name);
+  v.text("registered_gstin", status.registered_gstin);
+  v.integer("hsn_entries_loaded", status.hsn_entries_loaded);
+  v.integer("invoices_compiled", status.invoices_compiled);
+  v.integer("einvoices_acknowledged", status.einvoices_acknowledged);
+  v.boolean("air_gap_enforced", status.air_gap_enforced);
+}
 
 void write_status_report(const GatewayStatus& status, TextOut& out) {
   out << '\n'
@@ -25,8 +36,12 @@ void run_status_command(const GatewayEngine& engine, TextOut& out) {
   write_status_report(gateway_status(engine), out);
 }
 
-std::optional<CommandFailure> status_command(GatewayEngine& engine, const CliCommand&,
-                                             TextOut& out) {
-  run_status_command(engine, out);
-  return std::nullopt;
+std::string status_schema() { return record_schema<GatewayStatus>(); }
+
+OpResult run_status(OpContext& context, const OpValues&, TextOut& report) {
+  const GatewayStatus status = gateway_status(context.engine);
+  write_status_report(status, report);
+  OpResult result;
+  keep_record(context, result, status);
+  return result;
 }

@@ -13,16 +13,36 @@ inline constexpr std::string_view kRule =
 // Money as the reports print it: "INR " and the amount with two decimals.
 std::string format_inr(double amount);
 
-// Where a report is written while a command runs: text, characters and
-// integers appended to one string, which main hands to the terminal in one
-// write when the run is over. Every report is a few kilobytes at most, and
-// standard streams would cost a run more in start-up (the locale they build)
-// than the whole report costs to print.
+// Where collected report text goes when a front end streams it: a batch over
+// a million documents must not hold all its report in memory.
+class TextSink {
+ public:
+  // Takes the text collected so far; the TextOut forgets it afterwards.
+  virtual void take(std::string_view text) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+
+// Where a report is written while an operation runs: text, characters and
+// integers appended to one string. kestrelle-invoice hands it to the terminal
+// in one write when the run is over: every report is a few kilobytes at most,
+// and standard streams would cost a run more in start-up (the locale they
+// build) than the whole report costs to print. A front end that streams sets
+// a sink, and an operation that works through many inputs calls
+// `end_of_unit()` after each, which hands the text over once enough of it has
+// gathered; the tool server sets no sink and gets the whole report.
 //
 // There is deliberately no floating-point overload: amounts go through
 // format_inr or append_fixed, which round the way the reports promise.
 class TextOut {
  public:
+  TextOut() = default;
+  // Text is handed to `sink` whenever an operation ends a unit of work with
+  // at least `threshold` bytes collected, and never in mid-unit, so that a
+  // reader of the stream sees whole units.
+  TextOut(TextSink& sink, std::size_t threshold) : sink_(&sink), threshold_(threshold) {}
+
   TextOut& operator<<(std::string_view text);
 
   // A template so that nothing converts to char on the way in: a bool, a
@@ -44,8 +64,18 @@ class TextOut {
 
   void reserve(std::size_t size) { text_.reserve(size); }
 
-  // Everything written so far.
+  // Everything written so far and not yet handed to a sink.
   const std::string& str() const { return text_; }
+
+  // One unit of work (a document of a batch) is complete in the text.
+  void end_of_unit() {
+    if (sink_ != nullptr && text_.size() >= threshold_) hand_over();
+  }
+  // Hands whatever is collected to the sink, if there is one; the front end
+  // calls it once the operation has returned.
+  void flush() {
+    if (sink_ != nullptr && !text_.empty()) hand_over();
+  }
 
  private:
   // Out of line on purpose: inlined string appends would multiply the code
@@ -53,8 +83,11 @@ class TextOut {
   TextOut& put_char(char c);
   TextOut& put_signed(long long value);
   TextOut& put_unsigned(unsigned long long value);
+  void hand_over();
 
   std::string text_;
+  TextSink* sink_ = nullptr;
+  std::size_t threshold_ = 0;
 };
 
 // Writes all of `text` to `fd`, retrying after signals and partial writes,

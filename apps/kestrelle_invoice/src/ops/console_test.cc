@@ -1,4 +1,4 @@
-#include "main/console.h"
+#include "ops/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,9 +7,10 @@
 #include "lib/invoicing.h"
 #include "lib/pos_router.h"
 #include "lib/tds_194q.h"
-#include "main/cli.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/exit_status.h"
+#include "ops/operation.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ void print_banner(TextOut& out, std::string_view title) {
 // Each step prints what it computed, then checks one property of it. The
 // first check that fails ends the script there: the report up to that point
 // stays, and nothing after it runs.
-std::optional<CommandFailure> run_demo_command(GatewayEngine& engine, const UtcClock& clock,
-                                               TextOut& out) {
+std::optional<DemoFailure> run_demo_command(GatewayEngine& engine, const UtcClock& clock,
+                                            TextOut& out) {
   print_banner(out, " 📄 VELDMORAN KESTRELLE INVOICE — 10-IN-1 HUMAN VERIFICATION DEMONSTRATION");
 
   out << "\n[1/5] Testing Invoicing Gateway Status & Telemetry...\n";
@@ -99,6 +100,14 @@ std::optional<CommandFailure> run_demo_command(GatewayEngine& engine, const UtcC
   return std::nullopt;
 }
 
-std::optional<CommandFailure> demo_command(GatewayEngine& engine, const CliCommand&, TextOut& out) {
-  return run_demo_command(engine, system_utc_now, out);
+OpResult run_demo(OpContext& context, const OpValues&, TextOut& report) {
+  const std::optional<DemoFailure> failure =
+      run_demo_command(context.engine, context.clock, report);
+  if (!failure) return {};
+  if (const auto* error = std::get_if<EngineError>(&*failure)) return engine_failure(*error);
+  const auto& check = std::get<SelfCheckFailure>(*failure);
+  OpResult result;
+  result.status = kExitSelfCheckFailed;
+  result.error = "Self-check failed at " + check.location + ":\n" + check.text + "\n";
+  return result;
 }

@@ -1,4 +1,4 @@
-#include "main/console.h"
+#include "ops/console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -36,6 +36,11 @@ TextOut& TextOut::put_unsigned(unsigned long long value) {
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   text_.append(digits, result.ptr);
   return *this;
+}
+
+void TextOut::hand_over() {
+  sink_->take(text_);
+  text_.clear();
 }
 
 int write_all(int fd, std::string_view text) {
