@@ -5,6 +5,8 @@
 // Report texts are checked this way; whole-program tests keep what only a
 // real process shows.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "main/app.h"
 #include "ops/console.h"
 #include "ops/invoice_program.h"
+#include "text_test_support.h"
 
 struct AppRun {
   std::string out;
@@ -31,6 +34,20 @@ inline AppRun run_in_process(const std::vector<std::string>& args,
   TextOut out, err;
   const int status = run_app(invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};
+}
+
+// Runs `args` in-process and checks that the run succeeded quietly: status
+// 0, nothing on standard error, and `expected_out` on standard output, after
+// `mask` (which hides what changes from run to run, such as a timestamp).
+inline ::testing::AssertionResult RunsQuietlyTo(const std::vector<std::string>& args,
+                                                std::string_view expected_out,
+                                                std::string (*mask)(const std::string&) = nullptr) {
+  const AppRun run = run_in_process(args);
+  if (run.exit_status != 0 || !run.err.empty()) {
+    return ::testing::AssertionFailure() << "status " << run.exit_status << ", standard error:\n"
+                                         << run.err;
+  }
+  return BytesEqual(expected_out, mask != nullptr ? mask(run.out) : run.out);
 }
 
 // The words of a command line, for failure messages: "[compile] [-a] [5]".

@@ -104,11 +104,9 @@ TEST(CompileCommand, AmountsAtTheEdgesOfTheDoubleRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
-    const AppRun run = run_in_process({"compile", "--amount=" + c.amount});
-    EXPECT_EQ(0, run.exit_status);
-    EXPECT_EQ("", run.err);
-    EXPECT_TRUE(BytesEqual(compile_report("INV-2026-0001", c.subtotal, c.grand_total, c.pdf_size),
-                           run.out));
+    EXPECT_TRUE(
+        RunsQuietlyTo({"compile", "--amount=" + c.amount},
+                      compile_report("INV-2026-0001", c.subtotal, c.grand_total, c.pdf_size)));
   }
 }
 
