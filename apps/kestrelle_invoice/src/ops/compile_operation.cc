@@ -8,38 +8,10 @@
 #include "ops/commands.h"
 #include "ops/console.h"
 #include "ops/operation.h"
+#include "ops/records.h"
 #include "ops/reports.h"
 #include "ops/samples.h"
 #include "text/unicode_text.h"
-
-// Amounts go into the record as the engine's doubles exactly.
-template <typename Visitor>
-void describe(Visitor& v, const InvoiceLine& line) {
-  v.text("description", line.description);
-  v.text("hsn", line.hsn);
-  v.number("quantity", line.quantity);
-  v.number("rate", line.rate);
-  v.number("gst_rate", line.gst_rate);
-  v.number("taxable_value", line.taxable_value);
-  v.number("cgst", line.cgst);
-  v.number("sgst", line.sgst);
-  v.number("igst", line.igst);
-  v.number("total", line.total);
-}
-
-template <typename Visitor>
-void describe(Visitor& v, const CompiledInvoice& compiled) {
-  const Invoice& invoice = compiled.invoice;
-  v.text("invoice_no", invoice.invoice_no);
-  v.text("invoice_date", invoice.invoice_date);
-  v.number("taxable_subtotal", invoice.taxable_subtotal);
-  v.number("total_cgst", invoice.total_cgst);
-  v.number("total_sgst", invoice.total_sgst);
-  v.number("total_igst", invoice.total_igst);
-  v.number("grand_total", invoice.grand_total);
-  v.integer("pdf_size", compiled.pdf.size());
-  v.list("lines", invoice.lines);
-}
 
 namespace {
 

@@ -1,17 +1,9 @@
 #include "lib/einvoicing.h"
 #include "ops/commands.h"
 #include "ops/operation.h"
+#include "ops/records.h"
 #include "ops/reports.h"
 #include "text/unicode_text.h"
-
-// The report shows the start of the QR text; the record carries all of it.
-template <typename Visitor>
-void describe(Visitor& v, const EInvoiceAck& ack) {
-  v.integer("ack_no", ack.ack_no);
-  v.text("ack_timestamp", ack.ack_timestamp);
-  v.text("irn", ack.irn);
-  v.text("signed_qr", ack.signed_qr);
-}
 
 namespace {
 

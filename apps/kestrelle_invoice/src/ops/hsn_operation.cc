@@ -5,31 +5,9 @@
 #include "lib/hsn_directory.h"
 #include "ops/commands.h"
 #include "ops/operation.h"
+#include "ops/records.h"
 #include "ops/reports.h"
 #include "text/number_format.h"
-
-template <typename Visitor>
-void describe(Visitor& v, const HsnEntry& hit) {
-  v.text("code", hit.code);
-  v.text("description", hit.description);
-  v.number("gst_rate", hit.gst_rate);
-  v.number("cess_rate", hit.cess_rate);
-  v.boolean("is_service", hit.is_service);
-}
-
-namespace {
-
-// The rows a search found, in directory order.
-struct HsnHits {
-  std::vector<HsnEntry> hits;
-};
-
-template <typename Visitor>
-void describe(Visitor& v, const HsnHits& found) {
-  v.list("hits", found.hits);
-}
-
-}  // namespace
 
 void write_hsn_header(std::string_view query, TextOut& out) {
   // The header echoes the query as typed, before the search trims it, so an

@@ -2,37 +2,8 @@
 #include "ops/commands.h"
 #include "ops/console.h"
 #include "ops/operation.h"
+#include "ops/records.h"
 #include "ops/reports.h"
-
-namespace {
-
-// Intrastate supplies carry the two half rates, interstate ones the whole
-// rate; `is_interstate` says which.
-struct RateSplit {
-  const std::variant<CgstSgst, Igst>* split = nullptr;
-};
-
-template <typename Visitor>
-void describe(Visitor& v, const RateSplit& rates) {
-  const CgstSgst* halves = rates.split != nullptr ? std::get_if<CgstSgst>(rates.split) : nullptr;
-  const Igst* whole = rates.split != nullptr ? std::get_if<Igst>(rates.split) : nullptr;
-  v.optional_number("cgst_rate", halves != nullptr ? &halves->cgst_rate : nullptr);
-  v.optional_number("sgst_rate", halves != nullptr ? &halves->sgst_rate : nullptr);
-  v.optional_number("igst_rate", whole != nullptr ? &whole->igst_rate : nullptr);
-}
-
-}  // namespace
-
-template <typename Visitor>
-void describe(Visitor& v, const GstSplit& split) {
-  v.object("rate_split", RateSplit{&split.rate_split});
-  v.number("taxable_value", split.taxable_value);
-  v.number("cgst_amount", split.cgst_amount);
-  v.number("sgst_amount", split.sgst_amount);
-  v.number("igst_amount", split.igst_amount);
-  v.number("total_gst", split.total_gst);
-  v.boolean("is_interstate", split.is_interstate);
-}
 
 void write_pos_route_header(std::string_view buyer_state, TextOut& out) {
   // The header shows the buyer's state as typed, blanks included, so that an

@@ -2,18 +2,8 @@
 #include "ops/commands.h"
 #include "ops/console.h"
 #include "ops/operation.h"
+#include "ops/records.h"
 #include "ops/reports.h"
-
-template <typename Visitor>
-void describe(Visitor& v, const GatewayStatus& status) {
-  v.text("gateway_id", status.gateway_id);
-  v.text("organization_name", status.organization_name);
-  v.text("registered_gstin", status.registered_gstin);
-  v.integer("hsn_entries_loaded", status.hsn_entries_loaded);
-  v.integer("invoices_compiled", status.invoices_compiled);
-  v.integer("einvoices_acknowledged", status.einvoices_acknowledged);
-  v.boolean("air_gap_enforced", status.air_gap_enforced);
-}
 
 void write_status_report(const GatewayStatus& status, TextOut& out) {
   out << '\n'

@@ -1,15 +1,8 @@
 #include "lib/tds_194q.h"
 #include "ops/console.h"
 #include "ops/operation.h"
+#include "ops/records.h"
 #include "ops/reports.h"
-
-template <typename Visitor>
-void describe(Visitor& v, const TdsResult& result) {
-  v.number("purchase_value", result.purchase_value);
-  v.number("tds_amount", result.tds_amount);
-  v.number("net_payable", result.net_payable);
-  v.boolean("applies_tds_194q", result.applies_tds_194q);
-}
 
 // The calculator has no command of its own, so its report is the tool's: the
 // inputs in the header, then the result in the labelled lines of the other
