@@ -10,7 +10,7 @@ status=0
 for program in "$@"; do
   needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
   for library in libc.so libstdc++.so libnettle.so libutf8proc.so; do
-    if ! grep -q "^${library//+/\\+}\.[0-9]" <<<"$needed"; then
+    if [[ $'\n'$needed != *$'\n'"$library".[0-9]* ]]; then
       echo "FAIL: $(basename "$program") does not load $library; it needs: ${needed//$'\n'/ }" >&2
       status=1
     fi
