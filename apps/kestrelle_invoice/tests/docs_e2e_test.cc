@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 #include <utility>
@@ -199,10 +201,24 @@ struct CompletionCase {
   std::vector<std::string> words;
 };
 
+// The command words a shell offers first: every command of the rows and
+// help, in the rows' order (bash) or sorted (fish).
+std::string command_words(bool sorted) {
+  std::vector<std::string> words;
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    words.emplace_back(command->command);
+  }
+  words.emplace_back("help");
+  if (sorted) std::sort(words.begin(), words.end());
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
 TEST(BashCompletionTest, OffersCommandsOptionsNotYetGivenAndNothingForValues) {
   const CompletionCase cases[] = {
       {"compile", {"co"}},
-      {"status compile einvoice hsn pos-route aging demo mcp help", {""}},
+      {command_words(false), {""}},
       {"-h --help", {"-"}},
       {"--invoice-no --amount --help", {"compile", "--"}},
       {"-i --invoice-no -a --amount -h --help", {"compile", "-"}},
@@ -250,14 +266,14 @@ std::string fish_completions(const std::string& command_line) {
 TEST(FishCompletionTest, OffersCommandsAndOptionsNotYetGiven) {
   const std::pair<std::string, std::string> cases[] = {
       {"compile", "kestrelle-invoice co"},
-      {"aging compile demo einvoice help hsn mcp pos-route status", "kestrelle-invoice "},
+      {command_words(true), "kestrelle-invoice "},
       {"--amount --help --invoice-no", "kestrelle-invoice compile --"},
       {"--help --invoice-no", "kestrelle-invoice compile --amount=5 --"},
       {"--help --invoice-no", "kestrelle-invoice compile -a5 --"},
       {"--amount --help", "kestrelle-invoice compile -i X --"},
       {"--help", "kestrelle-invoice hsn --query status --"},
       {"", "kestrelle-invoice compile --amount "},
-      {"aging compile demo einvoice help hsn mcp pos-route status", "kestrelle-invoice help "},
+      {command_words(true), "kestrelle-invoice help "},
       {"", "kestrelle-invoice help compile "},
   };
   for (const auto& [expected, command_line] : cases) {

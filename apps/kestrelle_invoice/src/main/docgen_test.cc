@@ -132,3 +132,36 @@ TEST(DocgenTest, DateOfEpochIsTheUtcDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tool server's page lists every tool of the rows with each argument,
+// its type and its default, and is dated and versioned like the other page.
+TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
+  const Program* const programs[] = {&invoice_program()};
+  const GatewayEngine engine = make_gateway_engine();
+  const std::vector<DocBlock> blocks =
+      tool_server_page_blocks(programs, engine, "9.8.7", "2026-12-15");
+  ASSERT_EQ(2u, blocks.size());
+  EXPECT_EQ("title", blocks[0].name);
+  EXPECT_EQ(
+      ".TH KESTRELLE\\-INVOICE\\-MCP 1 2026-12-15 \"kestrelle\\-invoice 9.8.7\" "
+      "\"User Commands\"",
+      blocks[0].text);
+  const std::string& tools = blocks[1].text;
+  for (const OperationRow& row : invoice_program().operations) {
+    if (row.tool.empty()) continue;
+    EXPECT_NE(std::string::npos, tools.find("\\fB" + std::string(row.tool) + "\\fR\n")) << row.tool;
+    for (const OptionRow& option : row.options) {
+      if (option.reach == OptionReach::kCommandLine) continue;
+      EXPECT_NE(std::string::npos, tools.find("\\fI" + std::string(option.id) + "\\fR ("))
+          << row.tool << " " << option.id;
+    }
+  }
+  EXPECT_NE(std::string::npos, tools.find("\\fIamount\\fR (number, default 150000)\n"));
+  EXPECT_NE(std::string::npos, tools.find("\\fIpurchase_value\\fR (number, required)\n"));
+  // The description built from the engine names its threshold.
+  EXPECT_NE(std::string::npos, tools.find("above INR 5000000.00"));
+}
+
+}  // namespace
