@@ -449,8 +449,9 @@ BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckO
   std::string documents;
   bool output_failed = false;
   pipeline.run(inputs, summary, report, [&](const std::string& label) {
-    for (const Finding& finding : pipeline.findings)
-      append_finding_line(findings.text, label, finding);
+    for (const Finding& finding : pipeline.findings) {
+      if (!is_uncomputed_notice(finding)) append_finding_line(findings.text, label, finding);
+    }
     if (!findings.flush_if_full()) return false;
     if (summary.with_errors > 0 || !pipeline.read_ok) return true;
     fill_in(pipeline.doc, pipeline.pricing);

@@ -44,6 +44,8 @@ bool all_digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+constexpr std::string_view kUncomputedEnd = "); the portal needs them, and prepare fills them in";
+
 class Checker {
  public:
   Checker(const Document& doc, const Pricing& pricing, const CheckOptions& options,
@@ -257,7 +259,7 @@ class Checker {
           std::to_string(uncomputed_count_) +
               (uncomputed_count_ == 1 ? " computed value is" : " computed values are") +
               " not given (" + uncomputed_ + (uncomputed_count_ > 3 ? ", ..." : "") +
-              "); the portal needs them, and prepare fills them in");
+              std::string(kUncomputedEnd));
     }
     check_version();
     check_date();
@@ -576,6 +578,10 @@ class Checker {
 bool accepted_gst_rate(std::int64_t rate_milli) {
   return std::find(std::begin(kAcceptedRates), std::end(kAcceptedRates), rate_milli) !=
          std::end(kAcceptedRates);
+}
+
+bool is_uncomputed_notice(const Finding& finding) {
+  return finding.severity == Severity::warning && finding.message.ends_with(kUncomputedEnd);
 }
 
 void check_document(const Document& doc, const Pricing& pricing, const CheckOptions& options,

@@ -27,6 +27,10 @@ bool accepted_gst_rate(std::int64_t rate_milli);
 void check_document(const Document& doc, const Pricing& pricing, const CheckOptions& options,
                     std::vector<Finding>& findings);
 
+// Whether `finding` is the notice that computed values are left out, which
+// pricing answers, so prepare does not repeat it.
+bool is_uncomputed_notice(const Finding& finding);
+
 // The portal's tolerance on computed values: a value within one rupee of the
 // computed one is accepted (and named as a warning).
 inline constexpr std::int64_t kTolerancePaise = 100;
