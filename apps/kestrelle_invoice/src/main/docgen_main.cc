@@ -1,7 +1,7 @@
-// Writes the manual page and the shell completion scripts into a folder, as
+// Writes the manual pages and the shell completion scripts into a folder, as
 // a build step:
 //   kestrelle-docgen TEMPLATE_DIR OUTPUT_DIR VERSION SOURCE_DATE_EPOCH_FILE
-// The last names a file that holds the time the manual page is dated with,
+// The last names a file that holds the time the manual pages are dated with,
 // in seconds since 1970.
 
 #include <cerrno>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "main/cli_manual.h"
-#include "main/cli_table.h"
 #include "main/docgen.h"
+#include "ops/einvoice_program.h"
+#include "ops/invoice_program.h"
 
 namespace {
 
@@ -62,13 +62,22 @@ int main(int argc, char** argv) {
   }
   const std::string templates = argv[1];
   const std::string dir = argv[2];
-  // A command or option the manual does not explain stops the build.
-  const std::vector<std::string> gaps = manual_gaps(cli_commands());
-  for (const std::string& gap : gaps) {
-    std::cerr << "kestrelle-docgen: main/cli_manual.cc has " << gap << '\n';
+  // A command or option the manual does not explain, or a tool argument a
+  // model would get no description of, stops the build.
+  const Program& program = invoice_program();
+  const Program& einvoice = einvoice_program();
+  bool complete = true;
+  for (const Program* rows : {&program, &einvoice}) {
+    std::vector<std::string> gaps = manual_gaps(*rows);
+    const std::vector<std::string> tool = tool_gaps(*rows);
+    gaps.insert(gaps.end(), tool.begin(), tool.end());
+    for (const std::string& gap : gaps) {
+      std::cerr << "kestrelle-docgen: the rows of " << rows->name << " have " << gap << '\n';
+    }
+    complete = complete && gaps.empty();
   }
   std::string epoch_text;
-  if (!gaps.empty() || !read_file(argv[4], epoch_text)) return 1;
+  if (!complete || !read_file(argv[4], epoch_text)) return 1;
   long long epoch = 0;
   try {
     epoch = std::stoll(epoch_text);
@@ -76,13 +85,27 @@ int main(int argc, char** argv) {
     std::cerr << "kestrelle-docgen: " << argv[4] << " holds no number of seconds\n";
     return 1;
   }
-  const bool ok = render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
-                         man_page_blocks(argv[3], date_of_epoch(epoch))) &&
-                  render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
-                         bash_completion_blocks()) &&
-                  render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",
-                         zsh_completion_blocks()) &&
-                  render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
-                         fish_completion_blocks());
+  const std::string date = date_of_epoch(epoch);
+  const Program* const served[] = {&program};
+  const GatewayEngine engine = make_gateway_engine();
+  const bool ok =
+      render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
+             man_page_blocks(program, argv[3], date)) &&
+      render(templates + "/kestrelle-invoice-mcp.1.in", dir + "/kestrelle-invoice-mcp.1",
+             tool_server_page_blocks(served, engine, argv[3], date)) &&
+      render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
+             bash_completion_blocks(program)) &&
+      render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",
+             zsh_completion_blocks(program)) &&
+      render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
+             fish_completion_blocks(program)) &&
+      render(templates + "/kestrelle-einvoice.1.in", dir + "/kestrelle-einvoice.1",
+             man_page_blocks(einvoice, argv[3], date)) &&
+      render(templates + "/kestrelle-einvoice.bash.in", dir + "/kestrelle-einvoice.bash",
+             bash_completion_blocks(einvoice)) &&
+      render(templates + "/kestrelle-einvoice.zsh.in", dir + "/_kestrelle-einvoice",
+             zsh_completion_blocks(einvoice)) &&
+      render(templates + "/kestrelle-einvoice.fish.in", dir + "/kestrelle-einvoice.fish",
+             fish_completion_blocks(einvoice));
   return ok ? 0 : 1;
 }
