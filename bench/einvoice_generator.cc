@@ -1,5 +1,6 @@
 #include "einvoice_generator.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -74,15 +75,21 @@ std::string EinvoiceGenerator::unpriced(std::uint64_t serial, int items) {
   for (int i = 0; i < items; ++i) {
     const bool service = between(0, 3) == 0;
     if (i > 0) out += ',';
+    const int quantity = between(1, 500000);  // thousandths
+    const int price = between(100, 2000000);  // paise
     out += R"({"SlNo":")" + std::to_string(i + 1) + R"(","PrdDesc":")" +
            (service ? "Installation and commissioning" : "Industrial valve assembly") +
            R"(","IsServc":")" + (service ? "Y" : "N") + R"(","HsnCd":")" +
            (service ? kServiceSac[between(0, 3)] : kGoodsHsn[between(0, 5)]) + R"(","Qty":)" +
-           einvoice::format_decimal(between(1, 500000), 3, false) + R"(,"Unit":")" +
-           kUnits[between(0, 4)] + R"(","UnitPrice":)" +
-           einvoice::format_decimal(between(100, 2000000), 2, false);
-    if (between(0, 3) == 0)
-      out += R"(,"Discount":)" + einvoice::format_decimal(between(0, 500), 2, false);
+           einvoice::format_decimal(quantity, 3, false) + R"(,"Unit":")" + kUnits[between(0, 4)] +
+           R"(","UnitPrice":)" + einvoice::format_decimal(price, 2, false);
+    // A discount never more than the line's amount.
+    const std::int64_t amount = einvoice::line_amount(quantity, price * 10);
+    if (between(0, 3) == 0) {
+      out += R"(,"Discount":)" +
+             einvoice::format_decimal(
+                 between(0, static_cast<int>(std::min<std::int64_t>(500, amount))), 2, false);
+    }
     out += R"(,"GstRt":)" + std::to_string(kRates[between(0, std::size(kRates) - 1)]) + "}";
   }
   out += R"(],"ValDtls":{}})";

@@ -53,8 +53,10 @@ names() { grep -oE '(^|, )[a-z0-9.+-]+ \(= [^)]+\)' <<<"$1" | sed -E 's/^, //; s
 for name in Built-Using Static-Built-Using; do
   [[ ", $(field $name)," != *", ,"* ]] || fail "$name has an empty entry: $(field $name)"
 done
-# The executable is static: it needs no shared library, not even libc's.
-[ -z "$(field Depends)" ] || fail "Depends: $(field Depends)"
+# kestrelle-invoice is static and needs no shared library, not even libc's;
+# kestrelle-einvoice and the tool server load simdjson, which Debian ships
+# only as a shared library, and dpkg-shlibdeps names what they need.
+[[ "$(field Depends)" == *libsimdjson* ]] || fail "Depends: $(field Depends)"
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"
 
 # Regular files only, without the leading "./"; directories vary with the
@@ -62,16 +64,21 @@ done
 dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' |
   sort >"$work/files"
 cat >"$work/expected" <<'LIST'
+usr/bin/kestrelle-einvoice
 usr/bin/kestrelle-invoice
 usr/bin/kestrelle-invoice-mcp
+usr/share/bash-completion/completions/kestrelle-einvoice
 usr/share/bash-completion/completions/kestrelle-invoice
 usr/share/doc/kestrelle-invoice/README.md.gz
 usr/share/doc/kestrelle-invoice/changelog.gz
 usr/share/doc/kestrelle-invoice/copyright
+usr/share/fish/vendor_completions.d/kestrelle-einvoice.fish
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
 usr/share/lintian/overrides/kestrelle-invoice
+usr/share/man/man1/kestrelle-einvoice.1.gz
 usr/share/man/man1/kestrelle-invoice-mcp.1.gz
 usr/share/man/man1/kestrelle-invoice.1.gz
+usr/share/zsh/vendor-completions/_kestrelle-einvoice
 usr/share/zsh/vendor-completions/_kestrelle-invoice
 LIST
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's file list differs (expected first)"

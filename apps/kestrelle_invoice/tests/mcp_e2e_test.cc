@@ -60,7 +60,7 @@ TEST(McpServerE2eTest, ServesASessionAndEndsWithItsInput) {
   ASSERT_EQ(lines.size(), 4u) << r.out;
   EXPECT_EQ(lines[0]["result"]["protocolVersion"], "2024-11-05");
   EXPECT_EQ(lines[0]["result"]["serverInfo"]["name"], "kestrelle_invoice_mcp");
-  EXPECT_EQ(lines[1]["result"]["tools"].size(), tool_names_of_rows().size());
+  EXPECT_EQ(lines[1]["result"]["tools"].size(), served_tool_names().size());
   EXPECT_EQ(lines[2]["result"]["content"][0]["text"],
             "\n🔍 Querying In-Memory HSN/SAC Directory for '8471'...\n"
             " -> Code: 8471 | Rate: 18.0% | Desc: Automatic data processing machines, computers, "

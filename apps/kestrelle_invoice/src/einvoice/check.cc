@@ -27,6 +27,11 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// Money with its two decimals, other numbers as short as they go.
+std::string number_text(std::int64_t value, int decimals) {
+  return format_decimal(value, decimals, decimals == kMoneyDecimals);
+}
+
 std::string money_text(std::int64_t paise) { return format_decimal(paise, kMoneyDecimals, true); }
 std::string fine_text(std::int64_t milli) { return format_decimal(milli, kFineDecimals, false); }
 
@@ -95,9 +100,9 @@ class Checker {
         }
       } else if (field.value < rule.min || field.value > rule.max) {
         checker.add(child(path, name), Severity::error, 0,
-                    std::string(name) + " " + format_decimal(field.value, rule.decimals, false) +
-                        " is outside " + format_decimal(rule.min, rule.decimals, false) + " to " +
-                        format_decimal(rule.max, rule.decimals, false));
+                    std::string(name) + " " + number_text(field.value, rule.decimals) +
+                        " is outside " + number_text(rule.min, rule.decimals) + " to " +
+                        number_text(rule.max, rule.decimals));
       }
     }
     template <typename Part>

@@ -304,7 +304,7 @@ TEST(EinvoiceCheck, EachBrokenRuleGivesItsFinding) {
        with(R"("AssVal":2500.50)", R"("AssVal":2400.50)")},
       {"ValDtls.TotInvVal", E, 2189, "TotInvVal 3000.00 differs",
        with(R"("TotInvVal":2950.59)", R"("TotInvVal":3000.00)")},
-      {"ValDtls.RndOffAmt", E, 0, "RndOffAmt 100 is outside -99.99 to 99.99",
+      {"ValDtls.RndOffAmt", E, 0, "RndOffAmt 100.00 is outside -99.99 to 99.99",
        with(R"("TotInvVal":2950.59)", R"("TotInvVal":3050.59,"RndOffAmt":100)")},
       {"ItemList[0].IgstAmt", E, 2172, "on an intra-state supply",
        with(R"("Pos":"27")", R"("Pos":"29")")},

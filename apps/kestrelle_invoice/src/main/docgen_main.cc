@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string date = date_of_epoch(epoch);
-  const Program* const served[] = {&program};
+  const Program* const served[] = {&program, &einvoice};
   const GatewayEngine engine = make_gateway_engine();
   const bool ok =
       render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",

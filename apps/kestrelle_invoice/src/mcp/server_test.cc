@@ -323,7 +323,7 @@ TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
   converse(session, {kInitialize});
   const Json listed = answer(session, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
   const Json& tools = listed["result"]["tools"];
-  ASSERT_EQ(tools.size(), tool_names_of_rows().size());
+  ASSERT_EQ(tools.size(), served_tool_names().size());
 
   struct Expected {
     std::string_view name;
@@ -345,7 +345,7 @@ TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
        R"(["purchase_value","prior_purchases"])"},
   };
   for (std::size_t i = 0; i < tools.size(); ++i) {
-    EXPECT_EQ(tools[i]["name"], tool_names_of_rows()[i]);
+    EXPECT_EQ(tools[i]["name"], served_tool_names()[i]);
   }
   for (const Expected& e : expected) {
     const Json* found = nullptr;

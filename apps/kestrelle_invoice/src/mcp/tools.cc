@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "ops/einvoice_program.h"
 #include "ops/invoice_program.h"
 #include "ops/json_writer.h"
 
@@ -162,7 +163,7 @@ std::vector<Tool> make_tools(std::span<const Program* const> programs,
 }
 
 std::vector<Tool> make_tools(const GatewayEngine& engine) {
-  const Program* const programs[] = {&invoice_program()};
+  const Program* const programs[] = {&invoice_program(), &einvoice_program()};
   return make_tools(programs, engine);
 }
 

@@ -51,7 +51,7 @@ struct Tool {
 // The tools of `programs`' rows, in their order, described for `engine`
 // (the supplier's state and the TDS threshold come from it).
 std::vector<Tool> make_tools(std::span<const Program* const> programs, const GatewayEngine& engine);
-// The tools of kestrelle-invoice.
+// The tools the server offers: kestrelle-invoice's, then kestrelle-einvoice's.
 std::vector<Tool> make_tools(const GatewayEngine& engine);
 
 const Tool* find_tool(std::span<const Tool> tools, std::string_view name);

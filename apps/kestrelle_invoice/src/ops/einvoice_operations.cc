@@ -98,11 +98,16 @@ ToolDocument check_tool_document(const OpValues& values, const einvoice::CivilDa
   return result;
 }
 
+// The findings as lines; pricing answers the notice of computed values left
+// out, so a priced document's report leaves it out.
 void write_findings(std::string_view label, const std::vector<einvoice::Finding>& findings,
-                    TextOut& report) {
+                    TextOut& report, bool priced = false) {
   std::string lines;
-  for (const einvoice::Finding& finding : findings)
-    einvoice::append_finding_line(lines, label, finding);
+  for (const einvoice::Finding& finding : findings) {
+    if (!(priced && einvoice::is_uncomputed_notice(finding))) {
+      einvoice::append_finding_line(lines, label, finding);
+    }
+  }
   report << lines;
 }
 
@@ -172,7 +177,7 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
       result.status = kExitDataError;
       return result;
     }
-    write_findings(kToolDocument, checked.findings, report);
+    write_findings(kToolDocument, checked.findings, report, true);
     einvoice::fill_in(checked.doc, checked.pricing);
     std::string priced;
     einvoice::append_document_json(priced, checked.doc);

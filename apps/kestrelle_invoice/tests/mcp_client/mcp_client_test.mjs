@@ -67,8 +67,11 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   it("lists the announced tools, read-only and closed-world", async () => {
     const { tools } = await client.listTools();
+    // The announcement names kestrelle-invoice's tools; the server also
+    // offers kestrelle-einvoice's.
     const announced = JSON.parse(cli("mcp")).result.tools;
-    assert.deepEqual(tools.map((tool) => tool.name).sort(), [...announced].sort());
+    const served = [...announced, "check_einvoice", "prepare_einvoice", "check_gstin"];
+    assert.deepEqual(tools.map((tool) => tool.name).sort(), served.sort());
     for (const tool of tools) {
       assert.match(tool.title ?? "", /\S/, tool.name);
       assert.match(tool.description ?? "", /\S/, tool.name);
@@ -84,6 +87,9 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     ]);
     // A host shows this to the user: it must not pass for a portal filing.
     assert.match(byName.generate_einvoice.description, /offline/i);
+    for (const name of ["check_einvoice", "prepare_einvoice"]) {
+      assert.match(byName[name].description, /only the portal's signed answer makes a registered e-invoice/, name);
+    }
   });
 
   it("reports the status of a fresh engine as the status command does", async () => {
