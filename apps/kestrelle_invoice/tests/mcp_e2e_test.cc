@@ -182,8 +182,14 @@ TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
     const ProcessResult r = run_process(
         {"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20), "--", KESTRELLE_MCP_BINARY},
         options);
-    // Below some limit the C library cannot start the program at all.
-    if (r.signal != 0 && r.out.empty() && r.err.empty()) continue;
+    // Below some limit the program cannot start at all: the C library dies
+    // by signal, or the dynamic loader cannot map a shared library.
+    if (r.out.empty() &&
+        ((r.signal != 0 && r.err.empty()) ||
+         (r.exit_status == 127 &&
+          r.err.find("error while loading shared libraries") != std::string::npos))) {
+      continue;
+    }
     EXPECT_EQ(0, r.signal);
     const std::vector<Json> lines = answers(r.out);
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["id"], i);
