@@ -42,6 +42,9 @@ struct SampleOptions {
   bool interstate = true;
   bool portal = true;
   std::string buyer_name = "Apex Global Logistics Ltd";
+  // Added to every unit price, so that a batch's documents differ in every
+  // amount.
+  std::int64_t price_offset_paise = 0;
 };
 
 inline TaxInvoice sample_tax_invoice(const SampleOptions& options = {}) {
@@ -82,7 +85,7 @@ inline TaxInvoice sample_tax_invoice(const SampleOptions& options = {}) {
     line.hsn = kHsn[kind];
     line.quantity_thousandths = (i % 4 + 1) * 1000;
     line.unit = kind == 4 ? "OTH" : "NOS";
-    line.unit_price_paise = 1'250'000 + 37'550 * i;
+    line.unit_price_paise = 1'250'000 + 37'550 * i + options.price_offset_paise;
     line.discount_paise = i % 3 == 0 ? 50'000 : 0;
     line.taxable_value_paise =
         line.unit_price_paise * line.quantity_thousandths / 1000 - line.discount_paise;

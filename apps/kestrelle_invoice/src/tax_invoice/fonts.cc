@@ -15,6 +15,13 @@ namespace {
 // A batch of documents written in many scripts would otherwise keep every
 // glyph set it ever met; past this many the cache starts again.
 constexpr std::size_t kSubsetCacheLimit = 256;
+// Enough for the labels and the recurring texts of a batch; amounts, which
+// differ from document to document, take the plain path and are not kept.
+constexpr std::size_t kShapedCacheLimit = 8192;
+constexpr std::size_t kShapedCacheLongest = 200;
+
+// The characters figures are printed with.
+constexpr std::u32string_view kPlainCharacters = U"0123456789,.-%/: \u20B9";
 
 // Characters nearly every invoice prints: the labels, digits, the rupee
 // sign, Latin names and addresses.
@@ -118,6 +125,61 @@ std::string subset_tag(const std::string& key) {
   return tag;
 }
 
+// Every pair of plain characters is shaped once: when each comes out as its
+// own glyph at its own advance, unmoved, no kerning, ligature or contextual
+// form touches figures in this face, and they can be set straight from the
+// character map.
+void find_plain_glyphs(FontFace& face) {
+  std::vector<std::uint32_t> glyphs(0x20BA, 0);
+  for (char32_t c : kPlainCharacters) {
+    hb_codepoint_t gid = 0;
+    if (!hb_font_get_nominal_glyph(face.font, c, &gid)) return;
+    glyphs[c] = gid;
+  }
+  hb_buffer_t* buffer = hb_buffer_create();
+  bool plain = true;
+  for (char32_t first : kPlainCharacters) {
+    for (char32_t second : kPlainCharacters) {
+      hb_buffer_clear_contents(buffer);
+      const std::uint32_t pair[] = {first, second};
+      hb_buffer_add_utf32(buffer, pair, 2, 0, 2);
+      hb_buffer_guess_segment_properties(buffer);
+      hb_shape(face.font, buffer, nullptr, 0);
+      unsigned count = 0;
+      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+      const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+      plain = plain && count == 2;
+      for (unsigned i = 0; plain && i < 2; ++i) {
+        plain = info[i].codepoint == glyphs[pair[i]] &&
+                position[i].x_advance == hb_font_get_glyph_h_advance(face.font, glyphs[pair[i]]) &&
+                position[i].x_offset == 0 && position[i].y_offset == 0;
+      }
+    }
+  }
+  hb_buffer_destroy(buffer);
+  if (plain) face.plain_glyphs = std::move(glyphs);
+}
+
+// Figures and dates in a face whose plain characters need no shaping.
+bool set_plain(const FontFace& face, std::string_view text, GlyphRun& run) {
+  if (face.plain_glyphs.empty()) return false;
+  run.glyphs.clear();
+  run.advance = 0;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const auto cluster = static_cast<std::uint32_t>(position);
+    const char32_t c = decode_utf8(text, position);
+    if (c >= face.plain_glyphs.size() || face.plain_glyphs[c] == 0) return false;
+    const std::uint32_t gid = face.plain_glyphs[c];
+    const std::int32_t advance = hb_font_get_glyph_h_advance(face.font, gid);
+    run.glyphs.push_back({.gid = gid, .cluster = cluster, .x_advance = advance});
+    run.advance += advance;
+  }
+  run.face = 0;
+  run.text.assign(text);
+  return true;
+}
+
 }  // namespace
 
 FontFace::~FontFace() {
@@ -176,6 +238,7 @@ std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::st
       face->base_glyphs.erase(std::unique(face->base_glyphs.begin(), face->base_glyphs.end()),
                               face->base_glyphs.end());
     }
+    if (fonts->faces.empty()) find_plain_glyphs(*face);
     hb_font_make_immutable(face->font);
     fonts->faces.push_back(std::move(face));
   }
@@ -188,6 +251,19 @@ std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::st
 
 ShapedText shape_text(const Fonts& fonts, std::string_view text) {
   ShapedText shaped;
+  if (!fonts.faces.empty()) {
+    GlyphRun run;
+    if (set_plain(*fonts.faces[0], text, run)) {
+      if (!run.glyphs.empty()) shaped.runs.push_back(std::move(run));
+      return shaped;
+    }
+  }
+  const bool kept = text.size() <= kShapedCacheLongest;
+  if (kept) {
+    std::lock_guard lock(fonts.shaped_mutex);
+    auto found = fonts.shaped.find(std::string(text));
+    if (found != fonts.shaped.end()) return found->second;
+  }
   std::size_t current = fonts.faces.size();  // no run open
   std::size_t position = 0;
   while (position < text.size()) {
@@ -221,6 +297,11 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text) {
     shaped.runs.back().text.append(text.substr(start, position - start));
   }
   for (GlyphRun& run : shaped.runs) shape_run(*fonts.faces[run.face], run);
+  if (kept) {
+    std::lock_guard lock(fonts.shaped_mutex);
+    if (fonts.shaped.size() >= kShapedCacheLimit) fonts.shaped.clear();
+    fonts.shaped.emplace(text, shaped);
+  }
   return shaped;
 }
 

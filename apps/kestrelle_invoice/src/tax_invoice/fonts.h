@@ -61,6 +61,10 @@ struct FontFace {
   hb_face_t* face = nullptr;
   hb_face_t* subset_source = nullptr;  // prepared once for repeated subsetting
   hb_font_t* font = nullptr;
+  // Characters of amounts and numbers (digits, the rupee sign, separators)
+  // that this face was found at load to set as their own glyphs at their own
+  // widths whatever their neighbours, so that a figure needs no shaping.
+  std::vector<std::uint32_t> plain_glyphs;  // by code point below 0x20BA, 0 if not plain
   // Glyphs every subset of this face carries, so that documents written in
   // the everyday characters share one subset (and one cache entry).
   std::vector<std::uint32_t> base_glyphs;
@@ -78,6 +82,11 @@ struct FontFace {
 struct Fonts {
   // In the order text falls back through them.
   std::vector<std::unique_ptr<FontFace>> faces;
+
+  // Texts met again (labels, the supplier's details, item descriptions) are
+  // shaped once per batch.
+  mutable std::mutex shaped_mutex;
+  mutable std::unordered_map<std::string, ShapedText> shaped;
 };
 
 // The fonts from Debian's font packages an invoice is set in: Noto Sans,

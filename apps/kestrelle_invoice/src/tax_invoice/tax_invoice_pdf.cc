@@ -666,8 +666,18 @@ void Renderer::draw_qr(const QrMatrix& qr, double x, double top, double side) {
   const double module = side / (qr.size + 2 * kQrQuietZone);
   const double left = x + kQrQuietZone * module;
   const double upper = top - kQrQuietZone * module;
+  // Drawn in module units, row 0 at the top: each run of dark modules in a
+  // row is one rectangle of a few bytes.
   std::string& out = *page_;
-  out += "0 g\n";
+  out += "q ";
+  append_number(out, module);
+  out += " 0 0 ";
+  append_number(out, -module);
+  out += ' ';
+  append_number(out, left);
+  out += ' ';
+  append_number(out, upper);
+  out += " cm 0 g\n";
   for (int r = 0; r < qr.size; ++r) {
     for (int c = 0; c < qr.size;) {
       if (!qr.dark[static_cast<std::size_t>(r * qr.size + c)]) {
@@ -676,18 +686,16 @@ void Renderer::draw_qr(const QrMatrix& qr, double x, double top, double side) {
       }
       int end = c;
       while (end < qr.size && qr.dark[static_cast<std::size_t>(r * qr.size + end)]) ++end;
-      append_number(out, left + c * module);
+      append_integer(out, c);
       out += ' ';
-      append_number(out, upper - (r + 1) * module);
+      append_integer(out, r);
       out += ' ';
-      append_number(out, (end - c) * module);
-      out += ' ';
-      append_number(out, module);
-      out += " re\n";
+      append_integer(out, end - c);
+      out += " 1 re\n";
       c = end;
     }
   }
-  out += "f\n";
+  out += "f Q\n";
 }
 
 RenderedTaxInvoice Renderer::render() {
