@@ -41,6 +41,10 @@ constexpr double kQrSide = 150;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Page contents are deflated at zlib's fastest level: the default level
+// makes a page with a QR code a tenth smaller and takes twice as long.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
+
 enum class Align { kLeft, kRight, kCenter };
 
 void append_number(std::string& out, double value) {
@@ -78,9 +82,9 @@ std::string code_point_name(char32_t c) {
 // What one document takes from a face: its glyphs, and the text each glyph
 // stands for, for the ToUnicode map.
 struct FaceUse {
-  std::vector<bool> used;
-  std::vector<std::uint32_t> glyphs;
-  std::unordered_map<std::uint32_t, std::string> text;
+  std::vector<std::int32_t> slot;     // per glyph id: its place in `glyphs`, or -1
+  std::vector<std::uint32_t> glyphs;  // in the order first drawn
+  std::vector<std::string> text;      // what each of `glyphs` stands for
 };
 
 struct Column {
@@ -114,6 +118,7 @@ class Renderer {
   void fill_rect(double x, double y, double w, double h, double gray);
 
   void new_page();
+  void switch_to_page(std::size_t index);
   double party_block(const TaxParty& party, std::string_view heading, double x, double y,
                      double max_width, std::string_view where);
   double first_page_header();
@@ -130,7 +135,19 @@ class Renderer {
   std::vector<FaceUse> uses_;
   std::vector<std::string> pages_;
   std::string* page_ = nullptr;
-  bool bold_ = false;  // the page's current text rendering mode
+  // The page's text state, which carries over from one text object to the
+  // next: text is written in one text object until a line or a fill
+  // interrupts it, each run placed relative to the one before.
+  bool in_text_ = false;
+  int bold_ = -1;  // -1 where not known
+
+  std::size_t font_ = static_cast<std::size_t>(-1);
+  long long size_ = -1;                // hundredths of a point
+  long long line_x_ = 0, line_y_ = 0;  // start of the last run, hundredths of a point
+  void end_text() {
+    if (in_text_) *page_ += "ET\n";
+    in_text_ = false;
+  }
   std::vector<std::string> findings_;
 
   // The table, measured once.
@@ -173,84 +190,116 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
   for (const GlyphRun& run : shaped.runs) {
     const FontFace& face = *fonts_.faces[run.face];
     FaceUse& use = uses_[run.face];
-    if (use.used.empty()) use.used.resize(face.glyph_count);
+    if (use.slot.empty()) use.slot.assign(face.glyph_count, -1);
     const double upem = face.units_per_em;
 
     // The text each glyph stands for: a cluster's characters go to its first
-    // glyph.
+    // glyph. A cluster of several glyphs is where shaping reordered or
+    // merged characters.
     std::string read_back;
     bool reordered = false;
-    for (std::size_t i = 0; i < run.glyphs.size();) {
+    const std::size_t count = run.glyphs.size();
+    for (std::size_t i = 0; i < count;) {
       const std::uint32_t cluster = run.glyphs[i].cluster;
       std::size_t end = i + 1;
-      while (end < run.glyphs.size() && run.glyphs[end].cluster == cluster) ++end;
+      while (end < count && run.glyphs[end].cluster == cluster) ++end;
       std::uint32_t next_cluster = static_cast<std::uint32_t>(run.text.size());
-      for (const ShapedGlyph& g : run.glyphs) {
-        if (g.cluster > cluster && g.cluster < next_cluster) next_cluster = g.cluster;
+      if (end < count && run.glyphs[end].cluster > cluster) {
+        next_cluster = run.glyphs[end].cluster;
+      } else if (end < count) {
+        reordered = true;
+        for (const ShapedGlyph& g : run.glyphs) {
+          if (g.cluster > cluster && g.cluster < next_cluster) next_cluster = g.cluster;
+        }
       }
-      if (end < run.glyphs.size() && run.glyphs[end].cluster < cluster) reordered = true;
-      const std::string_view characters =
-          std::string_view(run.text).substr(cluster, next_cluster - cluster);
       if (end - i > 1) reordered = true;
       for (std::size_t k = i; k < end; ++k) {
         const std::uint32_t gid = run.glyphs[k].gid;
-        if (!use.used[gid]) {
-          use.used[gid] = true;
+        std::int32_t& slot = use.slot[gid];
+        if (slot < 0) {
+          slot = static_cast<std::int32_t>(use.glyphs.size());
           use.glyphs.push_back(gid);
+          use.text.emplace_back();
         }
-        auto [entry, added] = use.text.try_emplace(gid);
-        if (added && k == i) entry->second.assign(characters);
-        if (k == i) read_back += entry->second;
+        if (k == i) {
+          std::string& stands_for = use.text[static_cast<std::size_t>(slot)];
+          if (stands_for.empty()) stands_for.assign(run.text, cluster, next_cluster - cluster);
+          read_back += stands_for;
+        }
       }
       i = end;
     }
     const bool actual_text = reordered || read_back != run.text;
+
+    if (!in_text_) {
+      out += "BT\n";
+      in_text_ = true;
+      line_x_ = line_y_ = 0;
+    }
     if (actual_text) {
       out += "/Span<</ActualText<FEFF";
       append_utf16be_hex(out, run.text);
       out += ">>>BDC\n";
     }
-    out += "BT\n";
-    if (bold != bold_) {
+    if (static_cast<int>(bold) != bold_) {
       out += bold ? "2 Tr 0.3 w\n" : "0 Tr\n";
       bold_ = bold;
     }
-    out += "/F";
-    append_integer(out, static_cast<long long>(run.face));
+    const long long hundredths = std::llround(size * 100);
+    if (run.face != font_ || hundredths != size_) {
+      out += "/F";
+      append_integer(out, static_cast<long long>(run.face));
+      out += ' ';
+      append_number(out, static_cast<double>(hundredths) / 100);
+      out += " Tf\n";
+      font_ = run.face;
+      size_ = hundredths;
+    }
+    // Relative to the previous run's start, in the same rounded hundredths,
+    // so that no rounding adds up along a page.
+    const long long at_x = std::llround(x * 100), at_y = std::llround(y * 100);
+    append_number(out, static_cast<double>(at_x - line_x_) / 100);
     out += ' ';
-    append_number(out, size);
-    out += " Tf\n";
-    append_number(out, x);
-    out += ' ';
-    append_number(out, y);
-    out += " Td\n[";
+    append_number(out, static_cast<double>(at_y - line_y_) / 100);
+    out += " Td[(";
+    line_x_ = at_x;
+    line_y_ = at_y;
     // Positions in thousandths of the type size, as TJ counts them; the
     // viewer moves by each glyph's width in the font, so the difference to
-    // the shaped advance goes into the array.
+    // the shaped advance goes into the array. Glyph ids are two bytes each,
+    // escaped where a literal string needs it.
     double pending = 0;
     std::int32_t rise = 0;
+    const double scale = 1000.0 / upem;
     for (const ShapedGlyph& g : run.glyphs) {
-      const double scale = 1000.0 / upem;
       if (g.y_offset != rise) {
-        out += "]TJ\n";
+        out += ")]TJ ";
         append_number(out, g.y_offset * size / upem);
-        out += " Ts\n[";
+        out += " Ts[(";
         rise = g.y_offset;
       }
       pending += g.x_offset * scale;
       const long long shift = std::llround(pending);
       if (shift != 0) {
+        out += ')';
         append_integer(out, -shift);
+        out += '(';
         pending -= static_cast<double>(shift);
       }
-      out += '<';
-      append_gid(out, g.gid);
-      out += '>';
+      for (const unsigned byte : {g.gid >> 8 & 0xFF, g.gid & 0xFF}) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+          out += '\\';
+          out += static_cast<char>(byte);
+        } else if (byte == '\r') {
+          out += "\\r";
+        } else {
+          out += static_cast<char>(byte);
+        }
+      }
       pending += (g.x_advance - g.x_offset) * scale - face.widths[g.gid];
     }
-    out += "]TJ\n";
+    out += ")]TJ\n";
     if (rise != 0) out += "0 Ts\n";
-    out += "ET\n";
     if (actual_text) out += "EMC\n";
     x += run.advance * size / upem;
   }
@@ -318,6 +367,7 @@ std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, 
 }
 
 void Renderer::rule(double x1, double y1, double x2, double y2, double line_width) {
+  end_text();
   std::string& out = *page_;
   append_number(out, line_width);
   out += " w ";
@@ -332,6 +382,7 @@ void Renderer::rule(double x1, double y1, double x2, double y2, double line_widt
 }
 
 void Renderer::fill_rect(double x, double y, double w, double h, double gray) {
+  end_text();
   std::string& out = *page_;
   append_number(out, gray);
   out += " g ";
@@ -344,9 +395,16 @@ void Renderer::fill_rect(double x, double y, double w, double h, double gray) {
 
 void Renderer::new_page() {
   pages_.emplace_back();
-  page_ = &pages_.back();
-  page_->reserve(8192);
-  bold_ = false;
+  pages_.back().reserve(8192);
+  switch_to_page(pages_.size() - 1);
+}
+
+void Renderer::switch_to_page(std::size_t index) {
+  if (page_ != nullptr) end_text();
+  page_ = &pages_[index];
+  bold_ = -1;
+  font_ = static_cast<std::size_t>(-1);
+  size_ = -1;
 }
 
 std::string_view document_title(TaxDocumentType type) {
@@ -668,6 +726,7 @@ void Renderer::draw_qr(const QrMatrix& qr, double x, double top, double side) {
   const double upper = top - kQrQuietZone * module;
   // Drawn in module units, row 0 at the top: each run of dark modules in a
   // row is one rectangle of a few bytes.
+  end_text();
   std::string& out = *page_;
   out += "q ";
   append_number(out, module);
@@ -735,7 +794,7 @@ RenderedTaxInvoice Renderer::render() {
 
   const std::size_t count = pages_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    page_ = &pages_[i];
+    switch_to_page(i);
     std::string footer(number_label(invoice_.type));
     footer += ' ';
     footer += invoice_.number;
@@ -745,6 +804,8 @@ RenderedTaxInvoice Renderer::render() {
     text("Page " + std::to_string(i + 1) + " of " + std::to_string(count), kRight, kFooterBaseline,
          7, Align::kRight);
   }
+
+  end_text();
 
   RenderedTaxInvoice rendered;
   rendered.pages = static_cast<int>(count);
@@ -821,8 +882,8 @@ class PdfFile {
 
 std::string to_unicode_map(const FaceUse& use) {
   std::vector<std::pair<std::uint32_t, const std::string*>> entries;
-  for (const auto& [gid, text] : use.text) {
-    if (!text.empty()) entries.emplace_back(gid, &text);
+  for (std::size_t i = 0; i < use.glyphs.size(); ++i) {
+    if (!use.text[i].empty()) entries.emplace_back(use.glyphs[i], &use.text[i]);
   }
   std::sort(entries.begin(), entries.end());
   std::string out =
@@ -887,9 +948,10 @@ std::vector<std::uint8_t> Renderer::write_file() {
 
   for (std::size_t k = 0; k < used_faces.size(); ++k) {
     const FontFace& face = *fonts_.faces[used_faces[k]];
-    FaceUse& use = uses_[used_faces[k]];
-    std::sort(use.glyphs.begin(), use.glyphs.end());
-    const std::shared_ptr<const FontSubset> subset = subset_font(face, use.glyphs);
+    const FaceUse& use = uses_[used_faces[k]];
+    std::vector<std::uint32_t> glyphs = use.glyphs;
+    std::sort(glyphs.begin(), glyphs.end());
+    const std::shared_ptr<const FontSubset> subset = subset_font(face, glyphs);
     const std::size_t base = 3 + 5 * k;
     const std::string name =
         (subset ? subset->tag : std::string("AAAAAA")) + "+" + face.postscript_name;
@@ -911,14 +973,14 @@ std::vector<std::uint8_t> Renderer::write_file() {
         "/CIDToGIDMap/Identity/FontDescriptor ");
     pdf.number(static_cast<long long>(base + 2));
     pdf.append(" 0 R/W[");
-    for (std::size_t i = 0; i < use.glyphs.size();) {
+    for (std::size_t i = 0; i < glyphs.size();) {
       std::size_t end = i + 1;
-      while (end < use.glyphs.size() && use.glyphs[end] == use.glyphs[end - 1] + 1) ++end;
-      pdf.number(use.glyphs[i]);
+      while (end < glyphs.size() && glyphs[end] == glyphs[end - 1] + 1) ++end;
+      pdf.number(glyphs[i]);
       pdf.append("[");
       for (std::size_t g = i; g < end; ++g) {
         if (g > i) pdf.append(" ");
-        pdf.number(face.widths[use.glyphs[g]]);
+        pdf.number(face.widths[glyphs[g]]);
       }
       pdf.append("]");
       i = end;
