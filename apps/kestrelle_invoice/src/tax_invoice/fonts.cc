@@ -215,7 +215,6 @@ std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::st
     face->font = hb_font_create(face->face);
     const int upem = static_cast<int>(face->units_per_em);
     hb_font_set_scale(face->font, upem, upem);
-    face->subset_source = hb_subset_preprocess(face->face);
     face->postscript_name = postscript_name(face->face);
     face->ascent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, face->units_per_em);
     face->descent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, face->units_per_em);
@@ -326,6 +325,14 @@ std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
     if (found != face.subsets.end()) return found->second;
   }
 
+  hb_face_t* source = face.face;
+  {
+    std::lock_guard lock(face.subsets_mutex);
+    if (face.subset_source == nullptr && ++face.subsets_cut > 1) {
+      face.subset_source = hb_subset_preprocess(face.face);
+    }
+    if (face.subset_source != nullptr) source = face.subset_source;
+  }
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (input == nullptr) return nullptr;
   hb_set_t* glyph_set = hb_subset_input_glyph_set(input);
@@ -344,7 +351,7 @@ std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
     hb_set_add(drop, tag);
   }
   hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-  hb_face_t* result = hb_subset_or_fail(face.subset_source, input);
+  hb_face_t* result = hb_subset_or_fail(source, input);
   hb_subset_input_destroy(input);
   if (result == nullptr) return nullptr;
   hb_blob_t* blob = hb_face_reference_blob(result);
@@ -357,7 +364,7 @@ std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
   uLongf deflated_size = compressBound(length);
   subset->data.resize(deflated_size);
   if (compress2(subset->data.data(), &deflated_size, reinterpret_cast<const Bytef*>(data), length,
-                Z_BEST_COMPRESSION) == Z_OK &&
+                Z_DEFAULT_COMPRESSION) == Z_OK &&
       deflated_size < length) {
     subset->data.resize(deflated_size);
     subset->deflated = true;

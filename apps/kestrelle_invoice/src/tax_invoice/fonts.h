@@ -59,7 +59,11 @@ struct FontFace {
   unsigned glyph_count = 0;
   hb_blob_t* blob = nullptr;
   hb_face_t* face = nullptr;
-  hb_face_t* subset_source = nullptr;  // prepared once for repeated subsetting
+  // Prepared for repeated subsetting once a second glyph set is cut from
+  // this face: the preparation costs several cuts, which one document run
+  // on its own never repays.
+  mutable hb_face_t* subset_source = nullptr;
+  mutable unsigned subsets_cut = 0;
   hb_font_t* font = nullptr;
   // Characters of amounts and numbers (digits, the rupee sign, separators)
   // that this face was found at load to set as their own glyphs at their own
