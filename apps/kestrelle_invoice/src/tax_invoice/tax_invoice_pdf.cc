@@ -834,12 +834,8 @@ class PdfFile {
   // A stream deflated when that makes it smaller, as most page contents are.
   void stream(std::size_t object, std::string_view extra, std::string_view data) {
     begin(object);
-    uLongf size = compressBound(data.size());
-    deflated_.resize(size);
-    const bool deflate =
-        compress2(deflated_.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size(),
-                  Z_DEFAULT_COMPRESSION) == Z_OK &&
-        size < data.size();
+    const std::size_t size = deflate_into(data);
+    const bool deflate = size != 0 && size < data.size();
     append("<<");
     append(extra);
     append("/Length ");
@@ -878,6 +874,31 @@ class PdfFile {
   std::vector<std::uint8_t> bytes_;
   std::vector<std::size_t> offsets_;
   std::vector<Bytef> deflated_;
+
+  // One deflater per thread, reset between streams: setting one up takes a
+  // quarter of a megabyte of tables, more than a page costs to deflate.
+  struct Deflater {
+    z_stream stream{};
+    bool ready = false;
+    Deflater() { ready = deflateInit(&stream, kDeflateLevel) == Z_OK; }
+    ~Deflater() {
+      if (ready) deflateEnd(&stream);
+    }
+  };
+
+  // The deflated size of `data` in deflated_, or 0 when deflating failed.
+  std::size_t deflate_into(std::string_view data) {
+    thread_local Deflater deflater;
+    if (!deflater.ready || deflateReset(&deflater.stream) != Z_OK) return 0;
+    z_stream& z = deflater.stream;
+    deflated_.resize(deflateBound(&z, data.size()));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = deflated_.data();
+    z.avail_out = static_cast<uInt>(deflated_.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return 0;
+    return deflated_.size() - z.avail_out;
+  }
 };
 
 std::string to_unicode_map(const FaceUse& use) {
