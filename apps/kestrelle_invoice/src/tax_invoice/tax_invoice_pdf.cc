@@ -681,10 +681,14 @@ void Renderer::closing_block(double y) {
   const double label_x = 350;
   double row = y - 4;
   const auto total_row = [&](std::string_view label, std::int64_t paise, bool bold = false,
-                             double size = 8.5) {
+                             double size = 8.5, bool deducted = false) {
     row -= 12;
     text(label, label_x, row, size, Align::kLeft, bold);
-    text(format_rupees(paise), kRight, row, size, Align::kRight, bold);
+    std::string amount = format_rupees(paise);
+    // A deduction shows with its sign turned, the most negative amount
+    // included, which has no positive counterpart to compute.
+    if (deducted) amount = paise < 0 ? amount.substr(1) : "-" + amount;
+    text(amount, kRight, row, size, Align::kRight, bold);
   };
   total_row("Taxable value", totals.taxable_value_paise);
   if (show_intrastate_) {
@@ -694,7 +698,9 @@ void Renderer::closing_block(double y) {
   if (show_igst_) total_row("IGST", totals.igst_paise);
   if (show_cess_) total_row("Cess", totals.cess_paise);
   if (totals.other_charges_paise != 0) total_row("Other charges", totals.other_charges_paise);
-  if (totals.discount_paise != 0) total_row("Discount", -totals.discount_paise);
+  if (totals.discount_paise != 0) {
+    total_row("Discount", totals.discount_paise, false, 8.5, true);
+  }
   total_row("Round-off", totals.round_off_paise);
   row -= 5;
   rule(label_x, row, kRight, row);
