@@ -9,6 +9,7 @@
 #include "invoice/pdf_writer.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
+#include "ops/samples.h"
 
 // Every allocation of the process is counted, so that each benchmark can
 // report how many a call makes: a one-line invoice should allocate only what
@@ -29,14 +30,6 @@ std::atomic<std::int64_t> allocations{0};
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-
-Party bench_buyer() {
-  return {.name = "Apex Global Logistics Ltd",
-          .gstin = "27BBBBB1111B1Z2",
-          .address = "Bandra Kurla Complex, Mumbai 400051",
-          .state = "Maharashtra",
-          .state_code = "27"};
-}
 
 // Lines that vary a little, as a real invoice's do, so that no number formats
 // faster than usual by repeating.
@@ -68,7 +61,7 @@ void count_lines(benchmark::State& state, std::int64_t allocations_before) {
 void BM_RenderPdf(benchmark::State& state) {
   GatewayEngine engine = make_gateway_engine();
   const Invoice invoice =
-      build_invoice(engine, "INV-2026-0001", bench_buyer(), bench_items(state.range(0)))->invoice;
+      build_invoice(engine, "INV-2026-0001", sample_buyer(), bench_items(state.range(0)))->invoice;
   const std::int64_t before = allocations.load();
   for (auto _ : state) {
     std::vector<std::uint8_t> pdf = render_pdf(invoice);
@@ -85,7 +78,7 @@ void BM_BuildInvoice(benchmark::State& state) {
   const std::int64_t before = allocations.load();
   for (auto _ : state) {
     Expected<CompiledInvoice> compiled =
-        build_invoice(engine, "INV-2026-0001", bench_buyer(), items);
+        build_invoice(engine, "INV-2026-0001", sample_buyer(), items);
     benchmark::DoNotOptimize(compiled->pdf.data());
   }
   count_lines(state, before);

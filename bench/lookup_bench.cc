@@ -8,6 +8,7 @@
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
 #include "main/cli.h"
+#include "ops/invoice_program.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void BM_ParseCommandLine(benchmark::State& state) {
                                               "INV-2026-0001",     "-b",       "27BBBBB1111B1Z2",
                                               "--total=295000.50"};
   for (auto _ : state) {
-    ParseResult parsed = parse_command_line(args);
+    ParseResult parsed = parse_command_line(invoice_program(), args);
     benchmark::DoNotOptimize(&parsed);
   }
   state.SetItemsProcessed(state.iterations());

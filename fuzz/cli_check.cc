@@ -7,7 +7,8 @@
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/cli.h"
-#include "main/console.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
 
 namespace {
 
@@ -48,19 +49,22 @@ std::string check_command_line(std::string_view input) {
   // only names the program in usage lines.
   if (args.size() > 1) {
     const std::vector<std::string_view> started_as(args.begin() + 1, args.end());
-    if (std::string problem = parse_problem(parse_command_line(started_as)); !problem.empty()) {
+    if (std::string problem = parse_problem(parse_command_line(invoice_program(), started_as));
+        !problem.empty()) {
       return problem;
     }
   }
 
-  const ParseResult parsed = parse_command_line(args);
+  const ParseResult parsed = parse_command_line(invoice_program(), args);
   if (std::string problem = parse_problem(parsed); !problem.empty()) return problem;
   const auto* usage = std::get_if<UsageError>(&parsed);
   const auto* help = std::get_if<HelpRequest>(&parsed);
 
   GatewayEngine engine = make_gateway_engine();
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
   TextOut out, err;
-  const int status = run_app(args, engine, out, err);
+  const int status = run_app(invoice_program(), args, context, out, err);
   if (usage != nullptr) {
     // A usage error leaves standard output untouched.
     if (status != kExitUsage || !out.str().empty() || err.str() != usage->text) {

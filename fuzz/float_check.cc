@@ -7,7 +7,8 @@
 
 #include "fuzz_checks.h"
 #include "main/cli.h"
-#include "main/float_value.h"
+#include "ops/float_value.h"
+#include "ops/invoice_program.h"
 #include "text/unicode_text.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::string check_float_value(std::string_view input) {
   // belongs to the way it was refused.
   const std::string option = "--amount=" + text;
   const std::vector<std::string_view> args = {"kestrelle-invoice", "compile", option};
-  const ParseResult parsed = parse_command_line(args);
+  const ParseResult parsed = parse_command_line(invoice_program(), args);
   if (const Cli* cli = std::get_if<Cli>(&parsed)) {
     if (!readable) return "the command line accepted " + text;
     if (!same_double(cli->command->number("amount"), expected))

@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_checks.h"
-#include "main/console.h"
 #include "mcp/message_limits.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
+#include "ops/console.h"
 
 namespace {
 

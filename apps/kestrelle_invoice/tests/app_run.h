@@ -5,13 +5,17 @@
 // Report texts are checked this way; whole-program tests keep what only a
 // real process shows.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/console.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
+#include "text_test_support.h"
 
 struct AppRun {
   std::string out;
@@ -19,14 +23,31 @@ struct AppRun {
   int exit_status = -1;
 };
 
-// `args` are the words after the program's name.
-inline AppRun run_in_process(const std::vector<std::string>& args) {
+// `args` are the words after the program's name; `clock` stamps
+// acknowledgements.
+inline AppRun run_in_process(const std::vector<std::string>& args,
+                             const UtcClock& clock = system_utc_now) {
   std::vector<std::string_view> argv{"kestrelle-invoice"};
   argv.insert(argv.end(), args.begin(), args.end());
   GatewayEngine engine = make_gateway_engine();
+  OpContext context{.engine = engine, .clock = clock};
   TextOut out, err;
-  const int status = run_app(argv, engine, out, err);
+  const int status = run_app(invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};
+}
+
+// Runs `args` in-process and checks that the run succeeded quietly: status
+// 0, nothing on standard error, and `expected_out` on standard output, after
+// `mask` (which hides what changes from run to run, such as a timestamp).
+inline ::testing::AssertionResult RunsQuietlyTo(const std::vector<std::string>& args,
+                                                std::string_view expected_out,
+                                                std::string (*mask)(const std::string&) = nullptr) {
+  const AppRun run = run_in_process(args);
+  if (run.exit_status != 0 || !run.err.empty()) {
+    return ::testing::AssertionFailure() << "status " << run.exit_status << ", standard error:\n"
+                                         << run.err;
+  }
+  return BytesEqual(expected_out, mask != nullptr ? mask(run.out) : run.out);
 }
 
 // The words of a command line, for failure messages: "[compile] [-a] [5]".

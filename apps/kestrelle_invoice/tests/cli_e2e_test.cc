@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_run.h"
+#include "ops/invoice_program.h"
 #include "process.h"
 
 namespace {
@@ -55,7 +56,8 @@ TEST(CliE2eTest, McpWritesItsOneLineWhateverStandardInputHolds) {
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.exit_status);
   }
-  EXPECT_EQ(176u, kMcpLine.size());
+  // The line is generated from the rows, and the rows give the fixed line.
+  EXPECT_EQ(kMcpLine, tool_announcement(invoice_program()));
 }
 
 }  // namespace

@@ -16,14 +16,15 @@ fail() {
   exit 1
 }
 
+# package DIR UMASK
 package() {
-  if ! cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$1" >"$work/cpack.log" 2>&1; then
+  if ! (umask "$2" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$1") >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
     fail "cpack could not build the package"
   fi
 }
 
-package "$work/out"
+package "$work/out" 022
 shopt -s nullglob
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one .deb, found: ${debs[*]:-none}"
@@ -41,12 +42,17 @@ field() { dpkg-deb --field "$deb" "$1"; }
 description=$(field Description)
 [ -n "${description%%$'\n'*}" ] || fail "the Description has no summary line"
 # The static link copies these source packages' code into the programs, and
-# Debian wants each named with the version that was used.
-for source in glibc gcc-12 nettle utf8proc nlohmann-json3; do
-  [[ ", $(field Built-Using)," =~ ", $source (= "[^\)]+")," ]] ||
-    fail "Built-Using does not name $source: $(field Built-Using)"
+# Debian wants each named with the version that was used: in Built-Using
+# those whose licence requires their source to stay available, in
+# Static-Built-Using the rest.
+names() { grep -oE '(^|, )[a-z0-9.+-]+ \(= [^)]+\)' <<<"$1" | sed -E 's/^, //; s/ .*//' | tr '\n' ' '; }
+[ "$(names "$(field Built-Using)")" = "glibc nettle " ] ||
+  fail "Built-Using: $(field Built-Using)"
+[ "$(names "$(field Static-Built-Using)")" = "gcc-12 nlohmann-json3 utf8proc " ] ||
+  fail "Static-Built-Using: $(field Static-Built-Using)"
+for name in Built-Using Static-Built-Using; do
+  [[ ", $(field $name)," != *", ,"* ]] || fail "$name has an empty entry: $(field $name)"
 done
-[[ ", $(field Built-Using)," != *", ,"* ]] || fail "Built-Using has an empty entry: $(field Built-Using)"
 # The executable is static: it needs no shared library, not even libc's.
 [ -z "$(field Depends)" ] || fail "Depends: $(field Depends)"
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"
@@ -59,7 +65,7 @@ cat >"$work/expected" <<'LIST'
 usr/bin/kestrelle-invoice
 usr/bin/kestrelle-invoice-mcp
 usr/share/bash-completion/completions/kestrelle-invoice
-usr/share/doc/kestrelle-invoice/README.md
+usr/share/doc/kestrelle-invoice/README.md.gz
 usr/share/doc/kestrelle-invoice/changelog.gz
 usr/share/doc/kestrelle-invoice/copyright
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
@@ -84,12 +90,13 @@ for deb in "${debs[@]}"; do
   fi
 done
 
-# The same build packaged again a second later must give the same bytes: every
-# time in the package comes from SOURCE_DATE_EPOCH or the recorded commit time.
+# The same build packaged again a second later, and under a umask that lets
+# the group write, must give the same bytes: every time in the package comes
+# from SOURCE_DATE_EPOCH or the recorded commit time, and every mode is set.
 sleep 1
-package "$work/again"
+package "$work/again" 002
 if ! cmp "$deb" "$work/again/$(basename "$deb")" >&2; then
-  fail "packaging the same build twice gave different packages"
+  fail "packaging the same build again under umask 002 gave a different package"
 fi
 
 root=$work/root

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "main/cli_table.h"
 #include "main/docgen.h"
+#include "ops/invoice_program.h"
 #include "process.h"
 
 namespace {
@@ -94,8 +96,8 @@ TEST(ManPageTest, SynopsisNeverBreaksInsideABracketedOption) {
       }
       EXPECT_EQ(0, depth) << line;
     }
-    for (const CommandSpec& command : cli_commands()) {
-      for (const OptionSpec& option : command.options) {
+    for (const OperationRow* command : command_rows(invoice_program())) {
+      for (const OptionRow& option : command->options) {
         std::string bracketed = "[-";
         bracketed.push_back(option.short_name);
         bracketed.append(" ").append(option.value_name).append("]");
@@ -140,28 +142,30 @@ TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
                        "invoicing"));
   EXPECT_TRUE(has_line(lines, "-h, --help"));
   EXPECT_TRUE(has_line(lines, "help [command]"));
-  for (const CommandSpec& command : cli_commands()) {
-    const std::string about = std::string(command.about) + ".";
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    const std::string about = std::string(command->about) + ".";
+    const std::string name(command->command);
     bool listed = false;
     for (const std::string& line : lines) {
       const std::string text = trimmed(line);
-      listed = listed || text == command.name || text.starts_with(std::string(command.name) + " ");
+      listed = listed || text == name || text.starts_with(name + " ");
     }
-    EXPECT_TRUE(listed) << command.name;
-    for (const OptionSpec& option : command.options) {
+    EXPECT_TRUE(listed) << name;
+    for (const OptionRow& option : command->options) {
       std::string signature = "-";
       signature.push_back(option.short_name);
       signature.append(", --").append(option.long_name).append(" ").append(option.value_name);
       EXPECT_TRUE(has_line(lines, signature)) << signature << "\n" << out;
     }
   }
-  for (const std::string& example : example_command_lines()) {
+  for (const std::string& example : example_command_lines(invoice_program())) {
     EXPECT_TRUE(has_line(lines, example)) << example << "\n" << out;
   }
-  for (const char* status : {"0", "1", "2", "70", "71", "74"}) {
+  for (const ExitStatusRow& status : invoice_program().exit_statuses) {
+    const std::string code = std::to_string(status.code);
     bool listed = false;
-    for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(status);
-    EXPECT_TRUE(listed) << "exit status " << status;
+    for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(code);
+    EXPECT_TRUE(listed) << "exit status " << code;
   }
 }
 
@@ -197,10 +201,24 @@ struct CompletionCase {
   std::vector<std::string> words;
 };
 
+// The command words a shell offers first: every command of the rows and
+// help, in the rows' order (bash) or sorted (fish).
+std::string command_words(bool sorted) {
+  std::vector<std::string> words;
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    words.emplace_back(command->command);
+  }
+  words.emplace_back("help");
+  if (sorted) std::sort(words.begin(), words.end());
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
 TEST(BashCompletionTest, OffersCommandsOptionsNotYetGivenAndNothingForValues) {
   const CompletionCase cases[] = {
       {"compile", {"co"}},
-      {"status compile einvoice hsn pos-route aging demo mcp help", {""}},
+      {command_words(false), {""}},
       {"-h --help", {"-"}},
       {"--invoice-no --amount --help", {"compile", "--"}},
       {"-i --invoice-no -a --amount -h --help", {"compile", "-"}},
@@ -248,14 +266,14 @@ std::string fish_completions(const std::string& command_line) {
 TEST(FishCompletionTest, OffersCommandsAndOptionsNotYetGiven) {
   const std::pair<std::string, std::string> cases[] = {
       {"compile", "kestrelle-invoice co"},
-      {"aging compile demo einvoice help hsn mcp pos-route status", "kestrelle-invoice "},
+      {command_words(true), "kestrelle-invoice "},
       {"--amount --help --invoice-no", "kestrelle-invoice compile --"},
       {"--help --invoice-no", "kestrelle-invoice compile --amount=5 --"},
       {"--help --invoice-no", "kestrelle-invoice compile -a5 --"},
       {"--amount --help", "kestrelle-invoice compile -i X --"},
       {"--help", "kestrelle-invoice hsn --query status --"},
       {"", "kestrelle-invoice compile --amount "},
-      {"aging compile demo einvoice help hsn mcp pos-route status", "kestrelle-invoice help "},
+      {command_words(true), "kestrelle-invoice help "},
       {"", "kestrelle-invoice help compile "},
   };
   for (const auto& [expected, command_line] : cases) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process.h"
+#include "row_test_support.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(McpServerE2eTest, ServesASessionAndEndsWithItsInput) {
   ASSERT_EQ(lines.size(), 4u) << r.out;
   EXPECT_EQ(lines[0]["result"]["protocolVersion"], "2024-11-05");
   EXPECT_EQ(lines[0]["result"]["serverInfo"]["name"], "kestrelle_invoice_mcp");
-  EXPECT_EQ(lines[1]["result"]["tools"].size(), 6u);
+  EXPECT_EQ(lines[1]["result"]["tools"].size(), tool_names_of_rows().size());
   EXPECT_EQ(lines[2]["result"]["content"][0]["text"],
             "\n🔍 Querying In-Memory HSN/SAC Directory for '8471'...\n"
             " -> Code: 8471 | Rate: 18.0% | Desc: Automatic data processing machines, computers, "

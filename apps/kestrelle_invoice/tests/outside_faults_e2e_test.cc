@@ -12,7 +12,7 @@
 #include "app_run.h"
 #include "compile_test_support.h"
 #include "einvoice_test_support.h"
-#include "main/cli_table.h"
+#include "ops/invoice_program.h"
 #include "process.h"
 #include "text_test_support.h"
 
@@ -25,9 +25,9 @@ using Args = std::vector<std::string>;
 // reports.
 std::vector<Args> every_report() {
   std::vector<Args> runs = {{}, {"--help"}, {"help", "compile"}, {"help", "demo"}};
-  for (const CommandSpec& command : cli_commands()) {
-    runs.push_back({std::string(command.name)});
-    runs.push_back({std::string(command.name), "--help"});
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    runs.push_back({std::string(command->command)});
+    runs.push_back({std::string(command->command), "--help"});
   }
   runs.insert(runs.end(), {
                               {"compile", "-a", "nan"},
@@ -245,7 +245,10 @@ TEST(OutsideFaultsE2eTest, AFileSizeLimitIsReportedOnce) {
 // a signal. The memory a run needs moves with the build, so the limit climbs
 // in steps from where the C library cannot even start the program (which
 // ends it by a signal before any of its code runs) to where the longest
-// invoice number fits.
+// invoice number fits. A dynamically linked program needs its shared
+// libraries mapped before any of its code runs, megabytes more than the
+// static one, so the climb first finds in coarse steps the limit under which
+// the program cannot start and goes on from there in fine ones.
 TEST(OutsideFaultsE2eTest, RunningOutOfMemoryEndsWithOneLine) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
@@ -266,14 +269,22 @@ TEST(OutsideFaultsE2eTest, RunningOutOfMemoryEndsWithOneLine) {
     // The acknowledgement's time of day is the one part that differs.
     const std::string report = without_timestamp(run_kestrelle(c.args).out);
     ASSERT_TRUE(report.starts_with(c.header));
+    const auto run_within = [&](int kib) {
+      return run_limited("--as=" + std::to_string(kib * 1024), c.args);
+    };
+    const auto ran = [](const ProcessResult& r) {
+      return !r.out.empty() || r.err.find("Error: ") != std::string::npos;
+    };
+    int start_kib = 1024;
+    while (start_kib < 256 * 1024 && !ran(run_within(start_kib + 1024))) start_kib += 1024;
     bool started = false;
     bool kept_header = false;
     bool finished = false;
-    for (int kib = 1024; kib <= 4096 && !finished; kib += 64) {
+    for (int kib = start_kib; kib <= start_kib + 3072 && !finished; kib += 64) {
       SCOPED_TRACE(std::to_string(kib) + " KiB");
-      const ProcessResult r = run_limited("--as=" + std::to_string(kib * 1024), c.args);
+      const ProcessResult r = run_within(kib);
       const std::string out = without_timestamp(r.out);
-      if (!started && out.empty() && r.err.find("Error: ") == std::string::npos) continue;
+      if (!started && !ran(r)) continue;
       started = true;
       EXPECT_EQ(0, r.signal);
       finished = r.exit_status == 0;

@@ -15,6 +15,7 @@
 
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
+#include "ops/samples.h"
 #include "pdf_test_support.h"
 #include "process.h"
 
@@ -49,14 +50,6 @@ class TempPdf {
   std::string path_;
 };
 
-Party apex_buyer() {
-  return {.name = "Apex Global Logistics Ltd",
-          .gstin = "27BBBBB1111B1Z2",
-          .address = "Bandra Kurla Complex, Mumbai 400051",
-          .state = "Maharashtra",
-          .state_code = "27"};
-}
-
 struct Case {
   std::string name;
   std::string invoice_no;
@@ -77,7 +70,7 @@ std::vector<Case> cases() {
   return {
       {.name = "default",
        .invoice_no = "INV-2026-0001",
-       .buyer = apex_buyer(),
+       .buyer = sample_buyer(),
        .items = {licence},
        .shown = {"TAX INVOICE - VELDMORAN KESTRELLE", "Invoice No: INV-2026-0001",
                  "Date: 2026-11-06", supplier_line,
@@ -89,7 +82,7 @@ std::vector<Case> cases() {
                  "Generated locally by Veldmoran Kestrelle POS & Invoicing Engine - Zero Cloud"}},
       {.name = "multi-line",
        .invoice_no = "INV-3",
-       .buyer = apex_buyer(),
+       .buyer = sample_buyer(),
        .items =
            {{.description = "Consulting",
              .hsn = "9983",
@@ -105,7 +98,7 @@ std::vector<Case> cases() {
                  "IGST Total: INR 183.00", "GRAND TOTAL: INR 1208.05"}},
       {.name = "zero tax",
        .invoice_no = "INV-0",
-       .buyer = apex_buyer(),
+       .buyer = sample_buyer(),
        .items =
            {{.description = "Sample", .hsn = "9983", .quantity = 1, .rate = 0, .gst_rate = 18}},
        .shown = {"Sample | 9983 | 1 | INR 0.00 | INR 0.00 | INR 0.00",

@@ -9,20 +9,13 @@
 #include <vector>
 
 #include "invoice/pdf_writer.h"
+#include "ops/samples.h"
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-Party maharashtra_buyer() {
-  return {.name = "Apex Global Logistics Ltd",
-          .gstin = "27BBBBB1111B1Z2",
-          .address = "Bandra Kurla Complex, Mumbai 400051",
-          .state = "Maharashtra",
-          .state_code = "27"};
-}
 
 auto fields(const Party& p) { return std::tie(p.name, p.gstin, p.address, p.state, p.state_code); }
 
@@ -75,7 +68,7 @@ TEST(BuildInvoice, PricesEachLineToPaise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.quantity << " x " << c.rate << " at " << c.gst_rate);
     GatewayEngine engine = make_gateway_engine();
-    Expected<CompiledInvoice> compiled = build_invoice(engine, "INV-1", maharashtra_buyer(),
+    Expected<CompiledInvoice> compiled = build_invoice(engine, "INV-1", sample_buyer(),
                                                        {{.description = "Item",
                                                          .hsn = "9983",
                                                          .quantity = c.quantity,
@@ -96,7 +89,7 @@ TEST(BuildInvoice, PricesEachLineToPaise) {
 TEST(BuildInvoice, TotalsAreUnroundedSumsInLineOrder) {
   GatewayEngine engine = make_gateway_engine();
   Expected<CompiledInvoice> compiled = build_invoice(
-      engine, "INV-3", maharashtra_buyer(),
+      engine, "INV-3", sample_buyer(),
       {{.description = "First", .hsn = "9983", .quantity = 3, .rate = 333.335, .gst_rate = 18},
        {.description = "Second", .hsn = "8471", .quantity = 2.5, .rate = 10.0, .gst_rate = 12},
        {.description = "Third", .hsn = "4820", .quantity = 1, .rate = 0.05, .gst_rate = 5}});
@@ -123,7 +116,7 @@ TEST(BuildInvoice, TotalsAreUnroundedSumsInLineOrder) {
 TEST(BuildInvoice, SumsOfRoundedAmountsAreNotRoundedAgain) {
   GatewayEngine engine = make_gateway_engine();
   Expected<CompiledInvoice> compiled = build_invoice(
-      engine, "INV-4", maharashtra_buyer(),
+      engine, "INV-4", sample_buyer(),
       {{.description = "Taxed", .hsn = "9983", .quantity = 1, .rate = 0.1, .gst_rate = 18},
        {.description = "Exempt", .hsn = "0401", .quantity = 1, .rate = 0.2, .gst_rate = 0}});
   ASSERT_TRUE(compiled);
@@ -140,7 +133,7 @@ TEST(BuildInvoice, SumsOfRoundedAmountsAreNotRoundedAgain) {
 TEST(BuildInvoice, FillsTheRecordsAndRendersThem) {
   GatewayEngine engine = make_gateway_engine();
   Expected<CompiledInvoice> compiled =
-      build_invoice(engine, "INV-2026-0001", maharashtra_buyer(),
+      build_invoice(engine, "INV-2026-0001", sample_buyer(),
                     {{.description = "Enterprise Kestrelle Server License",
                       .hsn = "9983",
                       .quantity = 1.0,
@@ -151,7 +144,7 @@ TEST(BuildInvoice, FillsTheRecordsAndRendersThem) {
   EXPECT_EQ(invoice.invoice_no, "INV-2026-0001");
   EXPECT_EQ(invoice.invoice_date, "2026-11-06");
   EXPECT_EQ(fields(invoice.supplier), fields(engine.supplier));
-  EXPECT_EQ(fields(invoice.buyer), fields(maharashtra_buyer()));
+  EXPECT_EQ(fields(invoice.buyer), fields(sample_buyer()));
   ASSERT_EQ(invoice.lines.size(), 1u);
   const InvoiceLine& line = invoice.lines[0];
   EXPECT_EQ(line.description, "Enterprise Kestrelle Server License");
@@ -169,7 +162,7 @@ TEST(BuildInvoice, FillsTheRecordsAndRendersThem) {
 // is not the invoice's concern.
 TEST(BuildInvoice, SameStateBuyerStillPaysIgst) {
   GatewayEngine engine = make_gateway_engine();
-  Party buyer = maharashtra_buyer();
+  Party buyer = sample_buyer();
   buyer.state = "Delhi";
   buyer.state_code = engine.supplier.state_code;
   Expected<CompiledInvoice> compiled = build_invoice(
@@ -190,17 +183,17 @@ TEST(BuildInvoice, CountsSuccessfulBuildsOnly) {
   const std::vector<LineItem> one_item = {
       {.description = "Item", .hsn = "9983", .quantity = 1, .rate = 1, .gst_rate = 18}};
 
-  Expected<CompiledInvoice> empty = build_invoice(engine, "INV-0", maharashtra_buyer(), {});
+  Expected<CompiledInvoice> empty = build_invoice(engine, "INV-0", sample_buyer(), {});
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error().message, "Cannot generate invoice with zero line items");
   EXPECT_EQ(engine.invoices_compiled, 0u);
 
-  ASSERT_TRUE(build_invoice(engine, "INV-1", maharashtra_buyer(), one_item));
+  ASSERT_TRUE(build_invoice(engine, "INV-1", sample_buyer(), one_item));
   EXPECT_EQ(engine.invoices_compiled, 1u);
-  ASSERT_TRUE(build_invoice(engine, "INV-2", maharashtra_buyer(), one_item));
+  ASSERT_TRUE(build_invoice(engine, "INV-2", sample_buyer(), one_item));
   EXPECT_EQ(engine.invoices_compiled, 2u);
 
-  ASSERT_FALSE(build_invoice(engine, "INV-3", maharashtra_buyer(), {}));
+  ASSERT_FALSE(build_invoice(engine, "INV-3", sample_buyer(), {}));
   EXPECT_EQ(engine.invoices_compiled, 2u);
 }
 

@@ -6,20 +6,17 @@
 namespace {
 
 TEST(AgingCommand, ReportsTheSampleLedger) {
-  const AppRun run = run_in_process({"aging"});
-  EXPECT_EQ(0, run.exit_status);
-  EXPECT_EQ("", run.err);
-  EXPECT_TRUE(BytesEqual(join_lines({
-                             "",
-                             "\u23F3 Calculating 30-60-90 Day Aging & Debit Note Matching...",
-                             " Reconciled Invoices: 2 | Total Adjustment: INR 11800.00",
-                             " Bucket 0-30 Days   : INR 50000.00",
-                             " Bucket 31-60 Days  : INR 0.00",
-                             " Bucket 61-90 Days  : INR 111800.00",
-                             " Bucket >90 Days    : INR 0.00",
-                             " Total Outstanding  : INR 161800.00",
-                         }),
-                         run.out));
+  EXPECT_TRUE(
+      RunsQuietlyTo({"aging"}, join_lines({
+                                   "",
+                                   "\u23F3 Calculating 30-60-90 Day Aging & Debit Note Matching...",
+                                   " Reconciled Invoices: 2 | Total Adjustment: INR 11800.00",
+                                   " Bucket 0-30 Days   : INR 50000.00",
+                                   " Bucket 31-60 Days  : INR 0.00",
+                                   " Bucket 61-90 Days  : INR 111800.00",
+                                   " Bucket >90 Days    : INR 0.00",
+                                   " Total Outstanding  : INR 161800.00",
+                               })));
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "main/app.h"
 
-#include <optional>
 #include <utility>
 
 #include "main/cli.h"
-#include "main/cli_table.h"
 
-int run_app(std::span<const std::string_view> args, GatewayEngine& engine, TextOut& out,
-            TextOut& err) {
-  ParseResult parsed = parse_command_line(args);
+int run_app(const Program& program, std::span<const std::string_view> args, OpContext& context,
+            TextOut& out, TextOut& err) {
+  ParseResult parsed = parse_command_line(program, args);
   if (auto* help = std::get_if<HelpRequest>(&parsed)) {
     out << help->text;
     return kExitSuccess;
@@ -18,15 +16,18 @@ int run_app(std::span<const std::string_view> args, GatewayEngine& engine, TextO
     return kExitUsage;
   }
   Cli& cli = std::get<Cli>(parsed);
-  const CliCommand command =
-      cli.command ? std::move(*cli.command) : command_with_defaults(*find_command(kDefaultCommand));
-  const std::optional<CommandFailure> failure = command.row().run(engine, command, out);
-  if (!failure) return kExitSuccess;
-  if (const auto* error = std::get_if<EngineError>(&*failure)) {
-    err << "Error: " << error->message << '\n';
-    return kExitEngineError;
+  if (!cli.command) {
+    const OperationRow* fallback = find_command(program, program.default_command);
+    // A program without a default command shows what it offers instead.
+    if (fallback == nullptr) {
+      err << program_help(program, program.name);
+      return kExitUsage;
+    }
+    cli.command = values_with_defaults(*fallback);
   }
-  const auto& check = std::get<SelfCheckFailure>(*failure);
-  err << "Self-check failed at " << check.location << ":\n" << check.text << '\n';
-  return kExitSelfCheckFailed;
+  const CliCommand& command = *cli.command;
+  const OpResult result = command.row().run(context, command, out);
+  out.flush();
+  err << result.error;
+  return result.status;
 }

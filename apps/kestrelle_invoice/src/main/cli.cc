@@ -6,12 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "main/cli_table.h"
-#include "main/float_value.h"
+#include "ops/float_value.h"
 #include "text/unicode_text.h"
-
-// The parser, the help listings, the usage lines and the suggestions for
-// mistyped names are all read off the command table (main/cli_table.h).
 
 namespace {
 
@@ -78,17 +74,28 @@ std::optional<std::string_view> closest_name(std::string_view typed, const Names
   return best;
 }
 
-std::vector<std::string_view> command_names() {
+std::vector<std::string_view> command_names(const Program& program) {
   std::vector<std::string_view> names;
-  for (const CommandSpec& command : cli_commands()) names.push_back(command.name);
+  for (const OperationRow& row : program.operations) {
+    if (!row.command.empty()) names.push_back(row.command);
+  }
   names.push_back("help");
   return names;
 }
 
-std::vector<std::string_view> long_names(const CommandSpec* command) {
+bool is_named(const OptionRow& option) {
+  return on_command_line(option) && !option.long_name.empty();
+}
+bool is_positional(const OptionRow& option) {
+  return on_command_line(option) && option.long_name.empty();
+}
+
+std::vector<std::string_view> long_names(const OperationRow* command) {
   std::vector<std::string_view> names;
   if (command != nullptr) {
-    for (const OptionSpec& option : command->options) names.push_back(option.long_name);
+    for (const OptionRow& option : command->options) {
+      if (is_named(option)) names.push_back(option.long_name);
+    }
   }
   names.push_back("help");
   return names;
@@ -108,33 +115,61 @@ void append_rows(std::string& out, std::string_view heading, const std::vector<H
   for (const HelpRow& row : rows) width = std::max(width, row.left.size());
   out.append(heading).append(":\n");
   for (const HelpRow& row : rows) {
-    out.append("  ").append(row.left).append(width - row.left.size() + 2, ' ');
-    out.append(row.right).append("\n");
+    out.append("  ").append(row.left);
+    if (!row.right.empty()) out.append(width - row.left.size() + 2, ' ').append(row.right);
+    out.append("\n");
   }
 }
 
-std::string option_signature(const OptionSpec& option) {
-  std::string text = "-";
-  text.push_back(option.short_name);
-  text.append(", --").append(option.long_name);
-  text.append(" <").append(option.value_name).append(">");
+bool takes_value(const OptionRow& option) { return option.kind != ValueKind::kFlag; }
+
+// A positional argument as usage lines show it: "<GSTIN>..." when it must be
+// given, "[FILE]..." when it may be left out.
+std::string positional_display(const OptionRow& option) {
+  std::string text =
+      option.required ? cat({"<", option.value_name, ">"}) : cat({"[", option.value_name, "]"});
+  if (option.repeated) text.append("...");
   return text;
 }
 
-// How the option is named in error messages: "--amount <AMOUNT>".
-std::string option_display(const OptionSpec& option) {
+std::string option_signature(const OptionRow& option) {
+  std::string text;
+  if (option.short_name != 0) {
+    text = "-";
+    text.push_back(option.short_name);
+    text.append(", ");
+  } else {
+    text = "    ";
+  }
+  text.append("--").append(option.long_name);
+  if (takes_value(option)) text.append(" <").append(option.value_name).append(">");
+  return text;
+}
+
+// How the option is named in error messages: "--amount <AMOUNT>", "--json",
+// "[FILE]...".
+std::string option_display(const OptionRow& option) {
+  if (option.long_name.empty()) return positional_display(option);
+  if (!takes_value(option)) return cat({"--", option.long_name});
   return cat({"--", option.long_name, " <", option.value_name, ">"});
 }
 
 class Texts {
  public:
-  explicit Texts(std::string_view bin) : bin_(bin) {}
+  Texts(const Program& program, std::string_view bin) : program_(program), bin_(bin) {}
 
-  std::string top_usage() const { return cat({bin_, " [COMMAND]"}); }
+  std::string top_usage() const {
+    return cat({bin_, program_.default_command.empty() ? " <COMMAND>" : " [COMMAND]"});
+  }
 
-  std::string command_usage(const CommandSpec& command) const {
-    std::string usage = cat({bin_, " ", command.name});
-    if (!command.options.empty()) usage += " [OPTIONS]";
+  std::string command_usage(const OperationRow& command) const {
+    std::string usage = cat({bin_, " ", command.command});
+    bool named = false;
+    for (const OptionRow& option : command.options) named = named || is_named(option);
+    if (named) usage += " [OPTIONS]";
+    for (const OptionRow& option : command.options) {
+      if (is_positional(option)) usage.append(" ").append(positional_display(option));
+    }
     return usage;
   }
 
@@ -142,10 +177,11 @@ class Texts {
 
   std::string top_help() const {
     std::string out;
-    out.append(kProgramAbout).append("\n\nUsage: ").append(top_usage()).append("\n\n");
+    out.append(program_.about).append("\n\nUsage: ").append(top_usage()).append("\n\n");
     std::vector<HelpRow> commands;
-    for (const CommandSpec& command : cli_commands()) {
-      commands.push_back({std::string(command.name), std::string(command.about)});
+    for (const OperationRow& command : program_.operations) {
+      if (command.command.empty()) continue;
+      commands.push_back({std::string(command.command), std::string(command.about)});
     }
     commands.push_back({"help", std::string(kHelpCommandAbout)});
     append_rows(out, "Commands", commands);
@@ -154,12 +190,24 @@ class Texts {
     return out;
   }
 
-  std::string command_help(const CommandSpec& command) const {
+  std::string command_help(const OperationRow& command) const {
     std::string out;
     out.append(command.about).append("\n\nUsage: ").append(command_usage(command)).append("\n\n");
+    std::vector<HelpRow> arguments;
+    for (const OptionRow& option : command.options) {
+      if (is_positional(option)) arguments.push_back({positional_display(option), ""});
+    }
+    if (!arguments.empty()) {
+      append_rows(out, "Arguments", arguments);
+      out.append("\n");
+    }
     std::vector<HelpRow> options;
-    for (const OptionSpec& option : command.options) {
-      options.push_back({option_signature(option), cat({"[default: ", option.default_text, "]"})});
+    for (const OptionRow& option : command.options) {
+      if (!is_named(option)) continue;
+      options.push_back(
+          {option_signature(option), option.default_text.empty() || !takes_value(option)
+                                         ? std::string()
+                                         : cat({"[default: ", option.default_text, "]"})});
     }
     options.push_back({"-h, --help", "Print help"});
     append_rows(out, "Options", options);
@@ -175,19 +223,20 @@ class Texts {
   }
 
  private:
+  const Program& program_;
   std::string_view bin_;
 };
 
 // The program name shown in usage lines: the last component of the path it
 // was started by.
-std::string_view invocation_name(std::span<const std::string_view> args) {
-  if (args.empty()) return kProgramName;
+std::string_view invocation_name(const Program& program, std::span<const std::string_view> args) {
+  if (args.empty()) return program.name;
   std::string_view path = args[0];
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (auto slash = path.rfind('/'); slash != std::string_view::npos && path.size() > 1) {
     path.remove_prefix(slash + 1);
   }
-  if (path.empty() || path == "/" || !is_valid_utf8(path)) return kProgramName;
+  if (path.empty() || path == "/" || !is_valid_utf8(path)) return program.name;
   return path;
 }
 
@@ -240,11 +289,13 @@ bool is_help_flag(const OptionToken& option) {
   return option.name == (option.is_long ? "help" : "h");
 }
 
-const OptionSpec* find_option(const CommandSpec* command, const OptionToken& token) {
+const OptionRow* find_option(const OperationRow* command, const OptionToken& token) {
   if (command == nullptr) return nullptr;
-  for (const OptionSpec& option : command->options) {
+  for (const OptionRow& option : command->options) {
+    if (!is_named(option)) continue;
     if (token.is_long ? option.long_name == token.name
-                      : token.name.size() == 1 && option.short_name == token.name[0]) {
+                      : token.name.size() == 1 && option.short_name != 0 &&
+                            option.short_name == token.name[0]) {
       return &option;
     }
   }
@@ -253,8 +304,8 @@ const OptionSpec* find_option(const CommandSpec* command, const OptionToken& tok
 
 // Reads a typed value the way the command line does; only a float can be
 // refused, and then `value` is left as it was.
-FloatError read_value(ValueType type, std::string_view text, OptionValue& value) {
-  if (type == ValueType::kText) {
+FloatError read_value(ValueKind kind, std::string_view text, OptionValue& value) {
+  if (kind != ValueKind::kNumber) {
     value = std::string(text);
     return FloatError::kNone;
   }
@@ -269,12 +320,16 @@ FloatError read_value(ValueType type, std::string_view text, OptionValue& value)
 
 // Reads the command line one token at a time. Before a command name the
 // parser is at the top level (`command_` is null); from it on, the tokens
-// are that command's options. Either way every option token goes through
-// the same steps: help, lookup, a value still owed, then the value.
+// are that command's options and positional arguments. Either way every
+// option token goes through the same steps: help, lookup, a value still
+// owed, then the value.
 class Parser {
  public:
-  explicit Parser(std::span<const std::string_view> args)
-      : args_(args), texts_(invocation_name(args)), usage_(texts_.top_usage()) {}
+  Parser(const Program& program, std::span<const std::string_view> args)
+      : program_(program),
+        args_(args),
+        texts_(program, invocation_name(program, args)),
+        usage_(texts_.top_usage()) {}
 
   ParseResult parse() {
     for (std::size_t i = 1; i < args_.size(); ++i) {
@@ -286,18 +341,22 @@ class Parser {
       }
       if (!is_valid_utf8(token)) return invalid_utf8();
       if (token == "--") {
-        // Nothing may follow: the program takes no positional arguments.
         if (pending_ != nullptr) return missing_value(*pending_);
-        if (i + 1 < args_.size()) {
-          if (!is_valid_utf8(args_[i + 1])) return invalid_utf8();
-          return unexpected_argument(args_[i + 1], "");
+        // What follows is positional arguments only; a command without any
+        // takes nothing more.
+        for (std::size_t k = i + 1; k < args_.size(); ++k) {
+          if (!is_valid_utf8(args_[k])) return invalid_utf8();
+          if (auto error = store_positional(args_[k])) return std::move(*error);
         }
         break;
       }
       if (!looks_like_option(token)) {
-        if (command_ != nullptr) return unexpected_argument(token, "");
+        if (command_ != nullptr) {
+          if (auto error = store_positional(token)) return std::move(*error);
+          continue;
+        }
         if (token == "help") return parse_help(i + 1);
-        const CommandSpec* command = find_command(token);
+        const OperationRow* command = find_command(program_, token);
         if (command == nullptr) return unrecognized_subcommand(token, similar_subcommand(token));
         begin_command(*command);
         continue;
@@ -309,10 +368,15 @@ class Parser {
         return HelpRequest{command_ != nullptr ? texts_.command_help(*command_)
                                                : texts_.top_help()};
       }
-      const OptionSpec* known = find_option(command_, option);
+      const OptionRow* known = find_option(command_, option);
       if (known == nullptr) return unexpected_argument(token, unknown_option_tip(option, token, i));
       if (pending_ != nullptr) return missing_value(*pending_);
-      if (option.value) {
+      if (!takes_value(*known)) {
+        if (option.value_after_equals || (option.value && !option.is_long)) {
+          return unneeded_value(*option.value, option.spelled);
+        }
+        if (auto error = store_flag(*known)) return std::move(*error);
+      } else if (option.value) {
         if (auto error = store(*known, *option.value)) return std::move(*error);
       } else {
         pending_ = known;
@@ -323,21 +387,25 @@ class Parser {
   }
 
  private:
-  void begin_command(const CommandSpec& command) {
+  void begin_command(const OperationRow& command) {
     command_ = &command;
     usage_ = texts_.command_usage(command);
     values_.assign(command.options.size(), std::nullopt);
   }
 
+  std::optional<OptionValue>& slot(const OptionRow& option) {
+    return values_[static_cast<std::size_t>(&option - command_->options.data())];
+  }
+
   // Stores one occurrence of `option`, or says why it cannot be taken.
-  std::optional<UsageError> store(const OptionSpec& option, std::string_view text) {
-    auto& slot = values_[static_cast<std::size_t>(&option - command_->options.data())];
-    if (slot) return repeated_option(option);
+  std::optional<UsageError> store(const OptionRow& option, std::string_view text) {
+    auto& value_slot = slot(option);
+    if (value_slot) return repeated_option(option);
     if (!is_valid_utf8(text)) return invalid_utf8();
     OptionValue value;
-    switch (read_value(option.type, text, value)) {
+    switch (read_value(option.kind, text, value)) {
       case FloatError::kNone:
-        slot = std::move(value);
+        value_slot = std::move(value);
         return std::nullopt;
       case FloatError::kEmpty:
         return empty_float(option);
@@ -347,10 +415,47 @@ class Parser {
     return invalid_float(text, option);
   }
 
+  std::optional<UsageError> store_flag(const OptionRow& option) {
+    auto& value_slot = slot(option);
+    if (value_slot) return repeated_option(option);
+    value_slot = true;
+    return std::nullopt;
+  }
+
+  // A word that is not an option goes to the command's next positional
+  // argument that still takes one; a repeated one takes every word left.
+  std::optional<UsageError> store_positional(std::string_view token) {
+    if (command_ != nullptr) {
+      for (const OptionRow& option : command_->options) {
+        if (!is_positional(option)) continue;
+        auto& value_slot = slot(option);
+        if (option.repeated) {
+          if (!value_slot) value_slot = std::vector<std::string>();
+          std::get<std::vector<std::string>>(*value_slot).emplace_back(token);
+          return std::nullopt;
+        }
+        if (value_slot) continue;
+        if (auto error = store(option, token)) return error;
+        return std::nullopt;
+      }
+    }
+    return unexpected_argument(token, "");
+  }
+
   ParseResult finish() {
     Cli cli;
     if (command_ == nullptr) return cli;
-    CliCommand& command = cli.command.emplace(command_with_defaults(*command_));
+    std::string missing;
+    for (std::size_t k = 0; k < values_.size(); ++k) {
+      const OptionRow& option = command_->options[k];
+      if (option.required && on_command_line(option) && !values_[k]) {
+        missing.append("\n  ").append(option_display(option));
+      }
+    }
+    if (!missing.empty()) {
+      return usage_error("the following required arguments were not provided:" + missing);
+    }
+    CliCommand& command = cli.command.emplace(values_with_defaults(*command_));
     for (std::size_t k = 0; k < values_.size(); ++k) {
       if (values_[k]) command.values[k] = std::move(*values_[k]);
     }
@@ -368,7 +473,7 @@ class Parser {
       if (i + 1 < args_.size()) return surplus_subcommand(args_[i + 1]);
       return HelpRequest{texts_.help_command_help()};
     }
-    const CommandSpec* command = find_command(token);
+    const OperationRow* command = find_command(program_, token);
     if (command == nullptr) {
       usage_ = texts_.top_usage();
       return unrecognized_subcommand(token, similar_subcommand(token));
@@ -383,8 +488,8 @@ class Parser {
 
   // ---- Tips
 
-  static std::string similar_subcommand(std::string_view typed) {
-    if (auto similar = closest_name(typed, command_names())) {
+  std::string similar_subcommand(std::string_view typed) const {
+    if (auto similar = closest_name(typed, command_names(program_))) {
       return cat({"a similar subcommand exists: '", *similar, "'"});
     }
     return "";
@@ -409,12 +514,14 @@ class Parser {
     }
     if (command_ != nullptr) return "";
     for (std::size_t i = at + 1; i < args_.size(); ++i) {
-      const CommandSpec* command = find_command(args_[i]);
+      const OperationRow* command = find_command(program_, args_[i]);
       if (command == nullptr) continue;
       std::vector<std::string_view> names;
-      for (const OptionSpec& other : command->options) names.push_back(other.long_name);
+      for (const OptionRow& other : command->options) {
+        if (is_named(other)) names.push_back(other.long_name);
+      }
       if (auto similar = closest_name(option.name, names)) {
-        return cat({"'", command->name, " --", *similar, "' exists"});
+        return cat({"'", command->command, " --", *similar, "' exists"});
       }
     }
     return "";
@@ -451,64 +558,41 @@ class Parser {
         cat({"unexpected value '", value, "' for '", flag, "' found; no more were expected"}));
   }
 
-  UsageError missing_value(const OptionSpec& option) const {
+  UsageError missing_value(const OptionRow& option) const {
     return usage_error(
         cat({"a value is required for '", option_display(option), "' but none was supplied"}));
   }
 
-  UsageError repeated_option(const OptionSpec& option) const {
+  UsageError repeated_option(const OptionRow& option) const {
     return usage_error(
         cat({"the argument '", option_display(option), "' cannot be used multiple times"}));
   }
 
-  UsageError empty_float(const OptionSpec& option) const {
+  UsageError empty_float(const OptionRow& option) const {
     return usage_error(cat({"invalid value '' for '", option_display(option),
                             "': cannot parse float from empty string"}));
   }
 
-  UsageError invalid_float(std::string_view text, const OptionSpec& option) const {
+  UsageError invalid_float(std::string_view text, const OptionRow& option) const {
     return usage_error(cat(
         {"invalid value '", text, "' for '", option_display(option), "': invalid float literal"}));
   }
 
+  const Program& program_;
   std::span<const std::string_view> args_;
   Texts texts_;
   std::string usage_;                               // the usage line errors end with
-  const CommandSpec* command_ = nullptr;            // null until a command is named
-  const OptionSpec* pending_ = nullptr;             // an option still waiting for its value
-  std::vector<std::optional<OptionValue>> values_;  // given so far, one per option
+  const OperationRow* command_ = nullptr;           // null until a command is named
+  const OptionRow* pending_ = nullptr;              // an option still waiting for its value
+  std::vector<std::optional<OptionValue>> values_;  // given so far, one per option of the row
 };
-
-std::size_t option_slot(const CommandSpec& row, std::string_view id) {
-  for (std::size_t k = 0; k < row.options.size(); ++k) {
-    if (row.options[k].id == id) return k;
-  }
-  // A handler asked for an option its row does not have: a fault in the
-  // program that every run of the command would hit, so tests find it.
-  std::abort();
-}
 
 }  // namespace
 
-const std::string& CliCommand::text(std::string_view id) const {
-  return std::get<std::string>(values[option_slot(row(), id)]);
+ParseResult parse_command_line(const Program& program, std::span<const std::string_view> args) {
+  return Parser(program, args).parse();
 }
 
-double CliCommand::number(std::string_view id) const {
-  return std::get<double>(values[option_slot(row(), id)]);
-}
-
-CliCommand command_with_defaults(const CommandSpec& row) {
-  CliCommand command{.command_row = &row, .values = {}};
-  command.values.reserve(row.options.size());
-  for (const OptionSpec& option : row.options) {
-    // The table's defaults are well formed; a float default is read like a
-    // typed value.
-    read_value(option.type, option.default_text, command.values.emplace_back());
-  }
-  return command;
-}
-
-ParseResult parse_command_line(std::span<const std::string_view> args) {
-  return Parser(args).parse();
+std::string program_help(const Program& program, std::string_view invocation) {
+  return Texts(program, invocation).top_help();
 }

@@ -1,33 +1,24 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
-#include "main/cli_table.h"
+#include "ops/operation.h"
 
-// One option's value: text or a float, as the option's type says.
-using OptionValue = std::variant<std::string, double>;
+// The command line of a program built on operation rows (ops/operation.h):
+// the parser, the help listings, the usage lines and the suggestions for
+// mistyped names are all read off the program's rows.
 
-// A parsed command: which row of the table, and a value for each of its
-// options, the given one or the default, in the order of the row.
-struct CliCommand {
-  const CommandSpec* command_row = nullptr;  // the chosen row of the table
-  std::vector<OptionValue> values;
+// The parser answers `help` itself; it is listed after the rows' commands.
+inline constexpr std::string_view kHelpCommandAbout =
+    "Print this message or the help of the given subcommand(s)";
 
-  const CommandSpec& row() const { return *command_row; }
-  // The value of the option with that id. Asking for an id the command does
-  // not have, or with the wrong type, is a fault in the program and ends it.
-  const std::string& text(std::string_view id) const;
-  double number(std::string_view id) const;
-};
-
-// The command with every option at its default.
-CliCommand command_with_defaults(const CommandSpec& row);
+// A parsed command: its row and a value for each of the row's options, the
+// given one or the default, in the order of the row.
+using CliCommand = OpValues;
 
 struct Cli {
   std::optional<CliCommand> command;  // absent when no command was given
@@ -46,6 +37,12 @@ struct UsageError {
 
 using ParseResult = std::variant<Cli, HelpRequest, UsageError>;
 
-// Parses the process arguments; `args[0]` is the program's path and only
-// names the program in usage lines.
-ParseResult parse_command_line(std::span<const std::string_view> args);
+// Parses the process arguments of `program`; `args[0]` is the program's path
+// and only names the program in usage lines.
+ParseResult parse_command_line(const Program& program, std::span<const std::string_view> args);
+
+// The help listing of the program, as `help` prints it.
+std::string program_help(const Program& program, std::string_view invocation);
+
+// Whether the option is one of the command line's (a tool's own argument is not).
+inline bool on_command_line(const OptionRow& option) { return option.reach != OptionReach::kTool; }

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app_run.h"
-#include "main/cli_table.h"
-#include "main/float_value.h"
+#include "ops/float_value.h"
+#include "ops/invoice_program.h"
+#include "row_test_support.h"
 #include "text_test_support.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string describe(const ParseResult& result) {
   if (!cli.command) return "(none)";
   // The command's name, then each value in the order of its options, text
   // in brackets so that blanks and empty text show.
-  std::string text(cli.command->row().name);
+  std::string text(cli.command->row().command);
   for (const OptionValue& value : cli.command->values) {
     if (const auto* t = std::get_if<std::string>(&value)) {
       text.append(" [").append(*t).append("]");
@@ -51,7 +52,7 @@ std::string describe(const ParseResult& result) {
 ParseResult parse(std::vector<std::string> words) {
   std::vector<std::string_view> args{"/usr/bin/kestrelle-invoice"};
   args.insert(args.end(), words.begin(), words.end());
-  return parse_command_line(args);
+  return parse_command_line(invoice_program(), args);
 }
 
 struct Case {
@@ -91,50 +92,21 @@ TEST(CliTest, ParsesValuesOrReportsTheFirstErrorLine) {
       {"compile [INV-2026-0001] -5", {"compile", "-a-5"}},
       {"error: unexpected argument '-5' found", {"compile", "--amount", "-5"}},
       {"error: unexpected argument '-0.5' found", {"compile", "-a", "-0.5"}},
-      // The float grammar.
-      {"compile [INV-2026-0001] inf", {"compile", "-a", "inf"}},
+      // The float grammar is parse_float's (ops/float_value_test.cc); here,
+      // how the command line takes a value and names each way of refusing
+      // one.
       {"compile [INV-2026-0001] inf", {"compile", "-a", "+Infinity"}},
-      {"compile [INV-2026-0001] -inf", {"compile", "-a=-INF"}},
-      {"compile [INV-2026-0001] nan", {"compile", "-a", "NaN"}},
-      {"compile [INV-2026-0001] inf", {"compile", "-a", "1e400"}},
-      {"compile [INV-2026-0001] -inf", {"compile", "-a=-1e99999999999999999999"}},
-      {"compile [INV-2026-0001] 0", {"compile", "-a", "1e-400"}},
-      // Out of range one way or the other, by where the first significant
-      // digit stands as much as by the exponent.
-      {"compile [INV-2026-0001] inf", {"compile", "-a", "0.01e311"}},
-      {"compile [INV-2026-0001] 0", {"compile", "-a", "1000e-327"}},
-      {"compile [INV-2026-0001] inf", {"compile", "-a", "0.000001e99999999999999999999"}},
-      {"compile [INV-2026-0001] 0", {"compile", "-a", "100000e-99999999999999999999"}},
-      {"compile [INV-2026-0001] 0", {"compile", "-a", "0e99999999999999999999"}},
-      {"compile [INV-2026-0001] 5e-324", {"compile", "-a", "4.9e-324"}},
       {"compile [INV-2026-0001] 0.5", {"compile", "-a", ".5"}},
-      {"compile [INV-2026-0001] 5", {"compile", "-a", "5."}},
-      {"compile [INV-2026-0001] 12", {"compile", "-a", "+12"}},
-      {"compile [INV-2026-0001] 0.1", {"compile", "-a", "0.1000000000000000000000000000001"}},
       {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
        {"compile", "--amount="}},
       {"error: invalid value '' for '--amount <AMOUNT>': cannot parse float from empty string",
        {"compile", "-a", ""}},
       {"error: invalid value '1,000' for '--amount <AMOUNT>': invalid float literal",
        {"compile", "--amount", "1,000"}},
-      {"error: invalid value ' 5' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", " 5"}},
-      {"error: invalid value '5 ' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", "5 "}},
       {"error: invalid value 'abc' for '--total <TOTAL>': invalid float literal",
        {"einvoice", "-t", "abc"}},
       {"error: invalid value '0x10' for '--gst-rate <GST_RATE>': invalid float literal",
        {"pos-route", "-g", "0x10"}},
-      {"error: invalid value '1e' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", "1e"}},
-      {"error: invalid value '.' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", "."}},
-      {"error: invalid value 'nan(1)' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", "nan(1)"}},
-      {"error: invalid value 'infin' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", "infin"}},
-      {"error: invalid value '+-1' for '--amount <AMOUNT>': invalid float literal",
-       {"compile", "-a", "+-1"}},
       // Missing values and repeats.
       {"error: a value is required for '--amount <AMOUNT>' but none was supplied",
        {"compile", "--amount"}},
@@ -228,20 +200,23 @@ TEST(CliTest, UsageErrorsSuggestWhatWasMeant) {
 // its handler no number to ask for).
 TEST(CliTableTest, EveryRowIsWellFormed) {
   std::set<std::string_view> names;
-  for (const CommandSpec& command : cli_commands()) {
-    SCOPED_TRACE(command.name);
-    EXPECT_TRUE(names.insert(command.name).second);
-    EXPECT_NE(nullptr, command.run);
+  for (const OperationRow* command : command_rows(invoice_program())) {
+    SCOPED_TRACE(command->command);
+    EXPECT_TRUE(names.insert(command->command).second);
+    EXPECT_NE(nullptr, command->run);
     std::set<std::string_view> ids, long_names;
     std::set<char> short_names{'h'};
-    for (const OptionSpec& option : command.options) {
-      SCOPED_TRACE(option.long_name);
+    for (const OptionRow& option : command->options) {
+      SCOPED_TRACE(option.id);
       EXPECT_TRUE(ids.insert(option.id).second);
+      if (!on_command_line(option) || option.long_name.empty()) continue;
       EXPECT_TRUE(long_names.insert(option.long_name).second);
-      EXPECT_TRUE(short_names.insert(option.short_name).second);
-      double number = 0.0;
-      if (option.type == ValueType::kFloat) {
-        EXPECT_EQ(FloatError::kNone, parse_float(option.default_text, number));
+      if (option.short_name != 0) {
+        EXPECT_TRUE(short_names.insert(option.short_name).second);
+      }
+      OptionValue value;
+      if (!option.default_text.empty()) {
+        EXPECT_TRUE(read_option_value(option.kind, option.default_text, value));
       }
     }
   }
@@ -261,10 +236,10 @@ TEST(CliTest, UsageLinesShowTheNameTheProgramWasStartedBy) {
   };
   for (const NameCase& c : cases) {
     std::vector<std::string_view> args{c.argv0, "-h"};
-    const auto help = std::get<HelpRequest>(parse_command_line(args)).text;
+    const auto help = std::get<HelpRequest>(parse_command_line(invoice_program(), args)).text;
     EXPECT_NE(help.find("\n" + c.expected + "\n"), std::string::npos) << help;
   }
-  EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line({})));
+  EXPECT_TRUE(std::holds_alternative<Cli>(parse_command_line(invoice_program(), {})));
 }
 
 const std::string kTopHelp = join_lines({
@@ -326,10 +301,7 @@ TEST(CliTest, HelpTextsInFull) {
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(describe_args(c.args));
-    const AppRun run = run_in_process(c.args);
-    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
-    EXPECT_EQ("", run.err);
-    EXPECT_EQ(0, run.exit_status);
+    EXPECT_TRUE(RunsQuietlyTo(c.args, c.expected_out));
   }
 }
 
@@ -377,6 +349,91 @@ TEST(CliTest, UsageErrorsEndWithTheUsageConcerned) {
     EXPECT_NE(std::string::npos, r.err.find("\n" + c.usage_line + "\n")) << r.err;
     EXPECT_TRUE(r.err.ends_with("\nFor more information, try '--help'.\n")) << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+AppRun run_second(const std::vector<std::string>& args) {
+  std::vector<std::string_view> argv{"kestrelle-check"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  GatewayEngine engine = make_gateway_engine();
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
+  TextOut out, err;
+  const int status = run_app(second_program::kProgram, argv, context, out, err);
+  return {out.str(), err.str(), status};
+}
+
+// The same parser serves a program with flags, positional arguments and no
+// default command; a tool-only argument never reaches its command line.
+TEST(SecondProgramTest, ParsesFlagsAndPositionalArguments) {
+  struct RunCase {
+    int status;
+    std::string expected;  // standard output, or the first line of standard error
+    std::vector<std::string> args;
+  };
+  const std::string defaults = "today=[2026-12-15]\nfile=[-]\ndocument=[]\n";
+  const RunCase cases[] = {
+      {0, "json=false\n" + defaults, {"check"}},
+      {0,
+       "json=true\ntoday=[2026-12-15]\nfile=[a][-][b]\ndocument=[]\n",
+       {"check", "a", "--json", "-", "b"}},
+      {0,
+       "json=true\ntoday=[1]\nfile=[-x][--json]\ndocument=[]\n",
+       {"check", "-j", "--today=1", "--", "-x", "--json"}},
+      {0, "gstin=[27AAPFU0939F1ZV]\n", {"gstin", "27AAPFU0939F1ZV"}},
+      {65, "gstin=[27AAPFU0939F1ZV][x]\n", {"gstin", "27AAPFU0939F1ZV", "x"}},
+      {2,
+       "error: unexpected value 'x' for '--json' found; no more were expected",
+       {"check", "--json=x"}},
+      {2, "error: unexpected value 'x' for '-j' found; no more were expected", {"check", "-jx"}},
+      {2, "error: the argument '--json' cannot be used multiple times", {"check", "-j", "--json"}},
+      {2, "error: unexpected argument '--document' found", {"check", "--document", "{}"}},
+      {2, "error: the following required arguments were not provided:", {"gstin"}},
+      {2, "Checks documents", {}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(describe_args(c.args));
+    const AppRun run = run_second(c.args);
+    EXPECT_EQ(c.status, run.exit_status);
+    if (c.status == 2) {
+      EXPECT_EQ("", run.out);
+      EXPECT_EQ(c.expected, run.err.substr(0, run.err.find('\n'))) << run.err;
+    } else {
+      EXPECT_EQ(c.expected, run.out);
+      EXPECT_EQ("", run.err);
+    }
+  }
+}
+
+TEST(SecondProgramTest, HelpShowsArgumentsAndFlags) {
+  EXPECT_TRUE(BytesEqual(join_lines({
+                             "Check documents",
+                             "",
+                             "Usage: kestrelle-check check [OPTIONS] [FILE]...",
+                             "",
+                             "Arguments:",
+                             "  [FILE]...",
+                             "",
+                             "Options:",
+                             "  -j, --json",
+                             "      --today <DATE>  [default: 2026-12-15]",
+                             "  -h, --help          Print help",
+                         }),
+                         run_second({"check", "--help"}).out));
+  EXPECT_TRUE(BytesEqual(join_lines({
+                             "error: the following required arguments were not provided:",
+                             "  <GSTIN>...",
+                             "",
+                             "Usage: kestrelle-check gstin <GSTIN>...",
+                             "",
+                             "For more information, try '--help'.",
+                         }),
+                         run_second({"gstin"}).err));
+  const AppRun bare = run_second({});
+  EXPECT_NE(std::string::npos, bare.err.find("\nUsage: kestrelle-check <COMMAND>\n")) << bare.err;
 }
 
 }  // namespace

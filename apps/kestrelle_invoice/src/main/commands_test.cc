@@ -10,8 +10,10 @@
 #include "app_run.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
+#include "row_test_support.h"
 #include "text_test_support.h"
 
 namespace {
@@ -57,10 +59,7 @@ const std::string kStatusBlock = join_lines({
 TEST(StatusCommandTest, IsAlsoWhatRunsWithoutACommand) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"status"}}) {
     SCOPED_TRACE(describe_args(args));
-    const AppRun run = run_in_process(args);
-    EXPECT_TRUE(BytesEqual(kStatusBlock, run.out));
-    EXPECT_EQ("", run.err);
-    EXPECT_EQ(0, run.exit_status);
+    EXPECT_TRUE(RunsQuietlyTo(args, kStatusBlock));
   }
 }
 
@@ -84,7 +83,9 @@ int run(std::vector<std::string_view> args, GatewayEngine& engine, std::string& 
         std::string& err) {
   args.insert(args.begin(), "kestrelle-invoice");
   TextOut out_text, err_text;
-  int status = run_app(args, engine, out_text, err_text);
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
+  int status = run_app(invoice_program(), args, context, out_text, err_text);
   out = out_text.str();
   err = err_text.str();
   return status;
@@ -94,8 +95,7 @@ TEST(RunAppTest, McpLeavesTheEngineAlone) {
   GatewayEngine engine = make_gateway_engine();
   std::string out, err;
   EXPECT_EQ(kExitSuccess, run({"mcp"}, engine, out, err));
-  EXPECT_EQ(176u, out.size());
-  EXPECT_EQ('\n', out.back());
+  EXPECT_NE(std::string::npos, out.find("\"tools\":" + tool_names_json() + "}}\n")) << out;
   EXPECT_EQ(0u, engine.invoices_compiled);
   EXPECT_EQ(0u, engine.einvoices_acknowledged);
 }
@@ -106,14 +106,6 @@ TEST(RunAppTest, UsageErrorsWriteNothingToStandardOutput) {
   EXPECT_EQ(kExitUsage, run({"compile", "--amount", "abc"}, engine, out, err));
   EXPECT_EQ("", out);
   EXPECT_TRUE(err.starts_with("error: invalid value 'abc'")) << err;
-}
-
-TEST(FormatInrTest, PrefixesTheTwoDecimalAmount) {
-  EXPECT_EQ("INR 177000.00", format_inr(177000.0));
-  EXPECT_EQ("INR 0.12", format_inr(0.125));
-  EXPECT_EQ("INR 0.38", format_inr(0.375));
-  EXPECT_EQ("INR 1234567.00", format_inr(1234567.0));
-  EXPECT_EQ("INR -5.00", format_inr(-5.0));
 }
 
 }  // namespace

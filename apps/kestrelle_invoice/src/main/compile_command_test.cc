@@ -5,8 +5,8 @@
 #include "app_run.h"
 #include "compile_test_support.h"
 #include "lib/gateway_engine.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
 #include "text_test_support.h"
 
 namespace {
@@ -104,11 +104,9 @@ TEST(CompileCommand, AmountsAtTheEdgesOfTheDoubleRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
-    const AppRun run = run_in_process({"compile", "--amount=" + c.amount});
-    EXPECT_EQ(0, run.exit_status);
-    EXPECT_EQ("", run.err);
-    EXPECT_TRUE(BytesEqual(compile_report("INV-2026-0001", c.subtotal, c.grand_total, c.pdf_size),
-                           run.out));
+    EXPECT_TRUE(
+        RunsQuietlyTo({"compile", "--amount=" + c.amount},
+                      compile_report("INV-2026-0001", c.subtotal, c.grand_total, c.pdf_size)));
   }
 }
 

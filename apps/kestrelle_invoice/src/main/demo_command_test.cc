@@ -6,9 +6,10 @@
 #include "demo_test_support.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/commands.h"
-#include "main/console.h"
-#include "main/self_check.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
+#include "ops/self_check.h"
 #include "text_test_support.h"
 
 namespace {
@@ -21,7 +22,7 @@ const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h; };
 TEST(DemoCommand, RunsEveryCheckAndCloses) {
   GatewayEngine engine = make_gateway_engine();
   TextOut out;
-  const std::optional<CommandFailure> failure = run_demo_command(engine, kClock, out);
+  const std::optional<DemoFailure> failure = run_demo_command(engine, kClock, out);
   EXPECT_FALSE(failure);
   EXPECT_TRUE(BytesEqual(demo_full_script(), out.str()));
   EXPECT_EQ(engine.invoices_compiled, 1u);
@@ -58,13 +59,13 @@ TEST(DemoCommand, StopsAtTheFirstFailedCheck) {
     GatewayEngine engine = make_gateway_engine();
     c.change(engine);
     TextOut out;
-    const std::optional<CommandFailure> failure = run_demo_command(engine, kClock, out);
+    const std::optional<DemoFailure> failure = run_demo_command(engine, kClock, out);
     EXPECT_TRUE(BytesEqual(c.expected_out, out.str()));
     ASSERT_TRUE(failure);
     const auto* check = std::get_if<SelfCheckFailure>(&*failure);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->text, c.failure_text);
-    EXPECT_TRUE(check->location.starts_with("apps/kestrelle_invoice/src/main/demo_command.cc:"))
+    EXPECT_TRUE(check->location.starts_with("apps/kestrelle_invoice/src/ops/demo_operation.cc:"))
         << check->location;
   }
 }
@@ -73,13 +74,14 @@ TEST(DemoCommand, FailedCheckEndsTheRunWithItsReport) {
   GatewayEngine engine = make_gateway_engine();
   engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "demo"};
+  OpContext context{.engine = engine, .clock = kClock};
   TextOut out, err;
-  EXPECT_EQ(run_app(args, engine, out, err), kExitSelfCheckFailed);
+  EXPECT_EQ(run_app(invoice_program(), args, context, out, err), kExitSelfCheckFailed);
   EXPECT_TRUE(out.str().ends_with("Interstate: false | IGST: INR 0.00\n"));
   const std::string report = err.str();
   EXPECT_TRUE(
-      report.starts_with("Self-check failed at apps/kestrelle_invoice/src/main/"
-                         "demo_command.cc:"))
+      report.starts_with("Self-check failed at apps/kestrelle_invoice/src/ops/"
+                         "demo_operation.cc:"))
       << report;
   EXPECT_TRUE(report.ends_with(":\nassertion failed: split.is_interstate\n")) << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2);

@@ -7,8 +7,7 @@
 #include <span>
 #include <string>
 
-#include "main/cli_manual.h"
-#include "main/cli_table.h"
+#include "main/cli.h"
 
 namespace {
 
@@ -57,13 +56,13 @@ std::string italic(std::string_view text) {
   return out;
 }
 
-std::string short_flag(const OptionSpec& option) {
+std::string short_flag(const OptionRow& option) {
   std::string flag = "-";
   flag.push_back(option.short_name);
   return flag;
 }
 
-std::string long_flag(const OptionSpec& option) {
+std::string long_flag(const OptionRow& option) {
   std::string flag = "--";
   flag.append(option.long_name);
   return flag;
@@ -99,11 +98,50 @@ std::string fish_quote(std::string_view text) {
   return out;
 }
 
-std::string all_command_names() {
+// The options of a command that the command line takes, named ones first
+// in the row's order, as the synopsis and the completions list them.
+std::vector<const OptionRow*> named_options(const OperationRow& command) {
+  std::vector<const OptionRow*> options;
+  for (const OptionRow& option : command.options) {
+    if (on_command_line(option) && !option.long_name.empty()) options.push_back(&option);
+  }
+  return options;
+}
+
+std::vector<const OptionRow*> positionals(const OperationRow& command) {
+  std::vector<const OptionRow*> options;
+  for (const OptionRow& option : command.options) {
+    if (on_command_line(option) && option.long_name.empty()) options.push_back(&option);
+  }
+  return options;
+}
+
+bool takes_value(const OptionRow& option) { return option.kind != ValueKind::kFlag; }
+
+std::string all_command_names(const Program& program) {
   std::string names;
-  for (const CommandSpec& command : cli_commands()) names.append(command.name).append(" ");
+  for (const OperationRow* command : command_rows(program)) {
+    names.append(command->command).append(" ");
+  }
   names.append("help");
   return names;
+}
+
+// The program's name as shell function names spell it: kestrelle_invoice.
+std::string function_name(const Program& program) {
+  std::string name(program.name);
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
 }
 
 // zsh's _arguments ends an option's explanation at the first "]" and its
@@ -117,89 +155,178 @@ std::string zsh_escape(std::string_view text, char special) {
   return out;
 }
 
-std::string default_description(const OptionSpec& option) {
+std::string default_description(const OptionRow& option) {
   std::string text(option.value_name);
-  text.append(", default ").append(option.default_text);
+  if (!option.default_text.empty()) text.append(", default ").append(option.default_text);
   return text;
 }
 
 }  // namespace
 
-std::vector<std::string> example_command_lines() {
+std::vector<std::string> example_command_lines(const Program& program) {
   std::vector<std::string> lines;
-  for (const CommandSpec& command : cli_commands()) {
-    std::string line(kProgramName);
-    line.append(" ").append(command.name);
-    const ManualExample* example = manual_example(command.name);
-    if (example != nullptr && !example->arguments.empty()) {
-      line.append(" ").append(example->arguments);
-    }
+  for (const OperationRow* command : command_rows(program)) {
+    std::string line(program.name);
+    line.append(" ").append(command->command);
+    if (!command->example_arguments.empty()) line.append(" ").append(command->example_arguments);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
-std::vector<DocBlock> man_page_blocks(std::string_view version, std::string_view date) {
-  std::string title = ".TH KESTRELLE\\-INVOICE 1 ";
-  title.append(date).append(" \"").append(roff_literal(kProgramName)).append(" ");
+namespace {
+
+std::string title_line(std::string_view page, std::string_view package, std::string_view version,
+                       std::string_view date) {
+  std::string title = ".TH ";
+  title.append(roff_literal(upper(page))).append(" 1 ");
+  title.append(date).append(" \"").append(roff_literal(package)).append(" ");
   title.append(roff_literal(version)).append("\" \"User Commands\"");
+  return title;
+}
+
+// How an option shows in the synopsis and the list of options: "-a, --amount
+// AMOUNT", "--json", "FILE...".
+std::string option_heading(const OptionRow& option) {
+  if (option.long_name.empty()) {
+    std::string heading = italic(option.value_name);
+    if (option.repeated) heading.append("...");
+    return heading;
+  }
+  std::string heading;
+  if (option.short_name != 0) heading.append(bold(short_flag(option))).append(", ");
+  heading.append(bold(long_flag(option)));
+  if (takes_value(option)) heading.append(" ").append(italic(option.value_name));
+  return heading;
+}
+
+}  // namespace
+
+std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view version,
+                                      std::string_view date) {
+  const std::string title = title_line(program.name, program.name, version, date);
 
   // .SY and .OP keep each bracketed option on one line when a synopsis wraps.
   std::string synopsis;
-  for (const CommandSpec& command : cli_commands()) {
-    synopsis.append(".SY ").append(roff_literal(kProgramName)).append("\n");
-    synopsis.append(".B ").append(roff_literal(command.name)).append("\n");
-    for (const OptionSpec& option : command.options) {
-      synopsis.append(".OP ").append(roff_literal(short_flag(option))).append(" ");
-      synopsis.append(roff_literal(option.value_name)).append("\n");
+  for (const OperationRow* command : command_rows(program)) {
+    synopsis.append(".SY ").append(roff_literal(program.name)).append("\n");
+    synopsis.append(".B ").append(roff_literal(command->command)).append("\n");
+    for (const OptionRow* option : named_options(*command)) {
+      const std::string flag = option->short_name != 0 ? short_flag(*option) : long_flag(*option);
+      synopsis.append(".OP ").append(roff_literal(flag));
+      if (takes_value(*option)) synopsis.append(" ").append(roff_literal(option->value_name));
+      synopsis.append("\n");
+    }
+    for (const OptionRow* option : positionals(*command)) {
+      synopsis.append(option->required ? ".I " : ".RI [ ");
+      synopsis.append(roff_literal(option->value_name));
+      if (!option->required) synopsis.append(" ]");
+      if (option->repeated) synopsis.append(" ...");
+      synopsis.append("\n");
     }
     synopsis.append(".YS\n");
   }
 
   std::string commands;
-  for (const CommandSpec& command : cli_commands()) {
-    commands.append(".TP\n").append(bold(command.name)).append("\n");
-    commands.append(roff_text(command.about)).append(".\n");
-    commands.append(".IP\n").append(command_manual(command.name)).append("\n");
-    if (command.options.empty()) {
+  for (const OperationRow* command : command_rows(program)) {
+    commands.append(".TP\n").append(bold(command->command)).append("\n");
+    commands.append(roff_text(command->about)).append(".\n");
+    commands.append(".IP\n").append(command->manual).append("\n");
+    std::vector<const OptionRow*> options = positionals(*command);
+    const std::vector<const OptionRow*> named = named_options(*command);
+    options.insert(options.end(), named.begin(), named.end());
+    if (options.empty()) {
       commands.append("It takes no options besides ").append(bold("-h")).append(", ");
       commands.append(bold("--help")).append(".\n");
       continue;
     }
     commands.append(".RS\n");
-    for (const OptionSpec& option : command.options) {
-      commands.append(".TP\n").append(bold(short_flag(option))).append(", ");
-      commands.append(bold(long_flag(option))).append(" ").append(italic(option.value_name));
-      commands.append("\n").append(option_manual(command.name, option.long_name)).append("\n");
-      commands.append("Default: ").append(bold(option.default_text)).append(".\n");
+    for (const OptionRow* option : options) {
+      commands.append(".TP\n").append(option_heading(*option)).append("\n");
+      commands.append(option->manual).append("\n");
+      if (!option->default_text.empty() && takes_value(*option)) {
+        commands.append("Default: ").append(bold(option->default_text)).append(".\n");
+      }
     }
     commands.append(".RE\n");
   }
 
   std::string exit_statuses;
-  for (const ManualExitStatus& status : manual_exit_statuses()) {
+  for (const ExitStatusRow& status : program.exit_statuses) {
     exit_statuses.append(".TP\n").append(bold(std::to_string(status.code))).append("\n");
     exit_statuses.append(status.meaning).append("\n");
   }
 
   std::string examples;
-  const std::vector<std::string> lines = example_command_lines();
+  const std::vector<std::string> lines = example_command_lines(program);
+  const std::vector<const OperationRow*> rows = command_rows(program);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const ManualExample* example = manual_example(cli_commands()[k].name);
     examples.append(".PP\n.EX\n").append(roff_literal(lines[k])).append("\n.EE\n");
-    if (example != nullptr) {
-      examples.append(".RS 4\n").append(example->explanation).append("\n.RE\n");
-    }
+    examples.append(".RS 4\n").append(rows[k]->example_explanation).append("\n.RE\n");
   }
 
   return {
       {"title", title},
       {"synopsis", synopsis},
-      {"program-about", roff_text(kProgramAbout)},
+      {"program-about", roff_text(program.about)},
       {"commands", commands},
       {"help-about", roff_text(kHelpCommandAbout) + "."},
       {"exit-statuses", exit_statuses},
       {"examples", examples},
+  };
+}
+
+namespace {
+
+std::string_view json_type(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kNumber:
+      return "number";
+    case ValueKind::kFlag:
+      return "boolean";
+    case ValueKind::kJson:
+      return "object";
+    case ValueKind::kText:
+      break;
+  }
+  return "string";
+}
+
+}  // namespace
+
+std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
+                                              const GatewayEngine& engine, std::string_view version,
+                                              std::string_view date) {
+  std::string tools;
+  for (const Program* program : programs) {
+    for (const OperationRow& row : program->operations) {
+      if (row.tool.empty()) continue;
+      tools.append(".TP\n").append(bold(row.tool)).append("\n");
+      tools.append(roff_text(row.title)).append(".\n");
+      const std::string description =
+          row.describe_tool != nullptr ? row.describe_tool(engine) : std::string(row.description);
+      tools.append(roff_text(description)).append("\n");
+      bool any = false;
+      for (const OptionRow& option : row.options) {
+        if (option.reach == OptionReach::kCommandLine) continue;
+        if (!any) tools.append(".RS\n");
+        any = true;
+        tools.append(".TP\n").append(italic(option.id)).append(" (");
+        tools.append(json_type(option.kind));
+        if (option.required) {
+          tools.append(", required");
+        } else if (!option.default_text.empty()) {
+          tools.append(", default ").append(roff_literal(option.default_text));
+        }
+        tools.append(")\n").append(roff_text(option.description)).append(".\n");
+      }
+      if (any) tools.append(".RE\n");
+    }
+  }
+  return {
+      {"title", title_line(std::string(programs.front()->name) + "-mcp", programs.front()->name,
+                           version, date)},
+      {"tools", tools},
   };
 }
 
@@ -257,16 +384,17 @@ FilledTemplate fill_template(std::string_view text, const std::vector<DocBlock>&
   return filled;
 }
 
-std::vector<DocBlock> bash_completion_blocks() {
+std::vector<DocBlock> bash_completion_blocks(const Program& program) {
   std::string option_arms;
-  for (const CommandSpec& command : cli_commands()) {
-    option_arms.append(shell_quote(command.name)).append(")");
-    if (!command.options.empty()) {
+  for (const OperationRow* command : command_rows(program)) {
+    option_arms.append(shell_quote(command->command)).append(")");
+    const std::vector<const OptionRow*> options = named_options(*command);
+    if (!options.empty()) {
       option_arms.append(" pairs=(");
-      for (std::size_t k = 0; k < command.options.size(); ++k) {
-        const OptionSpec& option = command.options[k];
+      for (std::size_t k = 0; k < options.size(); ++k) {
+        const OptionRow& option = *options[k];
         if (k > 0) option_arms.append(" ");
-        std::string pair = short_flag(option);
+        std::string pair = option.short_name != 0 ? short_flag(option) : long_flag(option);
         pair.append(" ").append(long_flag(option));
         option_arms.append(shell_quote(pair));
       }
@@ -275,35 +403,48 @@ std::vector<DocBlock> bash_completion_blocks() {
     option_arms.append(" ;;\n");
   }
   return {
-      {"command-names", "local commands=" + shell_quote(all_command_names())},
+      {"command-names", "local commands=" + shell_quote(all_command_names(program))},
       {"command-options", option_arms},
   };
 }
 
-std::vector<DocBlock> zsh_completion_blocks() {
+std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
   std::string list;
-  for (const CommandSpec& command : cli_commands()) {
-    std::string item = zsh_escape(command.name, ':');
-    item.append(":").append(command.about);
+  for (const OperationRow* command : command_rows(program)) {
+    std::string item = zsh_escape(command->command, ':');
+    item.append(":").append(command->about);
     list.append(shell_quote(item)).append("\n");
   }
   list.append(shell_quote("help:" + std::string(kHelpCommandAbout))).append("\n");
 
   std::string arms;
-  for (const CommandSpec& command : cli_commands()) {
-    arms.append(shell_quote(command.name)).append(")\n");
+  for (const OperationRow* command : command_rows(program)) {
+    arms.append(shell_quote(command->command)).append(")\n");
     arms.append("  _arguments \\\n");
-    for (const OptionSpec& option : command.options) {
+    for (const OptionRow* option : named_options(*command)) {
       // "-i+" takes the value attached or as the next word, "--name=" after
       // "=" or as the next word, as the parser does.
+      const bool value = takes_value(*option);
       std::string exclusions = "(";
-      exclusions.append(short_flag(option)).append(" ").append(long_flag(option)).append(")");
+      if (option->short_name != 0) exclusions.append(short_flag(*option)).append(" ");
+      exclusions.append(long_flag(*option)).append(")");
       std::string tail = "[";
-      tail.append(zsh_escape(default_description(option), ']')).append("]:");
-      tail.append(zsh_escape(option.value_name, ':')).append(": ");
-      arms.append("    ").append(shell_quote(exclusions)).append("{");
-      arms.append(short_flag(option)).append("+,").append(long_flag(option)).append("=}");
+      tail.append(zsh_escape(value ? default_description(*option) : std::string(option->id), ']'))
+          .append("]");
+      if (value) tail.append(":").append(zsh_escape(option->value_name, ':')).append(": ");
+      arms.append("    ").append(shell_quote(exclusions));
+      if (option->short_name != 0) {
+        arms.append("{").append(short_flag(*option)).append(value ? "+," : ",");
+        arms.append(long_flag(*option)).append(value ? "=}" : "}");
+      } else {
+        arms.append(long_flag(*option)).append(value ? "=" : "");
+      }
       arms.append(shell_quote(tail)).append(" \\\n");
+    }
+    for (const OptionRow* option : positionals(*command)) {
+      arms.append("    ").append(shell_quote(std::string(option->repeated ? "*" : "") + ":" +
+                                             zsh_escape(option->value_name, ':') + ":_files"));
+      arms.append(" \\\n");
     }
     arms.append("    '(- *)'{-h,--help}'[Print help]' && ret=0\n");
     arms.append("  ;;\n");
@@ -311,40 +452,53 @@ std::vector<DocBlock> zsh_completion_blocks() {
   return {{"command-list", list}, {"command-arguments", arms}};
 }
 
-std::vector<DocBlock> fish_completion_blocks() {
-  constexpr std::string_view kComplete = "complete -c kestrelle-invoice";
+std::vector<DocBlock> fish_completion_blocks(const Program& program) {
+  const std::string complete = "complete -c " + std::string(program.name);
+  const std::string function = "__" + function_name(program);
   std::string list;
-  for (const CommandSpec& command : cli_commands()) {
-    list.append(kComplete).append(" -n '__kestrelle_invoice_command_is' -a ");
-    list.append(fish_quote(command.name)).append(" -d ").append(fish_quote(command.about));
+  for (const OperationRow* command : command_rows(program)) {
+    list.append(complete).append(" -n '").append(function).append("_command_is' -a ");
+    list.append(fish_quote(command->command)).append(" -d ").append(fish_quote(command->about));
     list.append("\n");
   }
-  list.append(kComplete).append(" -n '__kestrelle_invoice_command_is' -a help -d ");
+  list.append(complete).append(" -n '").append(function).append("_command_is' -a help -d ");
   list.append(fish_quote(kHelpCommandAbout)).append("\n");
 
   std::string options;
-  for (const CommandSpec& command : cli_commands()) {
+  for (const OperationRow* command : command_rows(program)) {
     options.append("\n");
-    std::string condition = "__kestrelle_invoice_command_is ";
-    condition.append(command.name);
-    for (const OptionSpec& option : command.options) {
+    std::string condition = function + "_command_is ";
+    condition.append(command->command);
+    for (const OptionRow* option : named_options(*command)) {
       std::string full_condition = condition;
-      full_condition.append("; and __kestrelle_invoice_lacks ");
-      full_condition.push_back(option.short_name);
-      full_condition.append(" ").append(option.long_name);
-      options.append(kComplete).append(" -n ").append(fish_quote(full_condition));
-      options.append(" -s ").push_back(option.short_name);
-      options.append(" -l ").append(option.long_name).append(" -x -d ");
-      options.append(fish_quote(default_description(option))).append("\n");
+      full_condition.append("; and ").append(function).append("_lacks ");
+      if (option->short_name != 0) {
+        full_condition.push_back(option->short_name);
+      } else {
+        full_condition.append("''");
+      }
+      full_condition.append(" ").append(option->long_name);
+      options.append(complete).append(" -n ").append(fish_quote(full_condition));
+      if (option->short_name != 0) options.append(" -s ").push_back(option->short_name);
+      options.append(" -l ").append(option->long_name);
+      if (takes_value(*option)) {
+        options.append(" -x -d ").append(fish_quote(default_description(*option)));
+      } else {
+        options.append(" -d ").append(fish_quote(option->id));
+      }
+      options.append("\n");
     }
-    options.append(kComplete).append(" -n ").append(fish_quote(condition));
+    if (!positionals(*command).empty()) {
+      options.append(complete).append(" -n ").append(fish_quote(condition)).append(" -F\n");
+    }
+    options.append(complete).append(" -n ").append(fish_quote(condition));
     options.append(" -s h -l help -d 'Print help'\n");
   }
 
-  std::string help_arguments(kComplete);
-  help_arguments.append(
-      " -n '__kestrelle_invoice_command_is help; and test (count (commandline -opc)) -eq 2' -a ");
-  help_arguments.append(fish_quote(all_command_names()));
+  std::string help_arguments(complete);
+  help_arguments.append(" -n '").append(function).append(
+      "_command_is help; and test (count (commandline -opc)) -eq 2' -a ");
+  help_arguments.append(fish_quote(all_command_names(program)));
   return {{"command-list", list}, {"command-options", options}, {"help-arguments", help_arguments}};
 }
 

@@ -1,7 +1,7 @@
-// Writes the manual page and the shell completion scripts into a folder, as
+// Writes the manual pages and the shell completion scripts into a folder, as
 // a build step:
 //   kestrelle-docgen TEMPLATE_DIR OUTPUT_DIR VERSION SOURCE_DATE_EPOCH_FILE
-// The last names a file that holds the time the manual page is dated with,
+// The last names a file that holds the time the manual pages are dated with,
 // in seconds since 1970.
 
 #include <cerrno>
@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "main/cli_manual.h"
-#include "main/cli_table.h"
 #include "main/docgen.h"
+#include "ops/invoice_program.h"
 
 namespace {
 
@@ -62,10 +61,14 @@ int main(int argc, char** argv) {
   }
   const std::string templates = argv[1];
   const std::string dir = argv[2];
-  // A command or option the manual does not explain stops the build.
-  const std::vector<std::string> gaps = manual_gaps(cli_commands());
+  // A command or option the manual does not explain, or a tool argument a
+  // model would get no description of, stops the build.
+  const Program& program = invoice_program();
+  std::vector<std::string> gaps = manual_gaps(program);
+  const std::vector<std::string> tool = tool_gaps(program);
+  gaps.insert(gaps.end(), tool.begin(), tool.end());
   for (const std::string& gap : gaps) {
-    std::cerr << "kestrelle-docgen: main/cli_manual.cc has " << gap << '\n';
+    std::cerr << "kestrelle-docgen: the rows of " << program.name << " have " << gap << '\n';
   }
   std::string epoch_text;
   if (!gaps.empty() || !read_file(argv[4], epoch_text)) return 1;
@@ -76,13 +79,19 @@ int main(int argc, char** argv) {
     std::cerr << "kestrelle-docgen: " << argv[4] << " holds no number of seconds\n";
     return 1;
   }
-  const bool ok = render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
-                         man_page_blocks(argv[3], date_of_epoch(epoch))) &&
-                  render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
-                         bash_completion_blocks()) &&
-                  render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",
-                         zsh_completion_blocks()) &&
-                  render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
-                         fish_completion_blocks());
+  const std::string date = date_of_epoch(epoch);
+  const Program* const served[] = {&program};
+  const GatewayEngine engine = make_gateway_engine();
+  const bool ok =
+      render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
+             man_page_blocks(program, argv[3], date)) &&
+      render(templates + "/kestrelle-invoice-mcp.1.in", dir + "/kestrelle-invoice-mcp.1",
+             tool_server_page_blocks(served, engine, argv[3], date)) &&
+      render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
+             bash_completion_blocks(program)) &&
+      render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",
+             zsh_completion_blocks(program)) &&
+      render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
+             fish_completion_blocks(program));
   return ok ? 0 : 1;
 }

@@ -7,8 +7,8 @@
 #include "einvoice_test_support.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
 #include "text_test_support.h"
 
 namespace {
@@ -116,11 +116,10 @@ TEST(EinvoiceCommand, TotalsAtTheEdgesOfTheDoubleRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
-    const AppRun run = run_in_process({"einvoice", "--total=" + c.total});
-    EXPECT_EQ(0, run.exit_status);
-    EXPECT_EQ("", run.err);
-    EXPECT_TRUE(BytesEqual(einvoice_report("INV-2026-0001", c.ack_no, kDefaultIrn, kDefaultQrShown),
-                           without_timestamp(run.out)));
+    EXPECT_TRUE(
+        RunsQuietlyTo({"einvoice", "--total=" + c.total},
+                      einvoice_report("INV-2026-0001", c.ack_no, kDefaultIrn, kDefaultQrShown),
+                      without_timestamp));
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "app_run.h"
 #include "lib/hsn_directory.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
 #include "text_test_support.h"
 
 namespace {
@@ -108,10 +108,7 @@ TEST(HsnCommand, CommandLinesSearchTheDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(describe_args(c.args));
-    const AppRun run = run_in_process(c.args);
-    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
-    EXPECT_EQ("", run.err);
-    EXPECT_EQ(0, run.exit_status);
+    EXPECT_TRUE(RunsQuietlyTo(c.args, c.expected_out));
   }
 
   const AppRun all = run_in_process({"hsn", "-q", ""});

@@ -8,7 +8,8 @@
 
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/console.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   GatewayEngine engine = make_gateway_engine();
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
   std::vector<std::string_view> args(argv, argv + argc);
 
   // The reports are collected whole and written afterwards, standard output
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
   report = &out;
   // The longest report (the demonstration) fits without regrowing.
   out.reserve(2048);
-  int status = run_app(args, engine, out, err);
+  int status = run_app(invoice_program(), args, context, out, err);
   // A run that already failed has said why; only a run that would have
   // succeeded is turned into an output error.
   const int error = write_all(STDOUT_FILENO, out.str());

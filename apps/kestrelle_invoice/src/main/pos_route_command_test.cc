@@ -7,8 +7,9 @@
 #include "app_run.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
-#include "main/commands.h"
-#include "main/console.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/invoice_program.h"
 #include "text_test_support.h"
 
 namespace {
@@ -22,6 +23,18 @@ std::string header(std::string_view buyer_state) {
   return text;
 }
 
+// The report after the header: the route and the three taxes with their
+// total, as printed after "INR ".
+std::string split_report(std::string_view route, std::string_view igst,
+                         std::string_view cgst_and_sgst, std::string_view total) {
+  std::string text = " Interstate Route : ";
+  text.append(route).append("\n IGST Amount  : INR ").append(igst);
+  text.append("\n CGST Amount  : INR ").append(cgst_and_sgst);
+  text.append("\n SGST Amount  : INR ").append(cgst_and_sgst);
+  text.append("\n Total GST    : INR ").append(total).append("\n");
+  return text;
+}
+
 TEST(PosRouteCommand, ReportsTheSplit) {
   struct Case {
     std::string expected_body;
@@ -30,31 +43,13 @@ TEST(PosRouteCommand, ReportsTheSplit) {
     double gst_rate;
   };
   const Case cases[] = {
-      {join_lines({" Interstate Route : INTERSTATE IGST", " IGST Amount  : INR 18000.00",
-                   " CGST Amount  : INR 0.00", " SGST Amount  : INR 0.00",
-                   " Total GST    : INR 18000.00"}),
-       "27", 100000, 18},
-      {join_lines({" Interstate Route : INTRASTATE CGST+SGST", " IGST Amount  : INR 0.00",
-                   " CGST Amount  : INR 9000.00", " SGST Amount  : INR 9000.00",
-                   " Total GST    : INR 18000.00"}),
-       "07", 100000, 18},
+      {split_report("INTERSTATE IGST", "18000.00", "0.00", "18000.00"), "27", 100000, 18},
+      {split_report("INTRASTATE CGST+SGST", "0.00", "9000.00", "18000.00"), "07", 100000, 18},
       // The header keeps the blanks the router trims away.
-      {join_lines({" Interstate Route : INTRASTATE CGST+SGST", " IGST Amount  : INR 0.00",
-                   " CGST Amount  : INR 0.11", " SGST Amount  : INR 0.11",
-                   " Total GST    : INR 0.22"}),
-       " 07\u00A0", 1.25, 18},
-      {join_lines({" Interstate Route : INTERSTATE IGST", " IGST Amount  : INR 0.23",
-                   " CGST Amount  : INR 0.00", " SGST Amount  : INR 0.00",
-                   " Total GST    : INR 0.23"}),
-       "", 1.25, 18},
-      {join_lines({" Interstate Route : INTERSTATE IGST", " IGST Amount  : INR -0.45",
-                   " CGST Amount  : INR 0.00", " SGST Amount  : INR 0.00",
-                   " Total GST    : INR -0.45"}),
-       "Delhi", -2.5, 18},
-      {join_lines({" Interstate Route : INTERSTATE IGST", " IGST Amount  : INR inf",
-                   " CGST Amount  : INR 0.00", " SGST Amount  : INR 0.00",
-                   " Total GST    : INR inf"}),
-       "7", 1e308, 18},
+      {split_report("INTRASTATE CGST+SGST", "0.00", "0.11", "0.22"), " 07\u00A0", 1.25, 18},
+      {split_report("INTERSTATE IGST", "0.23", "0.00", "0.23"), "", 1.25, 18},
+      {split_report("INTERSTATE IGST", "-0.45", "0.00", "-0.45"), "Delhi", -2.5, 18},
+      {split_report("INTERSTATE IGST", "inf", "0.00", "inf"), "7", 1e308, 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.buyer_state)));
@@ -70,26 +65,14 @@ TEST(PosRouteCommand, SellerIsTheEnginesSupplier) {
   GatewayEngine engine = make_gateway_engine();
   engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "pos-route"};
+  const UtcClock clock = system_utc_now;
+  OpContext context{.engine = engine, .clock = clock};
   TextOut out, err;
-  EXPECT_EQ(kExitSuccess, run_app(args, engine, out, err));
-  EXPECT_TRUE(BytesEqual(
-      header("27") + join_lines({" Interstate Route : INTRASTATE CGST+SGST",
-                                 " IGST Amount  : INR 0.00", " CGST Amount  : INR 9000.00",
-                                 " SGST Amount  : INR 9000.00", " Total GST    : INR 18000.00"}),
-      out.str()));
+  EXPECT_EQ(kExitSuccess, run_app(invoice_program(), args, context, out, err));
+  EXPECT_TRUE(
+      BytesEqual(header("27") + split_report("INTRASTATE CGST+SGST", "0.00", "9000.00", "18000.00"),
+                 out.str()));
   EXPECT_EQ("", err.str());
-}
-
-// The report after the header: the route and the three taxes with their
-// total, as printed after "INR ".
-std::string split_report(std::string_view route, std::string_view igst,
-                         std::string_view cgst_and_sgst, std::string_view total) {
-  std::string text = " Interstate Route : ";
-  text.append(route).append("\n IGST Amount  : INR ").append(igst);
-  text.append("\n CGST Amount  : INR ").append(cgst_and_sgst);
-  text.append("\n SGST Amount  : INR ").append(cgst_and_sgst);
-  text.append("\n Total GST    : INR ").append(total).append("\n");
-  return text;
 }
 
 // Command lines through to the report: the defaults route 100000 at 18 % to
@@ -117,10 +100,7 @@ TEST(PosRouteCommand, RoutesTheCommandLinesValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(describe_args(c.args));
-    const AppRun run = run_in_process(c.args);
-    EXPECT_TRUE(BytesEqual(c.expected_out, run.out));
-    EXPECT_EQ("", run.err);
-    EXPECT_EQ(0, run.exit_status);
+    EXPECT_TRUE(RunsQuietlyTo(c.args, c.expected_out));
   }
 }
 
@@ -160,10 +140,7 @@ TEST(PosRouteCommand, ValuesAtTheEdgesOfTheDoubleRange) {
         const std::vector<std::string> args = {"pos-route", std::string(option) + c.value, "-b",
                                                buyer};
         SCOPED_TRACE(describe_args(args));
-        const AppRun run = run_in_process(args);
-        EXPECT_EQ(0, run.exit_status);
-        EXPECT_EQ("", run.err);
-        EXPECT_TRUE(BytesEqual(expected, run.out));
+        EXPECT_TRUE(RunsQuietlyTo(args, expected));
       }
     }
   }

@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "main/console.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
+#include "ops/console.h"
 
 int main() {
   // A host that goes away, or an output file that reaches its size limit,

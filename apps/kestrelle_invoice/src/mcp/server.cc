@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "mcp/base64.h"
-#include "mcp/json_writer.h"
 #include "mcp/message_limits.h"
+#include "ops/json_writer.h"
 #include "text/unicode_text.h"
 
 namespace {
@@ -19,11 +19,6 @@ constexpr std::string_view kInstructions =
     "Offline Indian GST invoicing tools: compile tax invoices as PDF, compute e-invoice "
     "acknowledgements locally, search HSN/SAC codes, split GST by place of supply and work out "
     "Section 194Q TDS, all in rupees and without any network access.";
-
-// The tool listing, written once a session.
-std::string to_text(const OrderedJson& value) {
-  return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-}
 
 // `id` is the request's own id, already written as JSON ("null" when the
 // request had none that could be read).
@@ -156,25 +151,25 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
   }
   ToolOutput output = tool->run({session.engine, session.clock}, std::get<ToolArguments>(checked));
   if (!output.error.empty()) {
-    append_result(out, id, tool_error_result(output.report + "Error: " + output.error + "\n"));
+    append_result(out, id, tool_error_result(output.report + output.error));
     return;
   }
 
   std::string result;
   JsonWriter json(result);
   begin_tool_result(json, output.report);
-  if (!output.pdf.empty()) {
+  if (output.document) {
     json.begin_object()
         .key("type")
         .string("resource")
         .key("resource")
         .begin_object()
         .key("uri")
-        .string("kestrelle-invoice:invoice.pdf")
+        .string(output.document->uri)
         .key("mimeType")
-        .string("application/pdf")
+        .string(output.document->mime_type)
         .key("blob")
-        .string(base64_encode(output.pdf))
+        .string(base64_encode(output.document->bytes))
         .end_object()
         .end_object();
   }
@@ -210,7 +205,7 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     return;
   }
   if (method == "tools/list") {
-    if (session.tools_list.empty()) session.tools_list = to_text(list_tools(session.tools));
+    if (session.tools_list.empty()) session.tools_list = list_tools(session.tools);
     append_result(out, id, session.tools_list);
   } else {
     call_tool(session, id, params, out);

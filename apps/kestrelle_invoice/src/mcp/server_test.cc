@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "main/commands.h"
-#include "main/console.h"
-#include "main/reports.h"
 #include "mcp/message_limits.h"
+#include "ops/commands.h"
+#include "ops/console.h"
+#include "ops/reports.h"
+#include "ops/samples.h"
+#include "row_test_support.h"
 #include "text_test_support.h"
 
 namespace {
@@ -243,12 +245,12 @@ TEST(McpServer, CountsNestingOutsideStringsOnly) {
   for (const Case& c : cases) EXPECT_EQ(c.deeper, nests_deeper_than(c.text, 64)) << c.text;
 }
 
-TEST(McpServer, ListsTheSixToolsWithTheCommandLinesArgumentsAndDefaults) {
+TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
   McpSession session = make_mcp_session(kClock);
   converse(session, {kInitialize});
   const Json listed = answer(session, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
   const Json& tools = listed["result"]["tools"];
-  ASSERT_EQ(tools.size(), 6u);
+  ASSERT_EQ(tools.size(), tool_names_of_rows().size());
 
   struct Expected {
     std::string_view name;
@@ -270,8 +272,13 @@ TEST(McpServer, ListsTheSixToolsWithTheCommandLinesArgumentsAndDefaults) {
        R"(["purchase_value","prior_purchases"])"},
   };
   for (std::size_t i = 0; i < tools.size(); ++i) {
-    const Json& tool = tools[i];
-    EXPECT_EQ(tool["name"], expected[i].name);
+    EXPECT_EQ(tools[i]["name"], tool_names_of_rows()[i]);
+  }
+  for (const Expected& e : expected) {
+    const Json* found = nullptr;
+    for (const Json& tool : tools) found = tool["name"] == e.name ? &tool : found;
+    ASSERT_NE(nullptr, found) << e.name;
+    const Json& tool = *found;
     EXPECT_TRUE(tool["title"].is_string() && tool["description"].is_string());
     EXPECT_EQ(tool["inputSchema"]["type"], "object");
     EXPECT_EQ(tool["outputSchema"]["type"], "object");
@@ -281,7 +288,7 @@ TEST(McpServer, ListsTheSixToolsWithTheCommandLinesArgumentsAndDefaults) {
     for (auto& property : properties) property.erase("description");
     std::string shape = properties.dump();
     if (tool["inputSchema"].contains("required")) shape += tool["inputSchema"]["required"].dump();
-    EXPECT_EQ(shape, expected[i].properties) << expected[i].name;
+    EXPECT_EQ(shape, e.properties) << e.name;
   }
   EXPECT_NE(tools[2]["description"].get<std::string>().find(
                 "Nothing is sent to or registered with any government portal"),

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/app.h"
 #include "mcp/message_limits.h"
+#include "ops/exit_status.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/console.h"
 #include "mcp/server.h"
+#include "ops/console.h"
 
 // The MCP stdio transport: newline-delimited JSON-RPC messages read from
 // `in_fd`, answers written to `out_fd` in whole lines.

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
-#include "main/console.h"
 #include "mcp/message_limits.h"
+#include "ops/console.h"
 
 // These cases run whole inputs through the transport as the server reads
 // them; in the sanitizer build they are the checks for overlong lines, deep

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,43 +11,25 @@
 
 #include "invoice/eway_einvoice_portal_pusher.h"
 #include "lib/gateway_engine.h"
+#include "ops/operation.h"
 
-// The six tools the server offers an assistant host. Five are the commands
-// of the command line, with the command's options as arguments (same names
-// in snake_case, same types and defaults); `calculate_tds` has no command and
-// keeps its two required arguments here.
+// The tools the server offers an assistant host: the operation rows that
+// name a tool (ops/operation.h), with the row's options as arguments (the
+// option's id as the name, its kind and its default) and the row's run
+// behind them, the same that runs the matching command.
 
-// Everything the server writes keeps its members in the order they were
-// added; requests are read into the ordinary sorted kind, which takes any
-// number of members in a line without slowing down.
-using OrderedJson = nlohmann::ordered_json;
+// The arguments of one call once checked: a value for every option of the
+// row, given or defaulted.
+using ToolArguments = OpValues;
 
-enum class ArgumentType { kString, kNumber };
-
-struct ToolArgument {
-  std::string name;
-  ArgumentType type = ArgumentType::kString;
-  std::string description;
-  bool required = false;
-  std::string default_text;  // what an omitted optional argument reads as
-};
-
-// The arguments of one call once checked: every argument the tool takes,
-// given or defaulted, in the tool's order.
-struct ArgumentValue {
-  std::string_view name;
-  std::string text;     // a string argument
-  double number = 0.0;  // a number argument
-};
-using ToolArguments = std::vector<ArgumentValue>;
-
-// What one call produced: the text the matching command prints and the
-// result record as a JSON object. An engine failure leaves `error` set and
-// the record empty.
+// What one call produced: the report the matching command prints, the
+// record as a JSON object and any document. A failed operation leaves
+// `error` set (whole lines, which end the report the host reads) and the
+// record empty.
 struct ToolOutput {
   std::string report;
   std::string structured;
-  std::vector<std::uint8_t> pdf;  // compile_invoice's document
+  std::optional<OpDocument> document;
   std::string error;
 };
 
@@ -59,23 +41,23 @@ struct ToolContext {
 };
 
 struct Tool {
+  const OperationRow* row = nullptr;
   std::string_view name;
-  std::string_view title;
-  std::string description;
-  std::vector<ToolArgument> arguments;
-  // Built only when a host lists the tools, so that start-up does not pay
-  // for schemas a host may never ask for.
-  OrderedJson (*output_schema)();
-  ToolOutput (*run)(ToolContext context, const ToolArguments& arguments);
+  std::string description;  // described for the session's engine
+
+  ToolOutput run(ToolContext context, const ToolArguments& arguments) const;
 };
 
-// The tools, described for `engine` (the TDS threshold comes from it).
+// The tools of `programs`' rows, in their order, described for `engine`
+// (the supplier's state and the TDS threshold come from it).
+std::vector<Tool> make_tools(std::span<const Program* const> programs, const GatewayEngine& engine);
+// The tools of kestrelle-invoice.
 std::vector<Tool> make_tools(const GatewayEngine& engine);
 
 const Tool* find_tool(std::span<const Tool> tools, std::string_view name);
 
-// The `tools/list` result for `tools`.
-OrderedJson list_tools(std::span<const Tool> tools);
+// The `tools/list` result for `tools`, as JSON text.
+std::string list_tools(std::span<const Tool> tools);
 
 // Checks a call's `arguments` object against the tool: each unknown
 // argument, missing required argument and argument of the wrong JSON type

@@ -13,7 +13,7 @@
 
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
-#include "main/console.h"
+#include "ops/console.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -65,7 +65,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.deepEqual(await client.ping(), {});
   });
 
-  it("lists the six announced tools, read-only and closed-world", async () => {
+  it("lists the announced tools, read-only and closed-world", async () => {
     const { tools } = await client.listTools();
     const announced = JSON.parse(cli("mcp")).result.tools;
     assert.deepEqual(tools.map((tool) => tool.name).sort(), [...announced].sort());
