@@ -35,6 +35,11 @@ std::string check_float_value(std::string_view input);
 // written.
 std::string check_mcp_session(std::string_view input);
 
+// The input as one e-invoice document: it is read only when it is JSON, an
+// unread one says why at "$", and a read one, priced and written, reads back
+// as JSON (without an error when it had none).
+std::string check_einvoice_document(std::string_view input);
+
 // For the libFuzzer entry points: a broken property is a crash, so that the
 // input is kept and minimised.
 inline int crash_on_problem(const std::string& problem) {

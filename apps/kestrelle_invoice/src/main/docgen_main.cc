@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main/docgen.h"
+#include "ops/einvoice_program.h"
 #include "ops/invoice_program.h"
 
 namespace {
@@ -64,14 +65,19 @@ int main(int argc, char** argv) {
   // A command or option the manual does not explain, or a tool argument a
   // model would get no description of, stops the build.
   const Program& program = invoice_program();
-  std::vector<std::string> gaps = manual_gaps(program);
-  const std::vector<std::string> tool = tool_gaps(program);
-  gaps.insert(gaps.end(), tool.begin(), tool.end());
-  for (const std::string& gap : gaps) {
-    std::cerr << "kestrelle-docgen: the rows of " << program.name << " have " << gap << '\n';
+  const Program& einvoice = einvoice_program();
+  bool complete = true;
+  for (const Program* rows : {&program, &einvoice}) {
+    std::vector<std::string> gaps = manual_gaps(*rows);
+    const std::vector<std::string> tool = tool_gaps(*rows);
+    gaps.insert(gaps.end(), tool.begin(), tool.end());
+    for (const std::string& gap : gaps) {
+      std::cerr << "kestrelle-docgen: the rows of " << rows->name << " have " << gap << '\n';
+    }
+    complete = complete && gaps.empty();
   }
   std::string epoch_text;
-  if (!gaps.empty() || !read_file(argv[4], epoch_text)) return 1;
+  if (!complete || !read_file(argv[4], epoch_text)) return 1;
   long long epoch = 0;
   try {
     epoch = std::stoll(epoch_text);
@@ -92,6 +98,14 @@ int main(int argc, char** argv) {
       render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",
              zsh_completion_blocks(program)) &&
       render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
-             fish_completion_blocks(program));
+             fish_completion_blocks(program)) &&
+      render(templates + "/kestrelle-einvoice.1.in", dir + "/kestrelle-einvoice.1",
+             man_page_blocks(einvoice, argv[3], date)) &&
+      render(templates + "/kestrelle-einvoice.bash.in", dir + "/kestrelle-einvoice.bash",
+             bash_completion_blocks(einvoice)) &&
+      render(templates + "/kestrelle-einvoice.zsh.in", dir + "/_kestrelle-einvoice",
+             zsh_completion_blocks(einvoice)) &&
+      render(templates + "/kestrelle-einvoice.fish.in", dir + "/kestrelle-einvoice.fish",
+             fish_completion_blocks(einvoice));
   return ok ? 0 : 1;
 }

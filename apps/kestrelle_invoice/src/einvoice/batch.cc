@@ -1,0 +1,561 @@
+#include "einvoice/batch.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "einvoice/gstin.h"
+#include "einvoice/irn.h"
+#include "einvoice/json_text.h"
+#include "einvoice/price.h"
+#include "einvoice/reader.h"
+#include "einvoice/stream.h"
+#include "einvoice/writer.h"
+
+namespace einvoice {
+
+bool DuplicateKeys::insert(std::uint64_t fingerprint) {
+  if (fingerprint == 0) fingerprint = 1;  // 0 marks an empty slot
+  if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = fingerprint & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == 0) {
+      slots_[i] = fingerprint;
+      ++count_;
+      return true;
+    }
+    if (slots_[i] == fingerprint) return false;
+  }
+}
+
+void DuplicateKeys::grow() {
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint64_t fingerprint : old) {
+    if (fingerprint == 0) continue;
+    std::size_t i = fingerprint & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = fingerprint;
+  }
+}
+
+namespace {
+
+constexpr std::string_view kNotRegistered =
+    "Checked and priced on this machine; not a registered e-invoice: only the portal's signed "
+    "answer makes one.";
+
+void worsen(BatchSummary& summary, int status) {
+  // The worst outcome wins: failed writes, then outputs, inputs, documents.
+  const auto rank = [](int s) {
+    switch (s) {
+      case kStatusWriteFailed:
+        return 4;
+      case kStatusOutputUncreatable:
+        return 3;
+      case kStatusInputUnreadable:
+        return 2;
+      case kStatusDocumentError:
+        return 1;
+      default:
+        return 0;
+    }
+  };
+  if (rank(status) > rank(summary.status)) summary.status = status;
+}
+
+// An input opened for reading, closed when done.
+struct OpenInput {
+  int fd = -1;
+  bool owned = false;
+  ~OpenInput() {
+    if (owned && fd >= 0) ::close(fd);
+  }
+};
+
+bool open_input(const std::string& path, OpenInput& input, BatchSummary& summary,
+                ReportSink& report) {
+  if (path == "-") {
+    input.fd = 0;
+    return true;
+  }
+  input.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  int error = input.fd < 0 ? errno : 0;
+  if (input.fd >= 0 && ::fstat(input.fd, &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+  if (error != 0) {
+    if (input.fd >= 0) ::close(input.fd);
+    input.fd = -1;
+    ++summary.inputs_unreadable;
+    worsen(summary, kStatusInputUnreadable);
+    const std::string line = path + ": cannot read: " + std::strerror(error) + "\n";
+    if (!report.write(line)) worsen(summary, kStatusWriteFailed);
+    return false;
+  }
+  input.owned = true;
+  return true;
+}
+
+std::string label_of(const std::string& path, std::size_t line) {
+  return (path == "-" ? std::string("-") : path) + ":" + std::to_string(line);
+}
+
+// What every operation does with each document: read it, price it, check it
+// and look for an earlier document with its key.
+class Pipeline {
+ public:
+  explicit Pipeline(const CheckOptions& options, bool checking = true)
+      : options_(options), checking_(checking) {}
+
+  // Runs `each(label, findings)` for every document of every input; stops
+  // early when `each` returns false.
+  template <typename Each>
+  void run(const std::vector<std::string>& inputs, BatchSummary& summary, ReportSink& report,
+           Each each) {
+    for (std::size_t input_index = 0; input_index < inputs.size(); ++input_index) {
+      const std::string& path = inputs[input_index];
+      OpenInput input;
+      if (!open_input(path, input, summary, report)) continue;
+      DocumentStream stream(input.fd);
+      std::string_view text;
+      std::size_t line = 0;
+      bool any = false;
+      for (;;) {
+        const DocumentStream::Next next = stream.next(text, line);
+        if (next == DocumentStream::Next::end) break;
+        if (next == DocumentStream::Next::read_error) {
+          ++summary.inputs_unreadable;
+          worsen(summary, kStatusInputUnreadable);
+          const std::string message =
+              path + ": cannot read: " + std::strerror(stream.error_number) + "\n";
+          if (!report.write(message)) worsen(summary, kStatusWriteFailed);
+          break;
+        }
+        any = true;
+        ++summary.documents;
+        findings.clear();
+        read_ok = false;
+        if (next == DocumentStream::Next::too_long) {
+          findings.push_back(Finding{"$", Severity::error, 0,
+                                     "the document is longer than " +
+                                         std::to_string(kMaxDocumentBytes >> 20) +
+                                         " MiB; it was skipped unread"});
+        } else {
+          process(text, summary);
+        }
+        if (checking_) tally(summary);
+        if (!each(label_of(path, line))) return;
+      }
+      if (!any) {
+        ++summary.documents;
+        findings.assign(1, Finding{"$", Severity::error, 0, "the input holds no document"});
+        read_ok = false;
+        if (checking_) tally(summary);
+        if (!each(label_of(path, 1))) return;
+      }
+    }
+    summary.distinct_keys = keys_.size();
+    summary.key_table_bytes = keys_.bytes();
+  }
+
+  Document doc;
+  Pricing pricing;
+  std::vector<Finding> findings;
+  bool read_ok = false;
+
+ private:
+  void process(std::string_view text, BatchSummary& summary) {
+    read_ok = reader_.read(text, doc, findings);
+    if (!read_ok || !checking_) return;
+    pricing = price(doc);
+    check_document(doc, pricing, options_, findings);
+    if (const auto key = duplicate_key(doc)) {
+      if (!keys_.insert(key_fingerprint(*key))) {
+        ++summary.duplicates;
+        findings.push_back(Finding{
+            "DocDtls.No", Severity::error, 2150,
+            "duplicate IRN: seller " + doc.seller.gstin.value + ", year, type " +
+                doc.document.type.value + " and number " + doc.document.number.value +
+                " (compared without regard to case) are those of an earlier document of this run"});
+      }
+    }
+  }
+
+  void tally(BatchSummary& summary) {
+    bool error = false;
+    for (const Finding& finding : findings) {
+      if (finding.severity == Severity::error) {
+        error = true;
+      } else {
+        ++summary.warnings;
+      }
+    }
+    if (error) {
+      ++summary.with_errors;
+      worsen(summary, kStatusDocumentError);
+    } else {
+      ++summary.valid;
+    }
+  }
+
+  const CheckOptions& options_;
+  bool checking_;
+  DocumentReader reader_;
+  DuplicateKeys keys_;
+};
+
+// Buffers report text and hands it to the sink in pieces of a useful size.
+class Buffered {
+ public:
+  Buffered(ReportSink& sink, BatchSummary& summary) : sink_(sink), summary_(summary) {}
+  std::string text;
+  bool flush_if_full() { return text.size() < (64u << 10) || flush(); }
+  bool flush() {
+    if (text.empty()) return true;
+    const bool ok = sink_.write(text);
+    text.clear();
+    if (!ok) worsen(summary_, kStatusWriteFailed);
+    return ok;
+  }
+
+ private:
+  ReportSink& sink_;
+  BatchSummary& summary_;
+};
+
+std::string plural(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+void append_finding_line(std::string& out, std::string_view document, const Finding& finding) {
+  out += document;
+  out += ' ';
+  out += finding.path;
+  out += finding.severity == Severity::error ? ": error" : ": warning";
+  if (finding.code != 0) {
+    out += " [";
+    out += std::to_string(finding.code);
+    out += ']';
+  }
+  out += ": ";
+  out += finding.message;
+  out += '\n';
+}
+
+void append_check_json(std::string& out, std::string_view document, bool valid,
+                       std::string_view irn, const std::vector<Finding>& findings) {
+  out += "{\"document\":";
+  append_json_string(out, document);
+  out += valid ? ",\"valid\":true,\"irn\":" : ",\"valid\":false,\"irn\":";
+  if (irn.empty()) {
+    out += "null";
+  } else {
+    append_json_string(out, irn);
+  }
+  out += ",\"registered\":false,\"findings\":[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    if (i > 0) out += ',';
+    out += "{\"path\":";
+    append_json_string(out, finding.path);
+    out += finding.severity == Severity::error ? ",\"severity\":\"error\""
+                                               : ",\"severity\":\"warning\"";
+    out += ",\"code\":";
+    out += finding.code != 0 ? std::to_string(finding.code) : std::string("null");
+    out += ",\"message\":";
+    append_json_string(out, finding.message);
+    out += '}';
+  }
+  out += "]}\n";
+}
+
+std::string check_summary_line(const BatchSummary& summary) {
+  return plural(summary.documents, "document", "documents") +
+         " checked: " + std::to_string(summary.valid) + " valid, " +
+         std::to_string(summary.with_errors) + " with errors, " +
+         plural(summary.warnings, "warning", "warnings") + ". " + std::string(kNotRegistered) +
+         "\n";
+}
+
+std::string prepare_summary_line(const BatchSummary& summary) {
+  if (summary.status != kStatusValid) {
+    return plural(summary.with_errors, "document has", "documents have") +
+           " errors; nothing was written.\n";
+  }
+  return plural(summary.documents, "document", "documents") + " priced. " +
+         std::string(kNotRegistered) + "\n";
+}
+
+BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
+                          bool json, ReportSink& report) {
+  BatchSummary summary;
+  Pipeline pipeline(options);
+  Buffered out(report, summary);
+  pipeline.run(inputs, summary, report, [&](const std::string& label) {
+    if (json) {
+      std::string irn;
+      if (pipeline.read_ok) {
+        if (auto value = document_irn(pipeline.doc)) irn = std::move(*value);
+      }
+      append_check_json(out.text, label, !has_error(pipeline.findings), irn, pipeline.findings);
+    } else {
+      for (const Finding& finding : pipeline.findings)
+        append_finding_line(out.text, label, finding);
+    }
+    return out.flush_if_full();
+  });
+  out.flush();
+  return summary;
+}
+
+namespace {
+
+// A file written whole or not at all: a temporary file beside the output,
+// renamed over it once everything is in it.
+class WholeFile {
+ public:
+  ~WholeFile() { discard(); }
+
+  bool create(const std::string& path, std::string& failure) {
+    path_ = path;
+    const std::size_t slash = path.rfind('/');
+    temp_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
+            (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      failure = path + ": cannot create: " + std::strerror(errno) + "\n";
+      temp_.clear();
+      return false;
+    }
+    return true;
+  }
+
+  // An unnamed file in the temporary folder, for output to a stream.
+  bool create_spool(std::string& failure) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(folder && *folder ? folder : "/tmp") + "/kestrelle-einvoice.XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      failure = "cannot create a spool file in " + pattern.substr(0, pattern.rfind('/')) + ": " +
+                std::strerror(errno) + "\n";
+      return false;
+    }
+    ::unlink(pattern.c_str());
+    return true;
+  }
+
+  bool write(std::string_view text, std::string& failure) {
+    while (!text.empty()) {
+      const ssize_t wrote = ::write(fd_, text.data(), text.size());
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        failure = (path_.empty() ? std::string("spool file") : path_) +
+                  ": cannot write: " + std::strerror(wrote < 0 ? errno : ENOSPC) + "\n";
+        return false;
+      }
+      text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+  }
+
+  bool commit(std::string& failure) {
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+      fd_ = -1;
+      failure = path_ + ": cannot write: " + std::strerror(errno) + "\n";
+      return false;
+    }
+    fd_ = -1;
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+      failure = path_ + ": cannot create: " + std::strerror(errno) + "\n";
+      return false;
+    }
+    temp_.clear();
+    return true;
+  }
+
+  // Copies the spool file to `sink`.
+  bool copy_to(ReportSink& sink, std::string& failure) {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+      failure = std::string("spool file: cannot read: ") + std::strerror(errno) + "\n";
+      return false;
+    }
+    std::string chunk(1u << 16, '\0');
+    for (;;) {
+      const ssize_t got = ::read(fd_, chunk.data(), chunk.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        failure = std::string("spool file: cannot read: ") + std::strerror(errno) + "\n";
+        return false;
+      }
+      if (got == 0) return true;
+      if (!sink.write(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) return false;
+    }
+  }
+
+  void discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+
+ private:
+  std::string path_, temp_;
+  int fd_ = -1;
+};
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (a == "-" || b == "-") return false;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
+                            const std::string& output_path, ReportSink& output,
+                            ReportSink& report) {
+  BatchSummary summary;
+  const bool to_stream = output_path.empty() || output_path == "-";
+  for (const std::string& input : inputs) {
+    if (!to_stream && (input == output_path || same_file(input, output_path))) {
+      summary.status = kStatusOutputUncreatable;
+      summary.failure = output_path + ": is an input; prepare never writes over its input\n";
+      if (!report.write(summary.failure)) summary.status = kStatusWriteFailed;
+      return summary;
+    }
+  }
+  WholeFile file;
+  if (!(to_stream ? file.create_spool(summary.failure)
+                  : file.create(output_path, summary.failure))) {
+    summary.status = kStatusOutputUncreatable;
+    if (!report.write(summary.failure)) summary.status = kStatusWriteFailed;
+    return summary;
+  }
+  Pipeline pipeline(options);
+  Buffered findings(report, summary);
+  std::string documents;
+  bool output_failed = false;
+  pipeline.run(inputs, summary, report, [&](const std::string& label) {
+    for (const Finding& finding : pipeline.findings) {
+      if (!is_uncomputed_notice(finding)) append_finding_line(findings.text, label, finding);
+    }
+    if (!findings.flush_if_full()) return false;
+    if (summary.with_errors > 0 || !pipeline.read_ok) return true;
+    fill_in(pipeline.doc, pipeline.pricing);
+    append_document_json(documents, pipeline.doc);
+    documents += '\n';
+    if (documents.size() >= (1u << 20)) {
+      if (!file.write(documents, summary.failure)) {
+        output_failed = true;
+        return false;
+      }
+      documents.clear();
+    }
+    return true;
+  });
+  findings.flush();
+  if (output_failed || (summary.with_errors == 0 && !file.write(documents, summary.failure))) {
+    worsen(summary, kStatusWriteFailed);
+    if (!report.write(summary.failure)) worsen(summary, kStatusWriteFailed);
+    return summary;
+  }
+  if (summary.status != kStatusValid) return summary;  // the file is discarded
+  const bool done =
+      to_stream ? file.copy_to(output, summary.failure) : file.commit(summary.failure);
+  if (!done) {
+    worsen(summary, to_stream ? kStatusWriteFailed : kStatusOutputUncreatable);
+    if (!summary.failure.empty() && !report.write(summary.failure))
+      worsen(summary, kStatusWriteFailed);
+  }
+  return summary;
+}
+
+BatchSummary irn_inputs(const std::vector<std::string>& inputs, ReportSink& output,
+                        ReportSink& report) {
+  BatchSummary summary;
+  CheckOptions options;
+  // Only what the IRN is made of matters here; the document's other faults
+  // are for check to tell.
+  Pipeline pipeline(options, /*checking=*/false);
+  Buffered out(output, summary);
+  pipeline.run(inputs, summary, report, [&](const std::string& label) {
+    std::optional<std::string> irn;
+    if (pipeline.read_ok) irn = document_irn(pipeline.doc);
+    if (irn) {
+      ++summary.valid;
+      out.text += pipeline.doc.document.number.value;
+      out.text += ' ';
+      out.text += *irn;
+      out.text += '\n';
+      return out.flush_if_full();
+    }
+    ++summary.with_errors;
+    worsen(summary, kStatusDocumentError);
+    std::string lines;
+    for (const Finding& finding : pipeline.findings) {
+      if (finding.severity == Severity::error) append_finding_line(lines, label, finding);
+    }
+    if (pipeline.read_ok) {
+      append_finding_line(
+          lines, label,
+          Finding{"$", Severity::error, 0,
+                  "no IRN: it needs SellerDtls.Gstin, DocDtls.Typ, DocDtls.No and a "
+                  "DocDtls.Dt written dd/mm/yyyy"});
+    }
+    // The numbers so far go out first, so the lines keep the inputs' order.
+    if (!out.flush()) return false;
+    if (!report.write(lines)) {
+      worsen(summary, kStatusWriteFailed);
+      return false;
+    }
+    return true;
+  });
+  out.flush();
+  return summary;
+}
+
+BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& output) {
+  BatchSummary summary;
+  std::string text;
+  for (const std::string& gstin : gstins) {
+    ++summary.documents;
+    const GstinCheck result = check_gstin(gstin);
+    text += gstin;
+    if (result.valid) {
+      ++summary.valid;
+      text += ": valid; state ";
+      text += result.state->code;
+      text += " (";
+      text += result.state->name;
+      text += "), PAN ";
+      text += result.pan;
+      text += '\n';
+    } else {
+      ++summary.with_errors;
+      worsen(summary, kStatusDocumentError);
+      text += ": invalid: it ";
+      text += result.problem;
+      text += '\n';
+    }
+  }
+  text +=
+      "Checked on this machine by form and check character only; whether a GSTIN is "
+      "registered and active only the GST portal knows.\n";
+  if (!output.write(text)) worsen(summary, kStatusWriteFailed);
+  return summary;
+}
+
+}  // namespace einvoice

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "einvoice/check.h"
+#include "einvoice/document.h"
+#include "einvoice/finding.h"
+
+// The batch operations over files of documents, for any front end: each
+// reads its inputs as a stream (one JSON document or JSON Lines per input),
+// writes its report lines to the sink it is handed and returns a summary
+// whose status says the worst that happened.
+
+namespace einvoice {
+
+// Exit statuses of the batch operations (sysexits.h numbers).
+inline constexpr int kStatusValid = 0;
+inline constexpr int kStatusDocumentError = 65;    // a document has an error
+inline constexpr int kStatusInputUnreadable = 66;  // an input cannot be read
+inline constexpr int kStatusOutputUncreatable = 73;
+inline constexpr int kStatusWriteFailed = 74;
+
+// Where reports go. `write` returns false once writing has failed.
+class ReportSink {
+ public:
+  virtual ~ReportSink() = default;
+  virtual bool write(std::string_view text) = 0;
+};
+
+struct BatchSummary {
+  std::size_t documents = 0;  // documents read (unreadable ones included)
+  std::size_t valid = 0;      // without an error
+  std::size_t with_errors = 0;
+  std::size_t warnings = 0;    // warnings over all documents
+  std::size_t duplicates = 0;  // documents with the key of an earlier one
+  std::size_t inputs_unreadable = 0;
+  // The duplicate check remembers a fingerprint of each distinct document
+  // key; these say how many keys and how many bytes its table takes.
+  std::size_t distinct_keys = 0;
+  std::size_t key_table_bytes = 0;
+  int status = kStatusValid;
+  std::string failure;  // what went wrong with an input or output, as a line of text
+};
+
+// Remembers documents' duplicate keys as 64-bit fingerprints, 8 bytes a
+// slot in one open-addressing table that doubles when three quarters full:
+// the only memory of a batch that grows with its size.
+class DuplicateKeys {
+ public:
+  // Remembers `fingerprint`; false when it was already there.
+  bool insert(std::uint64_t fingerprint);
+  std::size_t size() const { return count_; }
+  std::size_t bytes() const { return slots_.size() * sizeof(std::uint64_t); }
+
+ private:
+  void grow();
+  std::vector<std::uint64_t> slots_;  // 0 marks an empty slot
+  std::size_t count_ = 0;
+};
+
+// Inputs are paths; "-" is standard input.
+BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
+                          bool json, ReportSink& report);
+
+// Writes every document priced (JSON Lines) to `output_path`, or to `output`
+// when the path is empty or "-"; only when no document has an error, and then
+// whole: through a temporary file in the output's folder renamed into place
+// (or a spool file copied to `output`). An output that is one of the inputs
+// is refused. Findings go to `report`.
+BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
+                            const std::string& output_path, ReportSink& output, ReportSink& report);
+
+// One line per document: its number and its IRN.
+BatchSummary irn_inputs(const std::vector<std::string>& inputs, ReportSink& output,
+                        ReportSink& report);
+
+// One line per GSTIN: valid with its state and PAN, or what is wrong.
+BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& output);
+
+// The closing line of a report, which says what the result is and is not.
+std::string check_summary_line(const BatchSummary& summary);
+std::string prepare_summary_line(const BatchSummary& summary);
+
+// One finding as the text report prints it:
+// "DOCUMENT PATH: severity [code]: message".
+void append_finding_line(std::string& out, std::string_view document, const Finding& finding);
+
+// One document's check result as a JSON object: document, valid, irn,
+// registered (always false) and findings.
+void append_check_json(std::string& out, std::string_view document, bool valid,
+                       std::string_view irn, const std::vector<Finding>& findings);
+
+}  // namespace einvoice

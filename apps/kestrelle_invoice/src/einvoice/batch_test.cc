@@ -1,0 +1,183 @@
+#include "einvoice/batch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace einvoice {
+namespace {
+
+constexpr CheckOptions kOptions{CivilDate{2026, 12, 15}};
+
+struct StringSink : ReportSink {
+  std::string text;
+  bool write(std::string_view more) override {
+    text += more;
+    return true;
+  }
+};
+
+struct FailingSink : ReportSink {
+  bool write(std::string_view) override { return false; }
+};
+
+class Folder {
+ public:
+  Folder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("einvoice-batch-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string file(const std::string& name, const std::string& text) const {
+    const std::string path = (path_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string path(const std::string& name) const { return (path_ / name).string(); }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string one_line(const std::string& number, const std::string& date = "10/12/2026") {
+  return R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},"DocDtls":{"Typ":"INV","No":")" +
+         number + R"(","Dt":")" + date +
+         R"("},"SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 Residency Road","Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+         R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27","Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+         R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS","UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+}
+
+TEST(EinvoiceBatch, DuplicatesAreFoundWithoutRegardToCase) {
+  const Folder folder;
+  const std::string input = folder.file(
+      "batch.jsonl", one_line("KA/1") + "\n\n" + one_line("ka/1") + "\n" + one_line("KA/2") + "\n");
+  StringSink report;
+  const BatchSummary summary = check_inputs({input}, kOptions, false, report);
+  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(3u, summary.documents);
+  EXPECT_EQ(1u, summary.duplicates);
+  EXPECT_EQ(2u, summary.distinct_keys);
+  EXPECT_NE(std::string::npos,
+            report.text.find(input + ":3 DocDtls.No: error [2150]: duplicate IRN: seller "
+                                     "29AAFCC9980M1ZR, year, type INV and number ka/1"))
+      << report.text;
+  EXPECT_NE(std::string::npos, report.text.find("are those of an earlier document of this run"));
+}
+
+TEST(EinvoiceBatch, ABadDocumentDoesNotStopTheNext) {
+  const Folder folder;
+  const std::string input =
+      folder.file("mixed.jsonl", "{\"Version\":\n" + one_line("KA/2") + "\r\n[]\n");
+  StringSink report;
+  const BatchSummary summary =
+      check_inputs({input, folder.path("missing.json")}, kOptions, true, report);
+  EXPECT_EQ(kStatusInputUnreadable, summary.status);
+  EXPECT_EQ(3u, summary.documents);
+  EXPECT_EQ(1u, summary.valid);
+  const std::string irn = "\"irn\":\"";
+  EXPECT_NE(std::string::npos,
+            report.text.find("{\"document\":\"" + input +
+                             ":1\",\"valid\":false,\"irn\":null,\"registered\":false,"
+                             "\"findings\":[{\"path\":\"$\",\"severity\":\"error\","
+                             "\"code\":null,\"message\":\"not JSON: expected a value, "
+                             "found the end of the document at line 1, column 12\"}]}\n"))
+      << report.text;
+  EXPECT_NE(std::string::npos, report.text.find(":2\",\"valid\":true,\"irn\":\""));
+  EXPECT_NE(std::string::npos,
+            report.text.find("missing.json: cannot read: No such file or directory"));
+}
+
+TEST(EinvoiceBatch, OneDocumentOverManyLinesAndAnEmptyInput) {
+  const Folder folder;
+  const std::string pretty =
+      folder.file("one.json", "{\n  \"Version\": \"1.1\",\n  \"TranDtls\": 5\n}\n");
+  const std::string empty = folder.file("empty.json", "");
+  StringSink report;
+  const BatchSummary summary = check_inputs({pretty, empty}, kOptions, false, report);
+  EXPECT_EQ(2u, summary.documents);
+  EXPECT_NE(std::string::npos,
+            report.text.find(pretty + ":1 TranDtls: error: member \"TranDtls\" is a number (5)"))
+      << report.text;
+  EXPECT_NE(std::string::npos,
+            report.text.find(empty + ":1 $: error: the input holds no document"));
+}
+
+TEST(EinvoiceBatch, PrepareWritesWholeOrNotAtAll) {
+  const Folder folder;
+  const std::string good =
+      folder.file("good.jsonl", one_line("KA/1") + "\n" + one_line("KA/2") + "\n");
+  const std::string out = folder.path("priced.jsonl");
+  StringSink output, report;
+  BatchSummary summary = prepare_inputs({good}, kOptions, out, output, report);
+  EXPECT_EQ(kStatusValid, summary.status) << report.text;
+  const std::string priced = read(out);
+  EXPECT_EQ(2, std::count(priced.begin(), priced.end(), '\n'));
+  EXPECT_NE(std::string::npos, priced.find("\"IgstAmt\":450.09"));
+  EXPECT_NE(std::string::npos, priced.find("\"TotInvVal\":2950.59"));
+
+  // A document with an error: the findings, and the output left as it was.
+  const std::string bad =
+      folder.file("bad.jsonl", one_line("KA/3") + "\n" + one_line("0KA") + "\n");
+  summary = prepare_inputs({bad}, kOptions, out, output, report);
+  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(priced, read(out));
+  EXPECT_NE(std::string::npos, report.text.find(bad + ":2 DocDtls.No: error"));
+  EXPECT_EQ(3u, folder.entries());  // no temporary file left behind
+
+  // Never over an input.
+  summary = prepare_inputs({good}, kOptions, good, output, report);
+  EXPECT_EQ(kStatusOutputUncreatable, summary.status);
+  EXPECT_EQ(one_line("KA/1") + "\n" + one_line("KA/2") + "\n", read(good));
+
+  summary =
+      prepare_inputs({good}, kOptions, folder.path("no/such/folder/out.jsonl"), output, report);
+  EXPECT_EQ(kStatusOutputUncreatable, summary.status);
+
+  // To a stream: through a spool file.
+  summary = prepare_inputs({good}, kOptions, "", output, report);
+  EXPECT_EQ(kStatusValid, summary.status);
+  EXPECT_EQ(priced, output.text);
+
+  FailingSink failing;
+  summary = prepare_inputs({good}, kOptions, "-", failing, report);
+  EXPECT_EQ(kStatusWriteFailed, summary.status);
+}
+
+TEST(EinvoiceBatch, IrnAndGstinReports) {
+  const Folder folder;
+  const std::string input = folder.file("two.jsonl", one_line("KA/1") + "\n{\"DocDtls\":{}}\n");
+  StringSink output, report;
+  BatchSummary summary = irn_inputs({input}, output, report);
+  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(0u, output.text.find("KA/1 "));
+  EXPECT_EQ(5u + 64u + 1u, output.text.size());
+  EXPECT_NE(std::string::npos, report.text.find(input + ":2 $: error: no IRN"));
+
+  StringSink gstins;
+  summary = gstin_report({"27AAPFU0939F1ZV", "27AAPFU0939F1ZX"}, gstins);
+  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(0u,
+            gstins.text.find("27AAPFU0939F1ZV: valid; state 27 (Maharashtra), PAN AAPFU0939F\n"
+                             "27AAPFU0939F1ZX: invalid: it ends in 'X', but its check character "
+                             "is 'V'\n"))
+      << gstins.text;
+}
+
+}  // namespace
+}  // namespace einvoice

@@ -1,0 +1,592 @@
+#include "einvoice/check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "einvoice/decimal.h"
+#include "einvoice/gstin.h"
+#include "einvoice/irn.h"
+#include "einvoice/json_text.h"
+
+namespace einvoice {
+namespace {
+
+constexpr std::int64_t kAcceptedRates[] = {0,    100,  250,   1000,  1500,  3000, 5000,
+                                           6000, 7500, 12000, 18000, 28000, 40000};
+
+std::size_t characters(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return count;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  append_json_string(out, text.size() > 80 ? text.substr(0, 80) : text);
+  return out;
+}
+
+std::string money_text(std::int64_t paise) { return format_decimal(paise, kMoneyDecimals, true); }
+std::string fine_text(std::int64_t milli) { return format_decimal(milli, kFineDecimals, false); }
+
+bool document_number_ok(std::string_view number) {
+  const auto alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  if (number.empty() || number.size() > 16) return false;
+  if (!alnum(number[0]) || number[0] == '0') return false;
+  return std::all_of(number.begin() + 1, number.end(),
+                     [&](char c) { return alnum(c) || c == '/' || c == '-'; });
+}
+
+bool all_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+constexpr std::string_view kUncomputedEnd = "); the portal needs them, and prepare fills them in";
+
+class Checker {
+ public:
+  Checker(const Document& doc, const Pricing& pricing, const CheckOptions& options,
+          std::vector<Finding>& findings)
+      : doc_(doc),
+        pricing_(pricing),
+        options_(options),
+        findings_(findings),
+        first_own_(findings.size()) {}
+
+  // Whether reading already said something about `path` (a member of the
+  // wrong type is not then also missing).
+  bool told(std::string_view path) const {
+    for (std::size_t i = 0; i < first_own_; ++i) {
+      if (findings_[i].path == path) return true;
+    }
+    return false;
+  }
+
+  void add(std::string_view path, Severity severity, int code, std::string message) {
+    findings_.push_back(Finding{std::string(path), severity, code, std::move(message)});
+  }
+
+  // The schema's facts, walked over `describe`.
+  struct SchemaVisitor {
+    Checker& checker;
+    std::string& path;
+
+    std::size_t enter(std::string_view name) {
+      const std::size_t mark = path.size();
+      if (!path.empty()) path += '.';
+      path += name;
+      return mark;
+    }
+
+    // Members are checked with their parent's path; their own path is only
+    // made when there is something to say about them.
+    void text(std::string_view name, const Text& field, const TextRule& rule) {
+      checker.check_text(path, name, field, rule);
+    }
+    void number(std::string_view name, const Number& field, const NumberRule& rule) {
+      if (!field.given) {
+        if (rule.computed) {
+          checker.note_uncomputed(child(path, name));
+        } else if (rule.required && !checker.told(child(path, name))) {
+          checker.add(child(path, name), Severity::error, 0, std::string(name) + " is required");
+        }
+      } else if (field.value < rule.min || field.value > rule.max) {
+        checker.add(child(path, name), Severity::error, 0,
+                    std::string(name) + " " + format_decimal(field.value, rule.decimals, false) +
+                        " is outside " + format_decimal(rule.min, rule.decimals, false) + " to " +
+                        format_decimal(rule.max, rule.decimals, false));
+      }
+    }
+    template <typename Part>
+    void object(std::string_view name, const Part& part, bool required) {
+      const std::size_t mark = enter(name);
+      if (part.given) {
+        const_cast<Part&>(part).describe(*this);
+      } else if (required && !checker.told(path)) {
+        checker.add(path, Severity::error, 0, std::string(name) + " is required");
+      }
+      path.resize(mark);
+    }
+    void items(std::string_view name, const std::vector<Item>& items, bool given) {
+      const std::size_t mark = enter(name);
+      if (!given) {
+        checker.add(path, Severity::error, 0, std::string(name) + " is required");
+      } else if (items.empty()) {
+        checker.add(path, Severity::error, 0, "a document has at least one item");
+      } else if (items.size() > 1000) {
+        checker.add(path, Severity::error, 0,
+                    std::to_string(items.size()) + " items; the portal takes at most 1000");
+      }
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t item_mark = path.size();
+        path += '[';
+        path += std::to_string(i);
+        path += ']';
+        const_cast<Item&>(items[i]).describe(*this);
+        path.resize(item_mark);
+      }
+      path.resize(mark);
+    }
+    void raw(std::string_view, const Raw&, char) {}
+  };
+
+  static std::string child(std::string_view parent, std::string_view name) {
+    std::string path(parent);
+    if (!path.empty()) path += '.';
+    path += name;
+    return path;
+  }
+
+  void check_text(std::string_view parent, std::string_view name, const Text& field,
+                  const TextRule& rule) {
+    if (field.given && rule.form == Form::any) {
+      const std::size_t length = characters(field.value);
+      if (length >= rule.min_length && length <= rule.max_length) return;
+    }
+    const auto at = [&] { return child(parent, name); };
+    if (!field.given) {
+      if (rule.required && !told(at())) {
+        add(at(), Severity::error, rule.missing_code, std::string(name) + " is required");
+      }
+      return;
+    }
+    const std::string& value = field.value;
+    const std::size_t length = characters(value);
+    if (length < rule.min_length || length > rule.max_length) {
+      std::string allowed =
+          rule.min_length == rule.max_length
+              ? std::to_string(rule.min_length)
+              : std::to_string(rule.min_length) + " to " + std::to_string(rule.max_length);
+      add(at(), Severity::error, rule.code,
+          std::string(name) + " " + quoted(value) + " has " + std::to_string(length) +
+              " characters; the schema allows " + allowed);
+      return;
+    }
+    switch (rule.form) {
+      case Form::any:
+        return;
+      case Form::digits:
+        if (!all_digits(value)) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) + " has characters other than digits");
+        }
+        return;
+      case Form::gstin_or_urp:
+        if (value == "URP") return;
+        [[fallthrough]];
+      case Form::gstin: {
+        const GstinCheck gstin = check_gstin(value);
+        if (!gstin.valid) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) + " is not a valid GSTIN: it " +
+                  gstin.problem);
+        }
+        return;
+      }
+      case Form::transporter: {
+        const char expected = gstin_check_character(std::string_view(value).substr(0, 14));
+        if (value.size() != 15 || expected == '\0' || value[14] != expected) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) +
+                  " is not a valid transporter id (a GSTIN or a 15-character enrolment id with its "
+                  "check character)");
+        }
+        return;
+      }
+      case Form::document_no:
+        if (!document_number_ok(value)) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) +
+                  " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
+                  "letters, digits, / and -)");
+        }
+        return;
+      case Form::date:
+        if (!parse_document_date(value)) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) +
+                  " is not a calendar date written dd/mm/yyyy");
+        }
+        return;
+      case Form::yes_no:
+      case Form::choice: {
+        for (std::uint8_t i = 0; i < rule.choice_count; ++i) {
+          if (rule.choices[i] == value) return;
+        }
+        std::string list;
+        for (std::uint8_t i = 0; i < rule.choice_count; ++i) {
+          if (i > 0) list += i + 1 == rule.choice_count ? " or " : ", ";
+          list += rule.choices[i];
+        }
+        add(at(), Severity::error, rule.code,
+            std::string(name) + " " + quoted(value) + " is not one of " + list);
+        return;
+      }
+      case Form::state_code:
+        if (!all_digits(value) || find_state(value) == nullptr) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) + " is not a code of the GST state master");
+        }
+        return;
+      case Form::email: {
+        const std::size_t sign = value.find('@');
+        if (sign == std::string::npos || sign == 0 || value.find('.', sign) == std::string::npos) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) + " is not an e-mail address");
+        }
+        return;
+      }
+    }
+  }
+
+  // A computed value the document leaves out: told once for the document.
+  void note_uncomputed(std::string path) {
+    if (uncomputed_count_++ < 3) {
+      if (!uncomputed_.empty()) uncomputed_ += ", ";
+      uncomputed_ += path;
+    }
+  }
+
+  void run() {
+    std::string path;
+    SchemaVisitor schema{*this, path};
+    const_cast<Document&>(doc_).describe(schema);
+    if (uncomputed_count_ > 0) {
+      add("$", Severity::warning, 0,
+          std::to_string(uncomputed_count_) +
+              (uncomputed_count_ == 1 ? " computed value is" : " computed values are") +
+              " not given (" + uncomputed_ + (uncomputed_count_ > 3 ? ", ..." : "") +
+              std::string(kUncomputedEnd));
+    }
+    check_version();
+    check_date();
+    check_parties();
+    check_items();
+    check_totals();
+    check_portal_answer();
+  }
+
+ private:
+  void check_version() {
+    if (doc_.version.given && doc_.version.value != "1.1") {
+      add("Version", Severity::warning, 0,
+          "Version " + quoted(doc_.version.value) + " is checked here against schema 1.1");
+    }
+  }
+
+  void check_date() {
+    const auto date = parse_document_date(doc_.document.date.value);
+    if (!date) return;
+    const long day = days_since_epoch(*date);
+    const long today = days_since_epoch(options_.today);
+    const std::string& text = doc_.document.date.value;
+    if (day < days_since_epoch(kGstStart)) {
+      add("DocDtls.Dt", Severity::error, 0, "Dt " + text + " is before 01/07/2017, when GST began");
+    } else if (day > today) {
+      add("DocDtls.Dt", Severity::error, 0,
+          "Dt " + text + " is after today (" + format_document_date(options_.today) + ")");
+    } else if (today - day > 30) {
+      add("DocDtls.Dt", Severity::warning, 0,
+          "Dt " + text + " is " + std::to_string(today - day) +
+              " days old; taxpayers with a turnover of 10 crore or more cannot report a document "
+              "older than 30 days");
+    }
+  }
+
+  void check_state_pin(std::string_view block, const Party& party) {
+    if (!party.given || !party.pin.given || !party.state_code.given) return;
+    const State* state = find_state(party.state_code.value);
+    if (state == nullptr || party.pin.value < 100000 || party.pin.value > 999999) return;
+    if (!pin_belongs_to_state(static_cast<long>(party.pin.value), party.state_code.value)) {
+      const std::string pin = std::to_string(party.pin.value);
+      add(std::string(block) + ".Pin", Severity::error, 0,
+          state->code == "96" ? "Pin " + pin + " is not 999999, the PIN of a place outside India"
+                              : "Pin " + pin + " is not a PIN of " + std::string(state->name) +
+                                    " (" + std::string(state->code) + ")");
+    }
+  }
+
+  void check_gstin_state(std::string_view block, const Party& party) {
+    if (!party.given || !party.gstin.given || !party.state_code.given) return;
+    const GstinCheck gstin = check_gstin(party.gstin.value);
+    if (!gstin.valid || find_state(party.state_code.value) == nullptr) return;
+    if (state_number(gstin.state->code) != state_number(party.state_code.value)) {
+      add(std::string(block) + ".Stcd", Severity::error, 0,
+          "Stcd " + quoted(party.state_code.value) + " is not the state of GSTIN " +
+              party.gstin.value + " (" + std::string(gstin.state->code) + ", " +
+              std::string(gstin.state->name) + ")");
+    }
+  }
+
+  void check_parties() {
+    const std::string& supply = doc_.transaction.supply_type.value;
+    const bool export_supply = supply == "EXPWP" || supply == "EXPWOP";
+    check_gstin_state("SellerDtls", doc_.seller);
+    check_gstin_state("BuyerDtls", doc_.buyer);
+    check_gstin_state("ShipDtls", doc_.ship);
+    check_state_pin("SellerDtls", doc_.seller);
+    check_state_pin("BuyerDtls", doc_.buyer);
+    check_state_pin("DispDtls", doc_.dispatch);
+    check_state_pin("ShipDtls", doc_.ship);
+    if (doc_.seller.state_code.given && state_number(doc_.seller.state_code.value) == 96) {
+      add("SellerDtls.Stcd", Severity::error, 0,
+          "Stcd \"96\" is for places outside India; a seller is in India");
+    }
+    if (doc_.seller.gstin.given && doc_.buyer.gstin.given &&
+        doc_.seller.gstin.value == doc_.buyer.gstin.value) {
+      add("BuyerDtls.Gstin", Severity::error, 0,
+          "Gstin " + doc_.buyer.gstin.value + " is the seller's own GSTIN");
+    }
+    if (!doc_.buyer.given || !doc_.transaction.supply_type.given) return;
+    const bool urp = doc_.buyer.gstin.value == "URP";
+    if (export_supply) {
+      if (doc_.buyer.place_of_supply.given &&
+          state_number(doc_.buyer.place_of_supply.value) != 96) {
+        add("BuyerDtls.Pos", Severity::error, 0,
+            "Pos " + quoted(doc_.buyer.place_of_supply.value) + " on an export (" + supply +
+                "); a place of supply outside India is 96");
+      }
+      if (doc_.buyer.state_code.given && state_number(doc_.buyer.state_code.value) != 96) {
+        add("BuyerDtls.Stcd", Severity::warning, 0,
+            "Stcd " + quoted(doc_.buyer.state_code.value) + " on an export (" + supply +
+                "); a buyer outside India is 96");
+      }
+    } else if (urp && doc_.buyer.gstin.given) {
+      add("BuyerDtls.Gstin", Severity::error, 0,
+          "Gstin \"URP\" (unregistered person) is taken only on exports, not on " + supply);
+    }
+  }
+
+  void check_items() {
+    const TaxTreatment& treatment = pricing_.treatment;
+    for (std::size_t i = 0; i < doc_.items.size(); ++i) {
+      const Item& item = doc_.items[i];
+      const auto path = [i](std::string_view name) { return member_path(i, name); };
+      for (std::size_t j = 0; j < i; ++j) {
+        if (item.serial_no.given && doc_.items[j].serial_no.value == item.serial_no.value) {
+          add(path("SlNo"), Severity::error, 0,
+              "SlNo " + quoted(item.serial_no.value) + " is also the serial number of ItemList[" +
+                  std::to_string(j) + "]");
+          break;
+        }
+      }
+      check_hsn(i, item);
+      if (item.gst_rate.given && !accepted_gst_rate(item.gst_rate.value)) {
+        add(path("GstRt"), Severity::error, 0,
+            "GstRt " + fine_text(item.gst_rate.value) +
+                " is not a rate the portal accepts (0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, "
+                "28, "
+                "40)");
+      }
+      if (!item.quantity.given && !item.total_amount.given) {
+        add(path("Qty"), Severity::error, 0,
+            "neither Qty nor TotAmt is given, so the line's amount is unknown");
+      }
+      if (i >= pricing_.items.size()) continue;
+      const ItemPrice& line = pricing_.items[i];
+      if (item.quantity.given) {
+        compare(
+            i, "TotAmt", item.total_amount, line.total_amount,
+            [&] {
+              return "Qty " + fine_text(item.quantity.value) + " × UnitPrice " +
+                     fine_text(item.unit_price.value);
+            },
+            Severity::error, 0);
+      }
+      compare(
+          i, "AssAmt", item.assessable_amount, line.assessable, [] { return "TotAmt − Discount"; },
+          Severity::error, 0);
+      check_item_taxes(i, item, line, treatment);
+      const std::int64_t item_value = item.total_item_value.value;
+      if (!(treatment.item_value_may_exclude_tax && item.total_item_value.given &&
+            std::llabs(item_value - line.item_value_without_tax) <= kTolerancePaise &&
+            item_value != line.item_value)) {
+        compare(
+            i, "TotItemVal", item.total_item_value, line.item_value,
+            [] { return "AssAmt + taxes + cesses + OthChrg"; }, Severity::error, 0);
+      }
+    }
+  }
+
+  void check_hsn(std::size_t i, const Item& item) {
+    const auto base = [i] { return member_path(i, "HsnCd"); };
+    if (!item.hsn.given) return;
+    const std::string& hsn = item.hsn.value;
+    if (!all_digits(hsn) || hsn.size() < 4 || hsn.size() > 8) return;  // told by the schema check
+    if (hsn.size() != 4 && hsn.size() != 6 && hsn.size() != 8) {
+      add(base(), Severity::error, 2176,
+          "HsnCd " + quoted(hsn) + " has " + std::to_string(hsn.size()) +
+              " digits; an HSN or SAC code has 4, 6 or 8");
+      return;
+    }
+    if (hsn.find_first_not_of('0') == std::string::npos) {
+      add(base(), Severity::error, 2176, "HsnCd " + quoted(hsn) + " is all zeros");
+      return;
+    }
+    const bool sac = hsn.compare(0, 2, "99") == 0;
+    if (item.is_service.value == "Y" && !sac) {
+      add(base(), Severity::error, 0,
+          "HsnCd " + quoted(hsn) +
+              " is a goods code, but IsServc is Y; services carry a SAC code (99...)");
+    } else if (item.is_service.value == "N" && sac) {
+      add(base(), Severity::error, 0,
+          "HsnCd " + quoted(hsn) + " is a SAC code (99...) of a service, but IsServc is N");
+    }
+  }
+
+  void check_item_taxes(std::size_t i, const Item& item, const ItemPrice& line,
+                        const TaxTreatment& treatment) {
+    // Credit and debit notes: the portal does not check these, so neither
+    // does a difference stop the document here.
+    const Severity severity = treatment.taxes_unchecked ? Severity::warning : Severity::error;
+    const auto rate = [&] { return "GstRt " + fine_text(item.gst_rate.value) + " % of AssAmt"; };
+    if (treatment.igst) {
+      if (!(treatment.without_payment && item.igst_amount.given &&
+            (item.igst_amount.value == 0 ||
+             item.igst_amount.value ==
+                 tax_amount(used_assessable(item, line), item.gst_rate.value)))) {
+        compare(
+            i, "IgstAmt", item.igst_amount, line.igst,
+            [&] {
+              return treatment.without_payment ? "0 (supply without payment of tax)" : rate();
+            },
+            severity, 0);
+      }
+      for (auto [name, field] :
+           {std::pair{"CgstAmt", &item.cgst_amount}, std::pair{"SgstAmt", &item.sgst_amount}}) {
+        if (field->given && field->value != 0) {
+          add(member_path(i, name), Severity::error, 0,
+              std::string(name) + " " + money_text(field->value) +
+                  " on a supply that carries IGST (" + igst_reason() + "); CGST and SGST are 0");
+        }
+      }
+    } else {
+      if (item.igst_amount.given && item.igst_amount.value != 0) {
+        add(member_path(i, "IgstAmt"), Severity::error, 2172,
+            "IgstAmt " + money_text(item.igst_amount.value) +
+                " on an intra-state supply (seller and place of supply both in state " +
+                normal_state_code(doc_.seller.state_code.value) +
+                "); CGST and SGST apply, or IgstOnIntra Y");
+      }
+      const auto half = [&] { return "half of " + rate(); };
+      compare(i, "CgstAmt", item.cgst_amount, line.cgst, half, severity, 0);
+      compare(i, "SgstAmt", item.sgst_amount, line.sgst, half, severity, 0);
+      if (item.cgst_amount.given && item.sgst_amount.given &&
+          item.cgst_amount.value != item.sgst_amount.value) {
+        add(member_path(i, "SgstAmt"), Severity::warning, 0,
+            "SgstAmt " + money_text(item.sgst_amount.value) + " differs from CgstAmt " +
+                money_text(item.cgst_amount.value) + "; each is half the rate and they are equal");
+      }
+    }
+    if (item.cess_rate.given || item.cess_amount.given) {
+      compare(
+          i, "CesAmt", item.cess_amount, line.cess, [] { return "CesRt % of AssAmt"; }, severity,
+          0);
+    }
+    if (item.state_cess_rate.given || item.state_cess_amount.given) {
+      compare(
+          i, "StateCesAmt", item.state_cess_amount, line.state_cess,
+          [] { return "StateCesRt % of AssAmt"; }, severity, 0);
+    }
+  }
+
+  static std::int64_t used_assessable(const Item& item, const ItemPrice& line) {
+    return item.assessable_amount.given ? item.assessable_amount.value : line.assessable;
+  }
+
+  std::string igst_reason() const {
+    const std::string& supply = doc_.transaction.supply_type.value;
+    if (supply != "B2B" && supply != "DEXP") return supply;
+    if (doc_.transaction.igst_on_intra.value == "Y") return "IgstOnIntra Y";
+    return "seller in state " + normal_state_code(doc_.seller.state_code.value) +
+           ", place of supply " + normal_state_code(doc_.buyer.place_of_supply.value);
+  }
+
+  void check_totals() {
+    if (!doc_.values.given) return;
+    const ValueDetails& values = doc_.values;
+    const auto sum_of = [](const char* what) {
+      return [what] { return std::string("the sum of the items' ") + what; };
+    };
+    compare(kTotals, "AssVal", values.assessable, pricing_.assessable, sum_of("AssAmt"),
+            Severity::error, 2182);
+    compare(kTotals, "CgstVal", values.cgst, pricing_.cgst, sum_of("CgstAmt"), Severity::error, 0);
+    compare(kTotals, "SgstVal", values.sgst, pricing_.sgst, sum_of("SgstAmt"), Severity::error, 0);
+    compare(kTotals, "IgstVal", values.igst, pricing_.igst, sum_of("IgstAmt"), Severity::error, 0);
+    compare(kTotals, "CesVal", values.cess, pricing_.cess, sum_of("CesAmt and CesNonAdvlAmt"),
+            Severity::error, 0);
+    compare(kTotals, "StCesVal", values.state_cess, pricing_.state_cess,
+            sum_of("StateCesAmt and StateCesNonAdvlAmt"), Severity::error, 0);
+    compare(
+        kTotals, "TotInvVal", values.total_invoice, pricing_.total_invoice,
+        [] { return "the items' TotItemVal + OthChrg − Discount + RndOffAmt"; }, Severity::error,
+        2189);
+  }
+
+  void check_portal_answer() {
+    if (!doc_.irn.given) return;
+    const auto irn = document_irn(doc_);
+    if (irn && *irn != doc_.irn.value) {
+      add("Irn", Severity::warning, 0,
+          "Irn " + quoted(doc_.irn.value) +
+              " is not the IRN of this seller, year, type and number (" + *irn + ")");
+    }
+  }
+
+  // A value the document gives against the one computed: beyond the portal's
+  // tolerance it is `severity`, within it a warning, equal it is nothing. The
+  // path and the words for how the value is computed are only made when
+  // there is something to say, as most values agree.
+  template <typename How>
+  void compare(std::size_t item, std::string_view name, const Number& given, std::int64_t computed,
+               How how, Severity severity, int code) {
+    if (!given.given || given.value == computed) return;
+    const std::int64_t difference = given.value - computed;
+    const bool within = std::llabs(difference) <= kTolerancePaise;
+    std::string message = std::string(name) + " " + money_text(given.value) + " differs from " +
+                          std::string(how()) + " = " + money_text(computed) + " by " +
+                          money_text(std::llabs(difference));
+    if (within) message += ", within the portal's tolerance of 1.00";
+    add(member_path(item, name), within ? Severity::warning : severity, within ? 0 : code,
+        std::move(message));
+  }
+
+  // "ItemList[2].HsnCd", or "ValDtls.AssVal" for kTotals.
+  static constexpr std::size_t kTotals = static_cast<std::size_t>(-1);
+  static std::string member_path(std::size_t item, std::string_view name) {
+    std::string path =
+        item == kTotals ? std::string("ValDtls") : "ItemList[" + std::to_string(item) + "]";
+    path += '.';
+    path += name;
+    return path;
+  }
+
+  const Document& doc_;
+  const Pricing& pricing_;
+  const CheckOptions& options_;
+  std::vector<Finding>& findings_;
+  std::size_t first_own_;
+  std::size_t uncomputed_count_ = 0;
+  std::string uncomputed_;
+};
+
+}  // namespace
+
+bool accepted_gst_rate(std::int64_t rate_milli) {
+  return std::find(std::begin(kAcceptedRates), std::end(kAcceptedRates), rate_milli) !=
+         std::end(kAcceptedRates);
+}
+
+bool is_uncomputed_notice(const Finding& finding) {
+  return finding.severity == Severity::warning && finding.message.ends_with(kUncomputedEnd);
+}
+
+void check_document(const Document& doc, const Pricing& pricing, const CheckOptions& options,
+                    std::vector<Finding>& findings) {
+  Checker(doc, pricing, options, findings).run();
+}
+
+}  // namespace einvoice

@@ -1,0 +1,237 @@
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "einvoice/batch.h"
+#include "einvoice/gstin.h"
+#include "einvoice/irn.h"
+#include "einvoice/json_text.h"
+#include "einvoice/price.h"
+#include "einvoice/reader.h"
+#include "einvoice/writer.h"
+#include "ops/einvoice_program.h"
+#include "ops/exit_status.h"
+
+// The runs of kestrelle-einvoice's rows over the e-invoice engine. A command
+// works through its files as a stream, handing its report on one document at
+// a time; a tool works on the one document of its call.
+
+namespace {
+
+constexpr std::string_view kToolDocument = "document";
+
+// The batch's report lines, handed on one document's lines at a time.
+class ReportLines : public einvoice::ReportSink {
+ public:
+  explicit ReportLines(TextOut& out) : out_(out) {}
+  bool write(std::string_view text) override {
+    out_ << text;
+    out_.end_of_unit();
+    return true;
+  }
+
+ private:
+  TextOut& out_;
+};
+
+// Collects text, for what goes to standard error at the end of a run.
+class CollectedLines : public einvoice::ReportSink {
+ public:
+  bool write(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  std::string text_;
+};
+
+// Today in India (UTC+05:30), or the --today date; false when that is not a
+// date.
+bool read_today(const OpContext& context, const OpValues& values, einvoice::CivilDate& today,
+                OpResult& result) {
+  const std::string& given = values.text("today");
+  if (given.empty()) {
+    using namespace std::chrono;
+    const auto india = context.clock() + hours(5) + minutes(30);
+    const long days = static_cast<long>(floor<std::chrono::days>(india).time_since_epoch().count());
+    today = einvoice::date_of_day(days);
+    return true;
+  }
+  if (const auto date = einvoice::parse_iso_date(given)) {
+    today = *date;
+    return true;
+  }
+  result.status = kExitUsage;
+  result.error = "error: --today takes a date written yyyy-mm-dd, not '" + given + "'\n";
+  return false;
+}
+
+std::vector<std::string> inputs_of(const OpValues& values) {
+  std::vector<std::string> files = values.list("files");
+  if (files.empty()) files.push_back("-");
+  return files;
+}
+
+bool tool_call(const OpValues& values) { return !values.text(kToolDocument).empty(); }
+
+int status_of(const einvoice::BatchSummary& summary) { return summary.status; }
+
+// One document of a tool call: read, priced and checked.
+struct ToolDocument {
+  einvoice::Document doc;
+  einvoice::Pricing pricing;
+  std::vector<einvoice::Finding> findings;
+  bool read = false;
+  std::string irn;
+};
+
+ToolDocument check_tool_document(const OpValues& values, const einvoice::CivilDate& today) {
+  ToolDocument result;
+  einvoice::DocumentReader reader;
+  result.read = reader.read(values.text(kToolDocument), result.doc, result.findings);
+  if (result.read) {
+    result.pricing = einvoice::price(result.doc);
+    einvoice::check_document(result.doc, result.pricing, einvoice::CheckOptions{today},
+                             result.findings);
+    if (auto irn = einvoice::document_irn(result.doc)) result.irn = std::move(*irn);
+  }
+  return result;
+}
+
+void write_findings(std::string_view label, const std::vector<einvoice::Finding>& findings,
+                    TextOut& report) {
+  std::string lines;
+  for (const einvoice::Finding& finding : findings)
+    einvoice::append_finding_line(lines, label, finding);
+  report << lines;
+}
+
+// The record of check_einvoice: the check's JSON object without its
+// document label.
+std::string check_record(const ToolDocument& checked) {
+  std::string out;
+  einvoice::append_check_json(out, kToolDocument, !einvoice::has_error(checked.findings),
+                              checked.irn, checked.findings);
+  out.pop_back();  // its newline
+  return out;
+}
+
+}  // namespace
+
+std::string check_einvoice_schema() {
+  return R"({"type":"object","properties":{"document":{"type":"string"},"valid":{"type":"boolean"},)"
+         R"("irn":{"anyOf":[{"type":"string"},{"type":"null"}]},"registered":{"type":"boolean"},)"
+         R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
+         R"("severity":{"type":"string","enum":["error","warning"]},)"
+         R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
+         R"("required":["path","severity","code","message"]}}},)"
+         R"("required":["document","valid","irn","registered","findings"]})";
+}
+
+std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
+
+std::string check_gstin_schema() {
+  return R"({"type":"object","properties":{"gstin":{"type":"string"},"valid":{"type":"boolean"},)"
+         R"("state_code":{"type":"string"},"state":{"type":"string"},"pan":{"type":"string"},)"
+         R"("problem":{"type":"string"}},"required":["gstin","valid"]})";
+}
+
+OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CivilDate today;
+  if (!read_today(context, values, today, result)) return result;
+  if (tool_call(values)) {
+    const ToolDocument checked = check_tool_document(values, today);
+    const bool valid = !einvoice::has_error(checked.findings);
+    write_findings(kToolDocument, checked.findings, report);
+    report << "The document is " << (valid ? "valid" : "not valid") << "; its IRN "
+           << (checked.irn.empty() ? std::string("cannot be computed") : "is " + checked.irn)
+           << ". Checked on this machine; not a registered e-invoice: only the portal's signed "
+              "answer makes one.\n";
+    if (!valid) result.status = kExitDataError;
+    if (context.wants_record) result.record = check_record(checked);
+    return result;
+  }
+  ReportLines lines(report);
+  const einvoice::BatchSummary summary = einvoice::check_inputs(
+      inputs_of(values), einvoice::CheckOptions{today}, values.flag("json"), lines);
+  if (!values.flag("json")) report << einvoice::check_summary_line(summary);
+  result.status = status_of(summary);
+  return result;
+}
+
+OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CivilDate today;
+  if (!read_today(context, values, today, result)) return result;
+  if (tool_call(values)) {
+    ToolDocument checked = check_tool_document(values, today);
+    if (!checked.read || einvoice::has_error(checked.findings)) {
+      write_findings(kToolDocument, checked.findings, report);
+      report << "Nothing was priced: the document has errors.\n";
+      result.status = kExitDataError;
+      return result;
+    }
+    write_findings(kToolDocument, checked.findings, report);
+    einvoice::fill_in(checked.doc, checked.pricing);
+    std::string priced;
+    einvoice::append_document_json(priced, checked.doc);
+    report << "The document is priced; its IRN will be " << checked.irn
+           << ". Priced on this machine; not a registered e-invoice: only the portal's signed "
+              "answer makes one.\n";
+    if (context.wants_record) result.record = priced;
+    result.document = OpDocument{"kestrelle-einvoice:prepared-document.json", "application/json",
+                                 std::vector<std::uint8_t>(priced.begin(), priced.end())};
+    return result;
+  }
+  ReportLines output(report);
+  CollectedLines findings;
+  const einvoice::BatchSummary summary = einvoice::prepare_inputs(
+      inputs_of(values), einvoice::CheckOptions{today}, values.text("output"), output, findings);
+  result.error = std::move(findings.text_);
+  if (summary.status == einvoice::kStatusValid ||
+      summary.status == einvoice::kStatusDocumentError) {
+    result.error += einvoice::prepare_summary_line(summary);
+  }
+  result.status = status_of(summary);
+  return result;
+}
+
+OpResult run_irn_einvoice(OpContext&, const OpValues& values, TextOut& report) {
+  OpResult result;
+  ReportLines output(report);
+  CollectedLines problems;
+  const einvoice::BatchSummary summary = einvoice::irn_inputs(inputs_of(values), output, problems);
+  result.error = std::move(problems.text_);
+  result.status = status_of(summary);
+  return result;
+}
+
+OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  std::vector<std::string> gstins = values.list("gstins");
+  if (gstins.empty()) gstins.push_back(values.text("gstin"));
+  ReportLines output(report);
+  const einvoice::BatchSummary summary = einvoice::gstin_report(gstins, output);
+  result.status = status_of(summary);
+  if (context.wants_record) {
+    const einvoice::GstinCheck check = einvoice::check_gstin(gstins.front());
+    std::string& out = result.record;
+    out = "{\"gstin\":";
+    einvoice::append_json_string(out, gstins.front());
+    out += check.valid ? ",\"valid\":true" : ",\"valid\":false";
+    if (check.valid) {
+      out += ",\"state_code\":";
+      einvoice::append_json_string(out, check.state->code);
+      out += ",\"state\":";
+      einvoice::append_json_string(out, check.state->name);
+      out += ",\"pan\":";
+      einvoice::append_json_string(out, check.pan);
+    } else {
+      out += ",\"problem\":";
+      einvoice::append_json_string(out, check.problem);
+    }
+    out += '}';
+  }
+  return result;
+}

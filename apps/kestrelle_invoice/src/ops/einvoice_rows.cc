@@ -1,0 +1,203 @@
+#include <string>
+
+#include "ops/einvoice_program.h"
+#include "ops/exit_status.h"
+
+// The rows of kestrelle-einvoice. A command reads files of documents; the
+// tool of the same row takes one document as a JSON object. Options that
+// mean something to only one of them say so by their reach.
+
+OperationRun run_check_einvoice, run_prepare_einvoice, run_irn_einvoice, run_check_gstin;
+std::string check_einvoice_schema(), prepare_einvoice_schema(), check_gstin_schema();
+
+namespace {
+
+constexpr OptionRow kFiles = {
+    .id = "files",
+    .value_name = "FILE",
+    .repeated = true,
+    .manual = R"(A file of one JSON document or of JSON Lines, one document per line.
+With no \fIFILE\fR, or where it is \fB\-\fR, standard input is read.)",
+    .reach = OptionReach::kCommandLine};
+
+constexpr OptionRow kToday = {
+    .id = "today",
+    .long_name = "today",
+    .value_name = "DATE",
+    .manual = R"(The day to check dates against, as \fIyyyy\-mm\-dd\fR: a document may not be
+dated after it, and one dated more than 30 days before it is warned of.
+Without it, today in India (UTC+05:30) by the system clock; give it for runs
+that repeat.)",
+    .description =
+        "The day to check the document's date against, yyyy-mm-dd; today in India "
+        "when left out"};
+
+constexpr OptionRow kDocument = {
+    .id = "document",
+    .kind = ValueKind::kJson,
+    .required = true,
+    .description =
+        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST "
+        "INV-01) as a JSON object, as it would be uploaded to the portal",
+    .reach = OptionReach::kTool};
+
+constexpr OptionRow kCheckOptions[] = {
+    {.id = "json",
+     .long_name = "json",
+     .kind = ValueKind::kFlag,
+     .manual = R"(Prints one JSON object per document instead of text: \fBdocument\fR (its file
+and line), \fBvalid\fR, \fBirn\fR (null when the document lacks its parts),
+\fBregistered\fR (always false) and \fBfindings\fR, each with \fBpath\fR,
+\fBseverity\fR, \fBcode\fR (null when the portal publishes none) and
+\fBmessage\fR.)",
+     .reach = OptionReach::kCommandLine},
+    kToday,
+    kFiles,
+    kDocument,
+};
+
+constexpr OptionRow kPrepareOptions[] = {
+    {.id = "output",
+     .short_name = 'o',
+     .long_name = "output",
+     .value_name = "OUT",
+     .manual = R"(Writes the priced documents to \fIOUT\fR instead of standard output: through a
+temporary file in the same folder, renamed over \fIOUT\fR once every document is
+written, so that \fIOUT\fR is whole or untouched.
+An \fIOUT\fR that is one of the inputs is refused.)",
+     .reach = OptionReach::kCommandLine},
+    kToday,
+    kFiles,
+    kDocument,
+};
+
+constexpr OptionRow kIrnOptions[] = {kFiles};
+
+constexpr OptionRow kGstinOptions[] = {
+    {.id = "gstins",
+     .value_name = "GSTIN",
+     .required = true,
+     .repeated = true,
+     .manual = "A GSTIN to check; give any number of them.",
+     .reach = OptionReach::kCommandLine},
+    {.id = "gstin",
+     .kind = ValueKind::kText,
+     .required = true,
+     .description = "The 15-character GSTIN to check",
+     .reach = OptionReach::kTool},
+};
+
+constexpr OperationRow kOperations[] = {
+    {.command = "check",
+     .tool = "check_einvoice",
+     .about = "Check e-invoice documents against the schema and the portal's rules",
+     .options = kCheckOptions,
+     .run = run_check_einvoice,
+     .manual = R"(Reads each document and prints its findings, one per line:
+\fIDOCUMENT PATH\fR\fB: \fR\fIseverity\fR [\fIcode\fR]\fB: \fR\fImessage\fR, where
+\fIDOCUMENT\fR is the file and the line the document starts on, \fIPATH\fR the
+JSON path of the member (\fB$\fR for the whole document), the severity
+\fBerror\fR (the portal would reject the document) or \fBwarning\fR (it would
+accept it, but a reviewer should see it), and the code the portal's published
+error code where it publishes one.
+The checks: the schema's required members, types, lengths, patterns and
+enumerations; GSTINs by form and check character, with their state; state
+codes and the PINs of each state; the document number, and a date neither
+after today nor before 1 July 2017 (a warning past 30 days); HSN and SAC
+codes; the GST rates the portal accepts; which tax applies; every computed
+value against the one computed here in exact paise, within the portal's
+tolerance of one rupee; and documents of the run with the same seller,
+financial year, type and number, compared without regard to case.
+A last line counts the documents, and says that nothing was registered.)",
+     .example_arguments = "--today 2026-12-15 invoices.jsonl",
+     .example_explanation = "Checks every line of invoices.jsonl as it stood on 15 December 2026.",
+     .title = "Check an e-invoice document (offline)",
+     .description =
+         "Checks one e-invoice JSON document (schema 1.1) on this machine against the schema's "
+         "field rules and the portal's published validations: GSTINs and their check "
+         "character, state codes and PINs, document number and date, HSN codes, the GST rates "
+         "accepted today, which tax applies, and every computed value recomputed in exact "
+         "paise. Returns the findings (JSON path, severity, the portal's error code where it "
+         "publishes one, message), whether the document is valid, and the IRN the portal will "
+         "compute for it. Nothing is sent to the portal or registered: only the portal's signed "
+         "answer makes a registered e-invoice.",
+     .output_schema = check_einvoice_schema},
+    {.command = "prepare",
+     .tool = "prepare_einvoice",
+     .about = "Price e-invoice documents: fill in every computed value",
+     .options = kPrepareOptions,
+     .run = run_prepare_einvoice,
+     .manual = R"(Checks each document as \fBcheck\fR does, then writes it priced, as JSON
+Lines: every computed value the document leaves out is filled in (each line's
+total, assessable value, taxes, cesses and total value, and the document's
+totals), and \fBVersion\fR is "1.1"; the members the document gives are kept.
+Money is exact decimal: a line's amount is its quantity times its unit price
+rounded to paise, each tax is rounded to paise with halves away from zero,
+CGST and SGST are each half the rate rounded, so always equal, and totals are
+sums of the rounded lines.
+When any document has an error, the findings are printed to standard error and
+nothing is written.)",
+     .example_arguments = "-o priced.jsonl invoices.jsonl",
+     .example_explanation = "Writes the documents of invoices.jsonl, priced, to priced.jsonl.",
+     .title = "Price an e-invoice document (offline)",
+     .description =
+         "Fills in every computed value of one e-invoice JSON document (line amounts, "
+         "assessable values, IGST or CGST and SGST, cesses, line and invoice totals) in exact "
+         "paise, with halves rounded away from zero, and returns the priced document (Version "
+         "1.1, the members given kept) as structured content and as an application/json "
+         "resource, or the findings when the document has an error. Nothing is sent to the "
+         "portal or registered: only the portal's signed answer makes a registered e-invoice.",
+     .output_schema = prepare_einvoice_schema},
+    {.command = "irn",
+     .about = "Print the IRN the portal will give each document",
+     .options = kIrnOptions,
+     .run = run_irn_einvoice,
+     .manual = R"(Prints one line per document: its number and its Invoice Reference Number, the
+lowercase hexadecimal SHA\-256 of the seller's GSTIN, the financial year
+(\fIyyyy\-yy\fR, from the document's date), the document type and the
+document number in capitals, joined without separators, as the portal computes
+it.
+It is not the IRN of the \fBkestrelle\-invoice einvoice\fR command, which
+hashes a different text.)",
+     .example_arguments = "invoices.jsonl",
+     .example_explanation = "Prints the number and the IRN of each document of invoices.jsonl."},
+    {.command = "gstin",
+     .tool = "check_gstin",
+     .about = "Check GSTINs: form, check character, state and PAN",
+     .options = kGstinOptions,
+     .run = run_check_gstin,
+     .manual = R"(Prints, for each GSTIN, whether it is valid with its state and its PAN, or what
+is wrong with it.
+Only the form and the check character are checked: whether a GSTIN is
+registered and active, only the GST portal knows.)",
+     .example_arguments = "27AAPFU0939F1ZV 29AAFCC9980M1ZR",
+     .example_explanation = "Both are valid: Maharashtra and Karnataka.",
+     .title = "Check a GSTIN (offline)",
+     .description =
+         "Checks a GSTIN's form (state code, PAN, entity number, Z) and its mod-36 check "
+         "character on this machine, and returns its state and PAN, or what is wrong. Nothing "
+         "is asked of the GST portal: whether the GSTIN is registered and active only the "
+         "portal knows.",
+     .output_schema = check_gstin_schema},
+};
+
+constexpr ExitStatusRow kExitStatuses[] = {
+    {kExitSuccess, "Every document is valid (warnings allowed), and every GSTIN."},
+    {kExitUsage, "The command line could not be read."},
+    {kExitDataError, "A document has an error, or a GSTIN is invalid."},
+    {kExitNoInput, "An input cannot be read."},
+    {kExitOutOfMemory, "The run ran out of memory."},
+    {kExitCannotCreate, "An output file cannot be created."},
+    {kExitOutputError, "Writing an output failed."},
+};
+
+constexpr Program kProgram{
+    .name = "kestrelle-einvoice",
+    .about = "Check, price and identify real GST e-invoice documents offline",
+    .operations = kOperations,
+    .exit_statuses = kExitStatuses,
+};
+
+}  // namespace
+
+const Program& einvoice_program() { return kProgram; }

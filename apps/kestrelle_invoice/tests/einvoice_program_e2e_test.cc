@@ -1,0 +1,164 @@
+// kestrelle-einvoice run from outside: what reaches each stream, the exit
+// statuses, standard input, and the files prepare writes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+const std::string kFixtures =
+    std::string(KESTRELLE_SOURCE_DIR) + "/apps/kestrelle_invoice/tests/einvoice/";
+
+ProcessResult run_einvoice(std::vector<std::string> args, const ProcessOptions& options = {}) {
+  args.insert(args.begin(), KESTRELLE_EINVOICE_BINARY);
+  return run_process(args, options);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string one_line(const std::string& fixture) {
+  std::string text = read_file(kFixtures + fixture);
+  std::string line;
+  for (char c : text) {
+    if (c != '\n') line += c;
+  }
+  return line;
+}
+
+class Folder {
+ public:
+  Folder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("kestrelle-einvoice-e2e-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string path(const std::string& name) const { return (path_ / name).string(); }
+  std::string file(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+    return path(name);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+constexpr const char* kNotRegistered =
+    "Checked and priced on this machine; not a registered e-invoice: only the portal's signed "
+    "answer makes one.\n";
+
+TEST(EinvoiceProgram, ChecksTheHandPricedFixturesAfterPricing) {
+  const Folder folder;
+  std::vector<std::string> args = {"prepare", "--today", "2026-12-15", "-o",
+                                   folder.path("priced.jsonl")};
+  for (const char* name : {"interstate.json", "intrastate_odd_paise.json", "sez.json",
+                           "export.json", "credit_note.json"}) {
+    args.push_back(kFixtures + name);
+  }
+  const ProcessResult prepared = run_einvoice(args);
+  EXPECT_EQ(0, prepared.exit_status) << prepared.err;
+  EXPECT_EQ("", prepared.out);
+  EXPECT_EQ(std::string("5 documents priced. ") + kNotRegistered, prepared.err);
+
+  const ProcessResult checked =
+      run_einvoice({"check", "--today", "2026-12-15", folder.path("priced.jsonl")});
+  EXPECT_EQ(0, checked.exit_status) << checked.err;
+  EXPECT_EQ(
+      std::string("5 documents checked: 5 valid, 0 with errors, 0 warnings. ") + kNotRegistered,
+      checked.out);
+  EXPECT_EQ("", checked.err);
+}
+
+TEST(EinvoiceProgram, FindingsAreLinesAndAnErrorIsStatus65) {
+  std::string text = one_line("interstate.json");
+  text.replace(text.find("84818030"), 8, "84818");
+  const ProcessResult result =
+      run_einvoice({"check", "--today", "2026-12-15"},
+                   {.stdin_mode = StdinMode::kData, .stdin_data = text + "\n"});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_NE(std::string::npos,
+            result.out.find("-:1 ItemList[0].HsnCd: error [2176]: HsnCd \"84818\" has 5 digits; an "
+                            "HSN or SAC code has 4, 6 or 8\n"))
+      << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("1 document checked: 0 valid, 1 with errors"));
+}
+
+TEST(EinvoiceProgram, JsonReportIsOneObjectPerDocument) {
+  const ProcessResult result =
+      run_einvoice({"check", "--json", "--today", "2026-12-15", "-"},
+                   {.stdin_mode = StdinMode::kData, .stdin_data = "{\"Version\":\n[]\n"});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_EQ(
+      "{\"document\":\"-:1\",\"valid\":false,\"irn\":null,\"registered\":false,\"findings\":[{"
+      "\"path\":\"$\",\"severity\":\"error\",\"code\":null,\"message\":\"not JSON: expected a "
+      "value, found the end of the document at line 1, column 12\"}]}\n"
+      "{\"document\":\"-:2\",\"valid\":false,\"irn\":null,\"registered\":false,\"findings\":[{"
+      "\"path\":\"$\",\"severity\":\"error\",\"code\":null,\"message\":\"the document is an array; "
+      "an e-invoice is a JSON object\"}]}\n",
+      result.out);
+}
+
+TEST(EinvoiceProgram, IrnOfThePublishedVector) {
+  std::string text = one_line("interstate.json");
+  text.replace(text.find("KA/2026/101"), 11, "2019-20/KA/1");
+  text.replace(text.find("10/12/2026"), 10, "15/06/2019");
+  const ProcessResult result =
+      run_einvoice({"irn"}, {.stdin_mode = StdinMode::kData, .stdin_data = text});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ("2019-20/KA/1 23f498ee41441ecad30f72ba5b9907506c3df70a17b0e0dff46b76a786400662\n",
+            result.out);
+}
+
+TEST(EinvoiceProgram, GstinVectors) {
+  ProcessResult result = run_einvoice({"gstin", "27AAPFU0939F1ZV", "29AAFCC9980M1ZR"});
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(0u, result.out.find("27AAPFU0939F1ZV: valid; state 27 (Maharashtra), PAN AAPFU0939F\n"
+                                "29AAFCC9980M1ZR: valid; state 29 (Karnataka), PAN AAFCC9980M\n"));
+  result = run_einvoice({"gstin", "27AAPFU0939F1ZW"});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_EQ(0u, result.out.find("27AAPFU0939F1ZW: invalid: it ends in 'W', but its check "
+                                "character is 'V'\n"));
+}
+
+TEST(EinvoiceProgram, InputsAndOutputsThatFail) {
+  const Folder folder;
+  const std::string input = folder.file("one.json", read_file(kFixtures + "interstate.json"));
+  ProcessResult result =
+      run_einvoice({"check", "--today", "2026-12-15", folder.path("none.json"), input});
+  EXPECT_EQ(66, result.exit_status);
+  EXPECT_NE(std::string::npos,
+            result.out.find("none.json: cannot read: No such file or directory"));
+  EXPECT_NE(std::string::npos, result.out.find("1 document checked: 1 valid"));
+
+  result = run_einvoice({"prepare", "--today", "2026-12-15", "-o", input, input});
+  EXPECT_EQ(73, result.exit_status);
+  EXPECT_EQ(read_file(kFixtures + "interstate.json"), read_file(input));
+
+  result =
+      run_einvoice({"prepare", "--today", "2026-12-15", "-o", folder.path("no/such/out"), input});
+  EXPECT_EQ(73, result.exit_status);
+
+  result = run_einvoice(
+      {"prepare", "--today", "2026-12-15", input},
+      {.stdin_mode = StdinMode::kEmpty, .stdin_data = "", .stdout_mode = StdoutMode::kDevFull});
+  EXPECT_EQ(74, result.exit_status);
+  EXPECT_NE(std::string::npos, result.err.find("No space left on device"));
+
+  result = run_einvoice({"check", "--today", "15/12/2026", input});
+  EXPECT_EQ(2, result.exit_status);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Writes COUNT valid priced e-invoice documents of LINES lines each as JSON
+// Lines to standard output, from SEED, dated for TODAY (yyyy-mm-dd): the
+// input of bench/einvoice. "--schema" writes the JSON Schema of the same
+// field rules instead, for the ajv side of the comparison.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "einvoice/writer.h"
+#include "einvoice_generator.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--schema") {
+    const std::string schema = einvoice::document_json_schema() + "\n";
+    return std::fwrite(schema.data(), 1, schema.size(), stdout) == schema.size() ? 0 : 74;
+  }
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: einvoice_generate COUNT LINES SEED TODAY | --schema\n");
+    return 2;
+  }
+  const auto today = einvoice::parse_iso_date(argv[4]);
+  if (!today) {
+    std::fprintf(stderr, "einvoice_generate: TODAY is yyyy-mm-dd\n");
+    return 2;
+  }
+  const unsigned long long count = std::strtoull(argv[1], nullptr, 10);
+  const int lines = std::atoi(argv[2]);
+  EinvoiceGenerator generator(std::strtoull(argv[3], nullptr, 10), *today);
+  std::string out;
+  for (unsigned long long i = 0; i < count; ++i) {
+    out += generator.priced(i + 1, lines);
+    out += '\n';
+    if (out.size() > (1u << 20) || i + 1 == count) {
+      if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return 74;
+      out.clear();
+    }
+  }
+  return std::fflush(stdout) == 0 ? 0 : 74;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "einvoice/date.h"
+
+// Valid e-invoice documents at random from a seed, for the round-trip test
+// and the benchmarks: B2B (inter- and intra-state), SEZ and export supplies,
+// goods and services, discounts, every accepted rate. Dates fall in the 20
+// days before `today`, so every document is valid on that day.
+class EinvoiceGenerator {
+ public:
+  EinvoiceGenerator(std::uint64_t seed, einvoice::CivilDate today) : random_(seed), today_(today) {}
+
+  // The next document as one line of JSON (no newline), numbered `serial`
+  // so that no two documents of a run share an IRN. Unpriced: computed values
+  // left out, as a billing system would hand it over.
+  std::string unpriced(std::uint64_t serial, int items);
+
+  // The same document priced (every computed value in it), as prepare writes it.
+  std::string priced(std::uint64_t serial, int items);
+
+ private:
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::string gstin(std::string_view state);
+
+  std::mt19937_64 random_;
+  einvoice::CivilDate today_;
+};

@@ -1,0 +1,13 @@
+// Arbitrary text as an e-invoice document: read, priced, checked, written
+// and read back.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return crash_on_problem(
+      check_einvoice_document(std::string_view(reinterpret_cast<const char*>(data), size)));
+}
