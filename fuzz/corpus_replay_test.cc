@@ -20,9 +20,13 @@ struct Target {
 
 TEST(FuzzCorpusReplay, EveryKeptInputPassesItsTargetsChecks) {
   const Target targets[] = {
-      {"cli", check_command_line},  {"pdf", check_pdf_render},  {"hsn", check_hsn_lookup},
-      {"float", check_float_value}, {"mcp", check_mcp_session},
+      {"cli", check_command_line},
+      {"pdf", check_pdf_render},
+      {"hsn", check_hsn_lookup},
+      {"float", check_float_value},
+      {"mcp", check_mcp_session},
       {"einvoice", check_einvoice_document},
+      {"tax_invoice", check_tax_invoice_render},
   };
   for (const Target& target : targets) {
     const std::filesystem::path folder = std::filesystem::path(KESTRELLE_FUZZ_CORPUS) / target.name;

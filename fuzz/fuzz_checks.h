@@ -18,6 +18,11 @@ std::string check_command_line(std::string_view input);
 // An invoice whose text fields and amounts are taken from the input.
 std::string check_pdf_render(std::string_view input);
 
+// A tax invoice whose texts, amounts and portal answer are taken from the
+// input, rendered and read back: objects where the cross-reference table
+// says, streams as long as they say, page text inside its strings.
+std::string check_tax_invoice_render(std::string_view input);
+
 // The input as an HSN directory query, and the text helpers the search uses.
 std::string check_hsn_lookup(std::string_view input);
 

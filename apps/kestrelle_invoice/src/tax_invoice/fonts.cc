@@ -1,0 +1,381 @@
+#include "tax_invoice/fonts.h"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tax_invoice/utf8.h"
+
+namespace {
+
+// A batch of documents written in many scripts would otherwise keep every
+// glyph set it ever met; past this many the cache starts again.
+constexpr std::size_t kSubsetCacheLimit = 256;
+// Enough for the labels and the recurring texts of a batch; amounts, which
+// differ from document to document, take the plain path and are not kept.
+constexpr std::size_t kShapedCacheLimit = 8192;
+constexpr std::size_t kShapedCacheLongest = 200;
+
+// The characters figures are printed with.
+constexpr std::u32string_view kPlainCharacters = U"0123456789,.-%/: \u20B9";
+
+// Characters nearly every invoice prints: the labels, digits, the rupee
+// sign, Latin names and addresses.
+bool is_everyday_character(char32_t c) {
+  return (c >= 0x20 && c <= 0x7E) || c == 0x20B9 || c == 0x2013 || c == 0x2014 ||
+         (c >= 0x2018 && c <= 0x201D) || c == 0x2022 || c == 0x2026;
+}
+
+std::uint16_t read_u16(const char* p) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(p[0]) << 8) |
+                                    static_cast<unsigned char>(p[1]));
+}
+
+void read_font_box(FontFace& face) {
+  hb_blob_t* head = hb_face_reference_table(face.face, HB_TAG('h', 'e', 'a', 'd'));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(head, &length);
+  if (length >= 44) {
+    for (int i = 0; i < 4; ++i) {
+      const auto units = static_cast<std::int16_t>(read_u16(data + 36 + 2 * i));
+      face.bbox[i] = units * 1000 / static_cast<int>(face.units_per_em);
+    }
+  }
+  hb_blob_destroy(head);
+}
+
+// A PDF name allows only some characters; a PostScript name normally keeps
+// to them already.
+std::string postscript_name(hb_face_t* face) {
+  char name[128];
+  unsigned size = sizeof name;
+  hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
+  std::string out;
+  for (unsigned i = 0; i < size && name[i] != '\0'; ++i) {
+    const char c = name[i];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
+      out += c;
+    }
+  }
+  return out.empty() ? std::string("Font") : out;
+}
+
+int metric(hb_font_t* font, hb_ot_metrics_tag_t tag, unsigned upem) {
+  hb_position_t position = 0;
+  hb_ot_metrics_get_position_with_fallback(font, tag, &position);
+  return static_cast<int>(position * 1000 / static_cast<int>(upem));
+}
+
+bool covers(const FontFace& face, char32_t c) {
+  hb_codepoint_t gid = 0;
+  return hb_font_get_nominal_glyph(face.font, c, &gid) != 0;
+}
+
+// Marks, joiners, spaces and punctuation shared by all scripts belong with
+// the letters around them: splitting a Devanagari syllable or a name between
+// two fonts would break its shaping.
+bool stays_with_neighbours(char32_t c) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  switch (hb_unicode_general_category(unicode, c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      break;
+  }
+  const hb_script_t script = hb_unicode_script(unicode, c);
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
+}
+
+void shape_run(const FontFace& face, GlyphRun& run) {
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf8(buffer, run.text.data(), static_cast<int>(run.text.size()), 0,
+                     static_cast<int>(run.text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(face.font, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+  run.glyphs.resize(count);
+  run.advance = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    run.glyphs[i] = {.gid = info[i].codepoint,
+                     .cluster = info[i].cluster,
+                     .x_advance = position[i].x_advance,
+                     .x_offset = position[i].x_offset,
+                     .y_offset = position[i].y_offset};
+    run.advance += position[i].x_advance;
+  }
+  hb_buffer_destroy(buffer);
+}
+
+std::string subset_tag(const std::string& key) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+  std::string tag(6, 'A');
+  for (char& c : tag) {
+    c = static_cast<char>('A' + hash % 26);
+    hash /= 26;
+  }
+  return tag;
+}
+
+// Every pair of plain characters is shaped once: when each comes out as its
+// own glyph at its own advance, unmoved, no kerning, ligature or contextual
+// form touches figures in this face, and they can be set straight from the
+// character map.
+void find_plain_glyphs(FontFace& face) {
+  std::vector<std::uint32_t> glyphs(0x20BA, 0);
+  for (char32_t c : kPlainCharacters) {
+    hb_codepoint_t gid = 0;
+    if (!hb_font_get_nominal_glyph(face.font, c, &gid)) return;
+    glyphs[c] = gid;
+  }
+  hb_buffer_t* buffer = hb_buffer_create();
+  bool plain = true;
+  for (char32_t first : kPlainCharacters) {
+    for (char32_t second : kPlainCharacters) {
+      hb_buffer_clear_contents(buffer);
+      const std::uint32_t pair[] = {first, second};
+      hb_buffer_add_utf32(buffer, pair, 2, 0, 2);
+      hb_buffer_guess_segment_properties(buffer);
+      hb_shape(face.font, buffer, nullptr, 0);
+      unsigned count = 0;
+      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+      const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+      plain = plain && count == 2;
+      for (unsigned i = 0; plain && i < 2; ++i) {
+        plain = info[i].codepoint == glyphs[pair[i]] &&
+                position[i].x_advance == hb_font_get_glyph_h_advance(face.font, glyphs[pair[i]]) &&
+                position[i].x_offset == 0 && position[i].y_offset == 0;
+      }
+    }
+  }
+  hb_buffer_destroy(buffer);
+  if (plain) face.plain_glyphs = std::move(glyphs);
+}
+
+// Figures and dates in a face whose plain characters need no shaping.
+bool set_plain(const FontFace& face, std::string_view text, GlyphRun& run) {
+  if (face.plain_glyphs.empty()) return false;
+  run.glyphs.clear();
+  run.advance = 0;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const auto cluster = static_cast<std::uint32_t>(position);
+    const char32_t c = decode_utf8(text, position);
+    if (c >= face.plain_glyphs.size() || face.plain_glyphs[c] == 0) return false;
+    const std::uint32_t gid = face.plain_glyphs[c];
+    const std::int32_t advance = hb_font_get_glyph_h_advance(face.font, gid);
+    run.glyphs.push_back({.gid = gid, .cluster = cluster, .x_advance = advance});
+    run.advance += advance;
+  }
+  run.face = 0;
+  run.text.assign(text);
+  return true;
+}
+
+}  // namespace
+
+FontFace::~FontFace() {
+  hb_font_destroy(font);
+  hb_face_destroy(subset_source);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+}
+
+std::vector<std::string> default_font_paths() {
+  return {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+          "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+
+std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::string& error) {
+  auto fonts = std::make_unique<Fonts>();
+  for (const std::string& path : paths) {
+    auto face = std::make_unique<FontFace>();
+    face->path = path;
+    face->blob = hb_blob_create_from_file_or_fail(path.c_str());
+    if (face->blob == nullptr) {
+      error = "cannot read the font " + path;
+      return nullptr;
+    }
+    face->face = hb_face_create(face->blob, 0);
+    face->glyph_count = hb_face_get_glyph_count(face->face);
+    if (face->glyph_count == 0) {
+      error = "the font " + path + " has no glyphs (not a TrueType or OpenType font)";
+      return nullptr;
+    }
+    face->units_per_em = hb_face_get_upem(face->face);
+    face->font = hb_font_create(face->face);
+    const int upem = static_cast<int>(face->units_per_em);
+    hb_font_set_scale(face->font, upem, upem);
+    face->postscript_name = postscript_name(face->face);
+    face->ascent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, face->units_per_em);
+    face->descent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, face->units_per_em);
+    face->cap_height = metric(face->font, HB_OT_METRICS_TAG_CAP_HEIGHT, face->units_per_em);
+    read_font_box(*face);
+    face->widths.resize(face->glyph_count);
+    for (unsigned gid = 0; gid < face->glyph_count; ++gid) {
+      const hb_position_t advance = hb_font_get_glyph_h_advance(face->font, gid);
+      face->widths[gid] =
+          static_cast<std::uint16_t>(std::clamp((advance * 1000 + upem / 2) / upem, 0, 65535));
+    }
+    if (fonts->faces.empty()) {
+      for (char32_t c = 0x20; c <= 0x20B9; ++c) {
+        hb_codepoint_t gid = 0;
+        if (is_everyday_character(c) && hb_font_get_nominal_glyph(face->font, c, &gid)) {
+          face->base_glyphs.push_back(gid);
+        }
+      }
+      std::sort(face->base_glyphs.begin(), face->base_glyphs.end());
+      face->base_glyphs.erase(std::unique(face->base_glyphs.begin(), face->base_glyphs.end()),
+                              face->base_glyphs.end());
+    }
+    if (fonts->faces.empty()) find_plain_glyphs(*face);
+    hb_font_make_immutable(face->font);
+    fonts->faces.push_back(std::move(face));
+  }
+  if (fonts->faces.empty()) {
+    error = "no font to set the invoice in";
+    return nullptr;
+  }
+  return fonts;
+}
+
+ShapedText shape_text(const Fonts& fonts, std::string_view text) {
+  ShapedText shaped;
+  if (!fonts.faces.empty()) {
+    GlyphRun run;
+    if (set_plain(*fonts.faces[0], text, run)) {
+      if (!run.glyphs.empty()) shaped.runs.push_back(std::move(run));
+      return shaped;
+    }
+  }
+  const bool kept = text.size() <= kShapedCacheLongest;
+  if (kept) {
+    std::lock_guard lock(fonts.shaped_mutex);
+    auto found = fonts.shaped.find(std::string(text));
+    if (found != fonts.shaped.end()) return found->second;
+  }
+  std::size_t current = fonts.faces.size();  // no run open
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::size_t start = position;
+    const char32_t c = decode_utf8(text, position);
+    std::size_t face = fonts.faces.size();
+    if (current < fonts.faces.size() && stays_with_neighbours(c) &&
+        covers(*fonts.faces[current], c)) {
+      face = current;
+    } else {
+      for (std::size_t i = 0; i < fonts.faces.size(); ++i) {
+        if (covers(*fonts.faces[i], c)) {
+          face = i;
+          break;
+        }
+      }
+    }
+    if (face == fonts.faces.size()) {
+      // Left out rather than drawn as an empty box; the caller reports it.
+      if (std::find(shaped.uncovered.begin(), shaped.uncovered.end(), c) ==
+          shaped.uncovered.end()) {
+        shaped.uncovered.push_back(c);
+      }
+      continue;
+    }
+    if (face != current || shaped.runs.empty()) {
+      shaped.runs.emplace_back();
+      shaped.runs.back().face = face;
+      current = face;
+    }
+    shaped.runs.back().text.append(text.substr(start, position - start));
+  }
+  for (GlyphRun& run : shaped.runs) shape_run(*fonts.faces[run.face], run);
+  if (kept) {
+    std::lock_guard lock(fonts.shaped_mutex);
+    if (fonts.shaped.size() >= kShapedCacheLimit) fonts.shaped.clear();
+    fonts.shaped.emplace(text, shaped);
+  }
+  return shaped;
+}
+
+double text_width(const Fonts& fonts, const ShapedText& text, double size) {
+  double width = 0;
+  for (const GlyphRun& run : text.runs) {
+    width += static_cast<double>(run.advance) * size / fonts.faces[run.face]->units_per_em;
+  }
+  return width;
+}
+
+std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
+                                              const std::vector<std::uint32_t>& glyphs) {
+  std::vector<std::uint32_t> all;
+  all.reserve(glyphs.size() + face.base_glyphs.size() + 1);
+  std::set_union(glyphs.begin(), glyphs.end(), face.base_glyphs.begin(), face.base_glyphs.end(),
+                 std::back_inserter(all));
+  std::string key(reinterpret_cast<const char*>(all.data()), all.size() * sizeof(std::uint32_t));
+  {
+    std::lock_guard lock(face.subsets_mutex);
+    auto found = face.subsets.find(key);
+    if (found != face.subsets.end()) return found->second;
+  }
+
+  hb_face_t* source = face.face;
+  {
+    std::lock_guard lock(face.subsets_mutex);
+    if (face.subset_source == nullptr && ++face.subsets_cut > 1) {
+      face.subset_source = hb_subset_preprocess(face.face);
+    }
+    if (face.subset_source != nullptr) source = face.subset_source;
+  }
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  if (input == nullptr) return nullptr;
+  hb_set_t* glyph_set = hb_subset_input_glyph_set(input);
+  hb_set_add(glyph_set, 0);
+  for (std::uint32_t gid : all) hb_set_add(glyph_set, gid);
+  // The page content names glyphs, never characters, and has already been
+  // shaped: the layout and character tables only add size, and hinting is
+  // left to the viewer.
+  hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (hb_tag_t tag :
+       {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+        HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
+        HB_TAG('D', 'S', 'I', 'G'), HB_TAG('k', 'e', 'r', 'n'), HB_TAG('G', 'S', 'U', 'B'),
+        HB_TAG('c', 'm', 'a', 'p'), HB_TAG('n', 'a', 'm', 'e'), HB_TAG('m', 'o', 'r', 'x'),
+        HB_TAG('F', 'F', 'T', 'M'), HB_TAG('m', 'e', 't', 'a')}) {
+    hb_set_add(drop, tag);
+  }
+  hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+  hb_face_t* result = hb_subset_or_fail(source, input);
+  hb_subset_input_destroy(input);
+  if (result == nullptr) return nullptr;
+  hb_blob_t* blob = hb_face_reference_blob(result);
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+
+  auto subset = std::make_shared<FontSubset>();
+  subset->tag = subset_tag(key);
+  subset->length = length;
+  uLongf deflated_size = compressBound(length);
+  subset->data.resize(deflated_size);
+  if (compress2(subset->data.data(), &deflated_size, reinterpret_cast<const Bytef*>(data), length,
+                Z_DEFAULT_COMPRESSION) == Z_OK &&
+      deflated_size < length) {
+    subset->data.resize(deflated_size);
+    subset->deflated = true;
+  } else {
+    subset->data.assign(data, data + length);
+  }
+  hb_blob_destroy(blob);
+  hb_face_destroy(result);
+
+  std::lock_guard lock(face.subsets_mutex);
+  if (face.subsets.size() >= kSubsetCacheLimit) face.subsets.clear();
+  face.subsets.emplace(std::move(key), subset);
+  return subset;
+}

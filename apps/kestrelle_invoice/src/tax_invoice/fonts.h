@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The TrueType fonts an invoice is set in, read once and shared by every
+// document rendered after: parsing a font and preparing it for subsetting
+// costs far more than rendering a page, so a batch pays it once.
+
+struct hb_blob_t;
+struct hb_face_t;
+struct hb_font_t;
+
+// One glyph as shaped, in font units.
+struct ShapedGlyph {
+  std::uint32_t gid = 0;
+  std::uint32_t cluster = 0;  // byte offset of its characters in the run's text
+  std::int32_t x_advance = 0;
+  std::int32_t x_offset = 0;
+  std::int32_t y_offset = 0;
+};
+
+// A stretch of text set in one font.
+struct GlyphRun {
+  std::size_t face = 0;
+  std::string text;
+  std::vector<ShapedGlyph> glyphs;
+  std::int64_t advance = 0;  // font units
+};
+
+struct ShapedText {
+  std::vector<GlyphRun> runs;
+  // Characters no font has, in the order met (each once per text).
+  std::vector<char32_t> uncovered;
+};
+
+// A font file cut down to the glyphs a document uses. Glyph ids are kept as
+// they are in the full font, so the page content can name glyphs before the
+// cut is made.
+struct FontSubset {
+  std::string tag;                 // six capital letters, distinct per glyph set
+  std::vector<std::uint8_t> data;  // the font file, deflated when `deflated`
+  std::size_t length = 0;          // its size before deflating
+  bool deflated = false;
+};
+
+struct FontFace {
+  std::string path;
+  std::string postscript_name;
+  unsigned units_per_em = 1000;
+  int ascent = 0, descent = 0, cap_height = 0;
+  int bbox[4] = {0, 0, 0, 0};
+  unsigned glyph_count = 0;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* face = nullptr;
+  // Prepared for repeated subsetting once a second glyph set is cut from
+  // this face: the preparation costs several cuts, which one document run
+  // on its own never repays.
+  mutable hb_face_t* subset_source = nullptr;
+  mutable unsigned subsets_cut = 0;
+  hb_font_t* font = nullptr;
+  // Characters of amounts and numbers (digits, the rupee sign, separators)
+  // that this face was found at load to set as their own glyphs at their own
+  // widths whatever their neighbours, so that a figure needs no shaping.
+  std::vector<std::uint32_t> plain_glyphs;  // by code point below 0x20BA, 0 if not plain
+  // Glyphs every subset of this face carries, so that documents written in
+  // the everyday characters share one subset (and one cache entry).
+  std::vector<std::uint32_t> base_glyphs;
+  std::vector<std::uint16_t> widths;  // advance of each glyph, thousandths of an em
+
+  mutable std::mutex subsets_mutex;
+  mutable std::unordered_map<std::string, std::shared_ptr<const FontSubset>> subsets;
+
+  FontFace() = default;
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+  ~FontFace();
+};
+
+struct Fonts {
+  // In the order text falls back through them.
+  std::vector<std::unique_ptr<FontFace>> faces;
+
+  // Texts met again (labels, the supplier's details, item descriptions) are
+  // shaped once per batch.
+  mutable std::mutex shaped_mutex;
+  mutable std::unordered_map<std::string, ShapedText> shaped;
+};
+
+// The fonts from Debian's font packages an invoice is set in: Noto Sans,
+// Noto Sans Devanagari, then DejaVu Sans for what neither has.
+std::vector<std::string> default_font_paths();
+
+// Reads each font; fails (with `error` set) only when one cannot be read.
+std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::string& error);
+
+// Sets `text` in the first font that has each character; a combining mark,
+// a joiner and a space stay in the font of the text around them.
+ShapedText shape_text(const Fonts& fonts, std::string_view text);
+
+// Width of shaped text at `size` points.
+double text_width(const Fonts& fonts, const ShapedText& text, double size);
+
+// The subset of `face` holding `glyphs` (sorted, unique) and its base
+// glyphs, cut once per distinct glyph set and then reused. Null if the
+// subsetter fails.
+std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
+                                              const std::vector<std::uint32_t>& glyphs);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tax_invoice/fonts.h"
+#include "tax_invoice/tax_invoice.h"
+
+struct RenderedTaxInvoice {
+  std::vector<std::uint8_t> pdf;
+  int pages = 0;
+  // What the printed copy could not show as given: characters no font has
+  // (left out, never drawn as boxes) and a signed QR text too long to encode.
+  std::vector<std::string> findings;
+};
+
+// The tax invoice as an A4 PDF: supplier and recipient, the document's
+// number, date, place of supply and reverse charge, one row per line with
+// its tax, the totals and the total in words, the authorised signatory and,
+// once the portal has answered, the IRN, the acknowledgement and the signed
+// QR code. Lines run onto as many pages as they need.
+RenderedTaxInvoice render_tax_invoice(const TaxInvoice& invoice, const Fonts& fonts);

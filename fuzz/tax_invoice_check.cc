@@ -1,0 +1,214 @@
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "pdf_structure.h"
+#include "tax_invoice/tax_invoice_pdf.h"
+
+namespace {
+
+// Takes the document's fields from the front of the input: a text is a
+// two-byte little-endian length and that many bytes, an amount eight raw
+// bytes (any value, the most negative included). Whatever the input runs
+// short of reads as empty text or zero.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view input) : rest_(input) {}
+
+  std::string text() {
+    std::size_t length = byte();
+    length |= byte() << 8;
+    const std::string_view taken = rest_.substr(0, length);
+    rest_.remove_prefix(taken.size());
+    return std::string(taken);
+  }
+
+  std::int64_t amount() {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(byte()) << (8 * i);
+    std::int64_t signed_value;
+    std::memcpy(&signed_value, &value, sizeof value);
+    return signed_value;
+  }
+
+  std::size_t byte() {
+    if (rest_.empty()) return 0;
+    const auto b = static_cast<unsigned char>(rest_[0]);
+    rest_.remove_prefix(1);
+    return b;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+TaxParty read_party(FieldReader& reader) {
+  TaxParty party;
+  party.name = reader.text();
+  party.address_lines = {reader.text(), reader.text()};
+  party.location = reader.text();
+  party.pin = reader.text();
+  party.gstin = reader.text();
+  party.state_name = reader.text();
+  party.state_code = reader.text();
+  return party;
+}
+
+const Fonts& fonts() {
+  static const std::unique_ptr<Fonts> loaded = [] {
+    std::string error;
+    std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), error);
+    if (!fonts) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    return fonts;
+  }();
+  return *loaded;
+}
+
+std::optional<std::string> inflate(std::string_view data) {
+  std::string out(std::max<std::size_t>(data.size() * 8, 4096), '\0');
+  while (true) {
+    uLongf size = out.size();
+    const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                                  reinterpret_cast<const Bytef*>(data.data()), data.size());
+    if (status == Z_OK) {
+      out.resize(size);
+      return out;
+    }
+    if (status != Z_BUF_ERROR || out.size() > (std::size_t{1} << 28)) return std::nullopt;
+    out.resize(out.size() * 4);
+  }
+}
+
+// Outside its literal strings a page's content is operators and numbers:
+// a glyph byte or a text found there broke out of its string.
+std::string content_problem(std::string_view content) {
+  int depth = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (depth > 0) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        --depth;
+      } else if (c == '\r') {
+        return "a carriage return stands unescaped in a string";
+      }
+      continue;
+    }
+    if (c == '(') {
+      depth = 1;
+    } else if (c == ')') {
+      return "a string closes that never opened";
+    } else if (c >= 0x80 || (c < 0x20 && c != '\n')) {
+      return "byte " + std::to_string(c) + " outside a string in a page's content";
+    }
+  }
+  return depth == 0 ? "" : "a string in a page's content never closes";
+}
+
+}  // namespace
+
+std::string check_tax_invoice_render(std::string_view input) {
+  FieldReader reader(input);
+  TaxInvoice invoice;
+  const std::size_t line_count = reader.byte() % 64;
+  const std::size_t flags = reader.byte();
+  invoice.type = static_cast<TaxDocumentType>(flags % 3);
+  invoice.reverse_charge = (flags & 4) != 0;
+  invoice.number = reader.text();
+  invoice.date = reader.text();
+  invoice.seller = read_party(reader);
+  invoice.buyer = read_party(reader);
+  invoice.place_of_supply_code = reader.text();
+  invoice.place_of_supply_name = reader.text();
+  for (std::size_t k = 0; k < line_count; ++k) {
+    TaxInvoiceLine line;
+    line.number = reader.text();
+    line.description = reader.text();
+    line.hsn = reader.text();
+    line.unit = reader.text();
+    for (std::int64_t* amount :
+         {&line.quantity_thousandths, &line.unit_price_paise, &line.discount_paise,
+          &line.taxable_value_paise, &line.gst_rate_thousandths, &line.cgst_paise, &line.sgst_paise,
+          &line.igst_paise, &line.cess_paise}) {
+      *amount = reader.amount();
+    }
+    invoice.lines.push_back(std::move(line));
+  }
+  TaxInvoiceTotals& totals = invoice.totals;
+  for (std::int64_t* amount :
+       {&totals.taxable_value_paise, &totals.cgst_paise, &totals.sgst_paise, &totals.igst_paise,
+        &totals.cess_paise, &totals.other_charges_paise, &totals.discount_paise,
+        &totals.round_off_paise, &totals.total_paise}) {
+    *amount = reader.amount();
+  }
+  if ((flags & 8) != 0) {
+    invoice.portal = PortalAnswer{.irn = reader.text(),
+                                  .ack_no = reader.text(),
+                                  .ack_date = reader.text(),
+                                  .signed_qr_code = reader.text()};
+  }
+
+  const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
+  if (rendered.pages < 1) return "no page";
+  for (const std::string& finding : rendered.findings) {
+    if (finding.find(": no embedded font has U+") == std::string::npos &&
+        !finding.starts_with("signed QR code: too long")) {
+      return "unexpected finding: " + finding;
+    }
+  }
+
+  // Every object the cross-reference table names starts where it says, and
+  // every stream is as long as its /Length, deflated streams inflate, and
+  // the pages' text never leaves its strings.
+  const std::string_view pdf = as_text(rendered.pdf);
+  if (!pdf.starts_with("%PDF-1.7\n") || !pdf.ends_with("%%EOF\n")) return "header or end";
+  const std::vector<std::size_t> offsets = xref_offsets(rendered.pdf);
+  if (offsets.empty()) return "the cross-reference table cannot be read";
+  std::size_t pages = 0;
+  for (std::size_t k = 0; k < offsets.size(); ++k) {
+    const std::string header = std::to_string(k + 1) + " 0 obj\n";
+    if (pdf.substr(offsets[k], header.size()) != header) {
+      return "object " + std::to_string(k + 1) + " is not at its offset";
+    }
+    const std::size_t end = pdf.find("\nendobj\n", offsets[k]);
+    const std::size_t length_at = pdf.find("/Length ", offsets[k]);
+    const std::size_t stream_at = pdf.find(">>\nstream\n", offsets[k]);
+    if (pdf.substr(offsets[k], 40).find("/Type/Page/") != std::string_view::npos) ++pages;
+    if (stream_at == std::string_view::npos || stream_at > end || length_at > stream_at) continue;
+    std::size_t used = 0;
+    const std::optional<std::size_t> length =
+        pdf_structure_detail::parse_decimal(pdf.substr(length_at + 8), used);
+    const std::size_t data_at = stream_at + 10;
+    if (!length || pdf.substr(data_at + *length, 10) != "\nendstream") {
+      return "stream of object " + std::to_string(k + 1) + " does not match its /Length";
+    }
+    std::string data(pdf.substr(data_at, *length));
+    if (pdf.substr(offsets[k], stream_at - offsets[k]).find("/FlateDecode") !=
+        std::string_view::npos) {
+      std::optional<std::string> inflated = inflate(data);
+      if (!inflated) return "stream of object " + std::to_string(k + 1) + " does not inflate";
+      data = std::move(*inflated);
+    }
+    if (pdf.substr(offsets[k], stream_at - offsets[k]).find("/Length1") != std::string_view::npos ||
+        data.starts_with("/CIDInit")) {
+      continue;
+    }
+    if (std::string problem = content_problem(data); !problem.empty()) {
+      return "object " + std::to_string(k + 1) + ": " + problem;
+    }
+  }
+  if (pages != static_cast<std::size_t>(rendered.pages)) return "page count differs";
+  return "";
+}
