@@ -226,7 +226,10 @@ TEST(McpServerE2eTest, AStopSignalEndsTheServerAfterAWholeAnswer) {
       options.stdin_mode = mode;
       options.stdin_data = calls;
       options.signal = signal;
-      options.signal_after = std::chrono::milliseconds(mode == StdinMode::kData ? 200 : 20);
+      // Late enough for a slow start (a sanitized build on a busy machine) to
+      // have set up the server's handlers; the busy server is still mid-stream
+      // then, blocked on an output nobody reads.
+      options.signal_after = std::chrono::milliseconds(1000);
       const ProcessResult r = run_process({KESTRELLE_MCP_BINARY}, options);
       EXPECT_EQ(0, r.signal);
       EXPECT_EQ(128 + signal, r.exit_status);

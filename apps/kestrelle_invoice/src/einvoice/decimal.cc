@@ -15,14 +15,22 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // leading zero, an optional point and at most `decimals` digits after it.
 // Read in one pass; anything else goes the general way.
 bool parse_plain(std::string_view text, int decimals, std::int64_t& value) {
+  // Fifteen integer digits and the decimals of a field fit in 64 bits only
+  // while a field has at most three decimals.
+  if (decimals < 0 || decimals > 3) return false;
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) ++i;
   const std::size_t start = i;
   std::int64_t units = 0;
-  while (i < text.size() && is_digit(text[i])) units = units * 10 + (text[i++] - '0');
+  while (i < text.size() && is_digit(text[i])) {
+    // A longer number is left to the general reader before it can overflow
+    // here: it decides between a large value and one out of range.
+    if (i - start == 15) return false;
+    units = units * 10 + (text[i++] - '0');
+  }
   const std::size_t integer_digits = i - start;
-  if (integer_digits == 0 || integer_digits > 15 || (integer_digits > 1 && text[start] == '0')) {
+  if (integer_digits == 0 || (integer_digits > 1 && text[start] == '0')) {
     return false;
   }
   int fraction_digits = 0;

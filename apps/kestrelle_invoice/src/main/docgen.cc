@@ -276,23 +276,7 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
   };
 }
 
-namespace {
-
-std::string_view json_type(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kNumber:
-      return "number";
-    case ValueKind::kFlag:
-      return "boolean";
-    case ValueKind::kJson:
-      return "object";
-    case ValueKind::kText:
-      break;
-  }
-  return "string";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
                                               const GatewayEngine& engine, std::string_view version,

@@ -13,20 +13,6 @@ using Json = nlohmann::json;
 
 bool is_argument(const OptionRow& option) { return option.reach != OptionReach::kCommandLine; }
 
-std::string_view json_type(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kNumber:
-      return "number";
-    case ValueKind::kFlag:
-      return "boolean";
-    case ValueKind::kJson:
-      return "object";
-    case ValueKind::kText:
-      break;
-  }
-  return "string";
-}
-
 // The default of a number argument as hosts have always read it: the
 // shortest text of the double in plain digits, with ".0" on a whole number.
 std::string default_number(std::string_view text) {

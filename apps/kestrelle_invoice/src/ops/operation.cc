@@ -163,3 +163,17 @@ std::vector<std::string> tool_gaps(const Program& program) {
   }
   return gaps;
 }
+
+std::string_view json_type(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kNumber:
+      return "number";
+    case ValueKind::kFlag:
+      return "boolean";
+    case ValueKind::kJson:
+      return "object";
+    case ValueKind::kText:
+      break;
+  }
+  return "string";
+}

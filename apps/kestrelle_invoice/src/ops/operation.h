@@ -29,6 +29,10 @@ enum class ValueKind {
   kJson,    // a JSON object, kept as its JSON text; tools only
 };
 
+// The JSON Schema type of a tool argument of that kind, for the input schema
+// the server lists and the tool server's manual page.
+std::string_view json_type(ValueKind kind);
+
 // Who sees an option: a batch's `--json` or an output file means nothing to
 // a tool, and a tool's arguments may have no command-line form.
 enum class OptionReach { kBoth, kCommandLine, kTool };
