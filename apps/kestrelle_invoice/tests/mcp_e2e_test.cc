@@ -216,7 +216,7 @@ TEST(McpServerE2eTest, AStopSignalEndsTheServerAfterAWholeAnswer) {
   std::string calls = kSession;
   for (int id = 4; id < 1004; ++id) {
     calls += R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
-             R"(,"method":"tools/call","params":{"name":"compile_invoice"}})"
+             R"(,"method":"tools/call","params":{"name":"status"}})"
              "\n";
   }
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
