@@ -252,17 +252,8 @@ void append_finding_line(std::string& out, std::string_view document, const Find
   out += '\n';
 }
 
-void append_check_json(std::string& out, std::string_view document, bool valid,
-                       std::string_view irn, const std::vector<Finding>& findings) {
-  out += "{\"document\":";
-  append_json_string(out, document);
-  out += valid ? ",\"valid\":true,\"irn\":" : ",\"valid\":false,\"irn\":";
-  if (irn.empty()) {
-    out += "null";
-  } else {
-    append_json_string(out, irn);
-  }
-  out += ",\"registered\":false,\"findings\":[";
+void append_findings_json(std::string& out, const std::vector<Finding>& findings) {
+  out += '[';
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& finding = findings[i];
     if (i > 0) out += ',';
@@ -276,7 +267,22 @@ void append_check_json(std::string& out, std::string_view document, bool valid,
     append_json_string(out, finding.message);
     out += '}';
   }
-  out += "]}\n";
+  out += ']';
+}
+
+void append_check_json(std::string& out, std::string_view document, bool valid,
+                       std::string_view irn, const std::vector<Finding>& findings) {
+  out += "{\"document\":";
+  append_json_string(out, document);
+  out += valid ? ",\"valid\":true,\"irn\":" : ",\"valid\":false,\"irn\":";
+  if (irn.empty()) {
+    out += "null";
+  } else {
+    append_json_string(out, irn);
+  }
+  out += ",\"registered\":false,\"findings\":";
+  append_findings_json(out, findings);
+  out += "}\n";
 }
 
 std::string check_summary_line(const BatchSummary& summary) {
@@ -294,6 +300,18 @@ std::string prepare_summary_line(const BatchSummary& summary) {
   }
   return plural(summary.documents, "document", "documents") + " priced. " +
          std::string(kNotRegistered) + "\n";
+}
+
+BatchSummary for_each_document(const std::vector<std::string>& inputs, const CheckOptions& options,
+                               ReportSink& report, const std::function<bool(RunDocument&)>& each) {
+  BatchSummary summary;
+  Pipeline pipeline(options);
+  pipeline.run(inputs, summary, report, [&](const std::string& label) {
+    RunDocument document{label, pipeline.doc, pipeline.pricing, pipeline.findings,
+                         pipeline.read_ok};
+    return each(document);
+  });
+  return summary;
 }
 
 BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,

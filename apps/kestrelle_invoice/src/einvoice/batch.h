@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,23 @@ class DuplicateKeys {
   std::size_t count_ = 0;
 };
 
+// One document of a run as `for_each_document` hands it on: read, priced
+// and checked, an earlier document of the run with its key included.
+struct RunDocument {
+  const std::string& label;  // the input and the line the document starts on
+  Document& doc;
+  Pricing& pricing;
+  std::vector<Finding>& findings;
+  bool read = false;  // false: `doc` is not to be used
+};
+
 // Inputs are paths; "-" is standard input.
+
+// Hands each document of `inputs` to `each`, in order, and stops early when
+// `each` returns false. Inputs that cannot be read are reported to `report`.
+BatchSummary for_each_document(const std::vector<std::string>& inputs, const CheckOptions& options,
+                               ReportSink& report, const std::function<bool(RunDocument&)>& each);
+
 BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
                           bool json, ReportSink& report);
 
@@ -88,6 +105,10 @@ std::string prepare_summary_line(const BatchSummary& summary);
 // One finding as the text report prints it:
 // "DOCUMENT PATH: severity [code]: message".
 void append_finding_line(std::string& out, std::string_view document, const Finding& finding);
+
+// Findings as a JSON array of objects with path, severity, code (null when
+// the portal publishes none) and message.
+void append_findings_json(std::string& out, const std::vector<Finding>& findings);
 
 // One document's check result as a JSON object: document, valid, irn,
 // registered (always false) and findings.

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "einvoice/writer.h"
 #include "ops/einvoice_program.h"
 #include "ops/exit_status.h"
+#include "tax_invoice/from_document.h"
+#include "tax_invoice/pdf_run.h"
+#include "tax_invoice/tax_invoice_pdf.h"
 
 // The runs of kestrelle-einvoice's rows over the e-invoice engine. A command
 // works through its files as a stream, handing its report on one document at
@@ -121,6 +125,15 @@ std::string check_record(const ToolDocument& checked) {
   return out;
 }
 
+// The fonts of the process, read once, when the first invoice is rendered:
+// a tool server renders every call's invoice with them.
+const Fonts* process_fonts(std::string& error) {
+  static std::string load_error;
+  static const std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), load_error);
+  if (fonts == nullptr) error = load_error;
+  return fonts.get();
+}
+
 }  // namespace
 
 std::string check_einvoice_schema() {
@@ -134,6 +147,17 @@ std::string check_einvoice_schema() {
 }
 
 std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
+
+std::string render_tax_invoice_schema() {
+  return R"({"type":"object","properties":{"document_number":{"type":"string"},)"
+         R"("file_name":{"type":"string"},"pages":{"type":"integer"},"bytes":{"type":"integer"},)"
+         R"("registered":{"type":"boolean"},"irn":{"anyOf":[{"type":"string"},{"type":"null"}]},)"
+         R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
+         R"("severity":{"type":"string","enum":["error","warning"]},)"
+         R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
+         R"("required":["path","severity","code","message"]}}},)"
+         R"("required":["document_number","file_name","pages","bytes","registered","irn","findings"]})";
+}
 
 std::string check_gstin_schema() {
   return R"({"type":"object","properties":{"gstin":{"type":"string"},"valid":{"type":"boolean"},)"
@@ -238,5 +262,93 @@ OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& re
     }
     out += '}';
   }
+  return result;
+}
+
+OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CivilDate today;
+  if (!read_today(context, values, today, result)) return result;
+  if (tool_call(values)) {
+    ToolDocument checked = check_tool_document(values, today);
+    if (!checked.read || einvoice::has_error(checked.findings)) {
+      write_findings(kToolDocument, checked.findings, report);
+      report << "Nothing was rendered: the document has errors.\n";
+      result.status = kExitDataError;
+      return result;
+    }
+    std::string font_error;
+    const Fonts* fonts = process_fonts(font_error);
+    if (fonts == nullptr) {
+      result.status = kStatusFontUnreadable;
+      result.error = "Error: " + font_error + "\n";
+      return result;
+    }
+    einvoice::fill_in(checked.doc, checked.pricing);
+    const TaxInvoice invoice = tax_invoice_from_document(checked.doc);
+    RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
+    for (const std::string& finding : pdf.findings) {
+      checked.findings.push_back(einvoice::Finding{"$", einvoice::Severity::warning, 0, finding});
+    }
+    write_findings(kToolDocument, checked.findings, report, true);
+    const std::string name = pdf_file_name(invoice.number);
+    const bool registered = invoice.portal.has_value();
+    report << "Rendered the tax invoice " << invoice.number << " as " << name << ": "
+           << std::to_string(pdf.pages) << (pdf.pages == 1 ? " page, " : " pages, ")
+           << std::to_string(pdf.pdf.size()) << " bytes. "
+           << (registered ? "It prints the portal's IRN, acknowledgement and signed QR code.\n"
+                          : "It carries no answer of the portal, so it is not a registered "
+                            "e-invoice: only the portal's signed answer makes one.\n");
+    if (context.wants_record) {
+      std::vector<einvoice::Finding> shown;
+      for (einvoice::Finding& finding : checked.findings) {
+        if (!einvoice::is_uncomputed_notice(finding)) shown.push_back(std::move(finding));
+      }
+      std::string& out = result.record;
+      out = "{\"document_number\":";
+      einvoice::append_json_string(out, invoice.number);
+      out += ",\"file_name\":";
+      einvoice::append_json_string(out, name);
+      out += ",\"pages\":" + std::to_string(pdf.pages) +
+             ",\"bytes\":" + std::to_string(pdf.pdf.size());
+      out += registered ? ",\"registered\":true,\"irn\":" : ",\"registered\":false,\"irn\":";
+      if (registered) {
+        einvoice::append_json_string(out, invoice.portal->irn);
+      } else {
+        out += "null";
+      }
+      out += ",\"findings\":";
+      einvoice::append_findings_json(out, shown);
+      out += '}';
+    }
+    result.document =
+        OpDocument{"kestrelle-einvoice:tax-invoice/" + name, "application/pdf", std::move(pdf.pdf)};
+    return result;
+  }
+
+  const std::string& output = values.text("output");
+  const std::string& folder = values.text("out_dir");
+  if (!output.empty() && !folder.empty()) {
+    result.status = kExitUsage;
+    result.error =
+        "error: give -o FILE.pdf for one document or --out-dir DIR for several, not both\n";
+    return result;
+  }
+  PdfRunOptions options{.check = einvoice::CheckOptions{today}, .output = output};
+  if (!folder.empty()) options.folder = folder;
+  // A PDF on standard output leaves the report to standard error.
+  const bool streaming = output == "-";
+  ReportLines to_report(report);
+  CollectedLines to_error;
+  einvoice::ReportSink& lines =
+      streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
+  const PdfRunSummary summary =
+      render_inputs(inputs_of(values), options, process_fonts, lines, to_report);
+  if (summary.batch.status == einvoice::kStatusValid ||
+      summary.batch.status == einvoice::kStatusDocumentError) {
+    lines.write(pdf_summary_line(summary));
+  }
+  result.error = std::move(to_error.text_);
+  result.status = summary.batch.status;
   return result;
 }

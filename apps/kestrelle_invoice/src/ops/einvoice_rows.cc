@@ -2,13 +2,16 @@
 
 #include "ops/einvoice_program.h"
 #include "ops/exit_status.h"
+#include "tax_invoice/pdf_run.h"
 
 // The rows of kestrelle-einvoice. A command reads files of documents; the
 // tool of the same row takes one document as a JSON object. Options that
 // mean something to only one of them say so by their reach.
 
-OperationRun run_check_einvoice, run_prepare_einvoice, run_irn_einvoice, run_check_gstin;
-std::string check_einvoice_schema(), prepare_einvoice_schema(), check_gstin_schema();
+OperationRun run_check_einvoice, run_prepare_einvoice, run_irn_einvoice, run_check_gstin,
+    run_render_tax_invoice;
+std::string check_einvoice_schema(), prepare_einvoice_schema(), check_gstin_schema(),
+    render_tax_invoice_schema();
 
 namespace {
 
@@ -65,6 +68,31 @@ constexpr OptionRow kPrepareOptions[] = {
 temporary file in the same folder, renamed over \fIOUT\fR once every document is
 written, so that \fIOUT\fR is whole or untouched.
 An \fIOUT\fR that is one of the inputs is refused.)",
+     .reach = OptionReach::kCommandLine},
+    kToday,
+    kFiles,
+    kDocument,
+};
+
+constexpr OptionRow kPdfOptions[] = {
+    {.id = "output",
+     .short_name = 'o',
+     .long_name = "output",
+     .value_name = "FILE.pdf",
+     .manual = R"(Writes the one document of the input to \fIFILE.pdf\fR; an input of more
+documents is refused, and nothing is written.
+With \fB\-\fR, the PDF goes to standard output and the report to standard
+error.)",
+     .reach = OptionReach::kCommandLine},
+    {.id = "out_dir",
+     .long_name = "out-dir",
+     .value_name = "DIR",
+     .manual = R"(Writes one file per document into the folder \fIDIR\fR, made if missing,
+instead of the current folder.
+Each file is named from the document number, every character but letters,
+digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
+\fBINV_2026_001.pdf\fR), so no name leaves the folder; a number met twice
+in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
      .reach = OptionReach::kCommandLine},
     kToday,
     kFiles,
@@ -148,6 +176,46 @@ nothing is written.)",
          "resource, or the findings when the document has an error. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
      .output_schema = prepare_einvoice_schema},
+    {.command = "pdf",
+     .tool = "render_tax_invoice",
+     .about = "Render e-invoice documents as PDF tax invoices",
+     .options = kPdfOptions,
+     .run = run_render_tax_invoice,
+     .manual = R"(Checks each document as \fBcheck\fR does and prints its findings the same
+way; a document with an error is not rendered.
+Each other document is priced as \fBprepare\fR prices it and rendered as an A4
+tax invoice: the supplier and the recipient with their addresses, GSTINs and
+states, the document's type, number and date, the place of supply, whether
+tax is payable on reverse charge, one row per line with its HSN or SAC,
+quantity, rate, discount, taxable value, GST rate and tax, the totals of
+each tax, the round\-off and the total in figures (with the rupee sign and
+Indian digit grouping) and in words, and a block for the authorised
+signatory.
+A document that carries the portal's answer also prints its IRN and
+acknowledgement and the signed QR code.
+Lines run onto as many pages as they need, with the column headings on
+each.
+Text is set in Noto Sans, Noto Sans Devanagari and DejaVu Sans, embedded as
+subsets; a character none of them has is reported and left out.
+Each file is written whole: to a temporary file beside it, flushed to the
+disk, then renamed into place.
+A line per file written, then a line counting the documents, close the
+report.)",
+     .example_arguments = "--out-dir invoices invoices.jsonl",
+     .example_explanation =
+         "Writes a PDF tax invoice for each valid document of invoices.jsonl into the folder "
+         "invoices.",
+     .title = "Render an e-invoice document as a PDF tax invoice (offline)",
+     .description =
+         "Checks one e-invoice JSON document (schema 1.1) as check_einvoice does, prices it, "
+         "and renders it as an A4 PDF tax invoice with everything a tax invoice must show: "
+         "supplier and recipient with addresses, GSTINs and states, document number and date, "
+         "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
+         "and tax, the totals in rupees and in words, and the signatory block; when the "
+         "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
+         "the signed QR code. Returns the PDF as an application/pdf resource, or the findings "
+         "when the document has an error. Nothing is sent to the portal or registered.",
+     .output_schema = render_tax_invoice_schema},
     {.command = "irn",
      .about = "Print the IRN the portal will give each document",
      .options = kIrnOptions,
@@ -187,6 +255,7 @@ constexpr ExitStatusRow kExitStatuses[] = {
     {kExitDataError, "A document has an error, or a GSTIN is invalid."},
     {kExitNoInput, "An input cannot be read."},
     {kExitOutOfMemory, "The run ran out of memory."},
+    {kStatusFontUnreadable, "A font to set the tax invoice in cannot be read."},
     {kExitCannotCreate, "An output file cannot be created."},
     {kExitOutputError, "Writing an output failed."},
 };

@@ -95,7 +95,7 @@ struct OpContext {
 
 // A document an operation made, returned by a tool as an embedded resource.
 struct OpDocument {
-  std::string_view uri;
+  std::string uri;
   std::string_view mime_type;
   std::vector<std::uint8_t> bytes;
 };

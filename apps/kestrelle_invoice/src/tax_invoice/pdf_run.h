@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "einvoice/batch.h"
+#include "tax_invoice/fonts.h"
+
+// Renders files of e-invoice documents to PDF tax invoices: each document is
+// read, priced and checked as `check` does; one with an error is not
+// rendered and its findings are reported instead.
+
+// The fonts of the run, loaded when the first document is to be rendered
+// (a run of documents that all have errors never reads them). Null, with
+// `error` set, when they cannot be read.
+using FontLoader = const Fonts* (*)(std::string& error);
+
+// A font could not be read, so nothing could be rendered (sysexits.h's
+// EX_OSFILE).
+inline constexpr int kStatusFontUnreadable = 72;
+
+struct PdfRunOptions {
+  einvoice::CheckOptions check;
+  // One document's file (-o); "-" streams it to the run's output. Empty:
+  // one file per document in `folder`.
+  std::string output;
+  std::string folder = ".";  // made when missing
+};
+
+struct PdfRunSummary {
+  einvoice::BatchSummary batch;
+  std::size_t rendered = 0;
+  std::size_t pages = 0;
+};
+
+// Renders every valid document of `inputs`. Each file is written whole: to a
+// temporary file in its folder, flushed to the disk and renamed into place,
+// so that a file of that name is either the whole invoice or what was there
+// before. An input is never written over. Findings and a line per file
+// written go to `report`; with output "-" the one PDF goes to `stream`.
+PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRunOptions& options,
+                            FontLoader fonts, einvoice::ReportSink& report,
+                            einvoice::ReportSink& stream);
+
+// The file name of a document's PDF: its number with every character other
+// than a letter, a digit or '-' (the '/' of "INV/2026/001" above all) made
+// '_', and ".pdf". It names a file inside the folder, never one outside it.
+std::string pdf_file_name(std::string_view document_number);
+
+// The closing line of the report.
+std::string pdf_summary_line(const PdfRunSummary& summary);
