@@ -1,9 +1,10 @@
 // kestrelle-einvoice run from outside: what reaches each stream, the exit
-// statuses, standard input, and the files prepare writes.
+// statuses, standard input, and the files prepare and pdf write.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -159,6 +160,107 @@ TEST(EinvoiceProgram, InputsAndOutputsThatFail) {
 
   result = run_einvoice({"check", "--today", "15/12/2026", input});
   EXPECT_EQ(2, result.exit_status);
+}
+
+constexpr const char* kRenderedNote =
+    " Rendered on this machine: a printed invoice is a registered e-invoice only with the "
+    "portal's IRN and signed QR code on it.\n";
+
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A document with an error is reported as check reports it and not
+// rendered; the others each get a file named from their number, a second
+// document of the same number a file of its own, and no temporary file is
+// left behind.
+TEST(EinvoicePdf, RendersEachValidDocumentToItsOwnFile) {
+  const Folder folder;
+  std::string credit_note = one_line("credit_note.json");
+  credit_note.replace(credit_note.find("CN/26/3"), 7, "KA/2026/101");
+  std::string broken = one_line("interstate.json");
+  broken.replace(broken.find("KA/2026/101"), 11, "KA/2026/109");
+  broken.replace(broken.find("84818030"), 8, "84818");
+  const std::string input = folder.file(
+      "in.jsonl", one_line("interstate.json") + "\n" + credit_note + "\n" + broken + "\n");
+  const std::string out = folder.path("out");
+
+  const ProcessResult result =
+      run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", out, input});
+  EXPECT_EQ(65, result.exit_status) << result.err;
+  const std::string finding =
+      input +
+      ":3 ItemList[0].HsnCd: error [2176]: HsnCd \"84818\" has 5 digits; an HSN or SAC "
+      "code has 4, 6 or 8\n";
+  EXPECT_EQ(input + ":1: wrote " + out + "/KA_2026_101.pdf, 1 page\n" + input + ":2: wrote " + out +
+                "/KA_2026_101-2.pdf, 1 page\n" + finding +
+                "3 documents: 2 rendered (2 pages), 1 with errors not rendered." + kRenderedNote,
+            result.out);
+  EXPECT_EQ("", result.err);
+  EXPECT_NE(std::string::npos,
+            run_einvoice({"check", "--today", "2026-12-15", input}).out.find(finding));
+
+  EXPECT_EQ((std::vector<std::string>{"KA_2026_101-2.pdf", "KA_2026_101.pdf"}), files_in(out));
+  for (const std::string& name : files_in(out)) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(0, run_process({"/usr/bin/qpdf", "--check", out + "/" + name}).exit_status);
+  }
+  const std::string text =
+      run_process({"/usr/bin/pdftotext", "-layout", out + "/KA_2026_101.pdf", "-"}).out;
+  EXPECT_NE(std::string::npos, text.find("KA/2026/101")) << text;
+  EXPECT_NE(std::string::npos, text.find("Umiya Fabricators")) << text;
+  EXPECT_NE(
+      std::string::npos,
+      run_process({"/usr/bin/pdftotext", out + "/KA_2026_101-2.pdf", "-"}).out.find("CREDIT NOTE"));
+}
+
+// -o writes one document's file, or with "-" streams it; it refuses a
+// second document, an input as its output, and --out-dir beside it, and
+// then writes nothing.
+TEST(EinvoicePdf, DashOWritesOneDocument) {
+  const Folder folder;
+  const std::string input = folder.file("one.json", read_file(kFixtures + "sez.json"));
+  const std::string pdf = folder.path("one.pdf");
+  ProcessResult result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", pdf, input});
+  EXPECT_EQ(0, result.exit_status) << result.out << result.err;
+  EXPECT_EQ(input + ":1: wrote " + pdf +
+                ", 1 page\n1 document: 1 rendered (1 page), 0 with errors "
+                "not rendered." +
+                kRenderedNote,
+            result.out);
+
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", "-"},
+                        {.stdin_mode = StdinMode::kData, .stdin_data = read_file(input)});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_TRUE(result.out == read_file(pdf)) << "the streamed PDF is not the file's bytes";
+  EXPECT_EQ(
+      std::string("1 document: 1 rendered (1 page), 0 with errors not rendered.") + kRenderedNote,
+      result.err);
+
+  const std::string two =
+      folder.file("two.jsonl", one_line("sez.json") + "\n" + one_line("interstate.json") + "\n");
+  const std::string second = folder.path("second.pdf");
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", second, two});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_NE(std::string::npos, result.out.find(two + ":2: -o writes the PDF of one document"))
+      << result.out;
+  EXPECT_FALSE(std::filesystem::exists(second));
+
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", input, input});
+  EXPECT_EQ(73, result.exit_status);
+  EXPECT_NE(std::string::npos, result.out.find(input + ": is an input")) << result.out;
+  EXPECT_EQ(read_file(kFixtures + "sez.json"), read_file(input));
+
+  result = run_einvoice({"pdf", "-o", second, "--out-dir", folder.path("x"), input});
+  EXPECT_EQ(2, result.exit_status);
+  EXPECT_FALSE(std::filesystem::exists(folder.path("x")));
+  EXPECT_EQ((std::vector<std::string>{"one.json", "one.pdf", "two.jsonl"}),
+            files_in(folder.path("")));
 }
 
 }  // namespace

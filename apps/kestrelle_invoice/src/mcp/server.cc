@@ -165,7 +165,9 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
     return;
   }
   ToolOutput output = tool->run({session.engine, session.clock}, std::get<ToolArguments>(checked));
-  if (!output.error.empty()) {
+  // A run that failed, or that found the document it was given unfit to
+  // produce its result from, has no record: the report says why.
+  if (!output.error.empty() || output.structured.empty()) {
     append_result(out, id, tool_error_result(output.report + output.error));
     return;
   }

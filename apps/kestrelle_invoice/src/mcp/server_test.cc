@@ -400,6 +400,30 @@ std::vector<std::uint8_t> base64_decode(const std::string& text) {
   return bytes;
 }
 
+// A document with an error gives prepare_einvoice nothing to price and
+// render_tax_invoice nothing to render: a failed call whose text names the
+// finding, never a result without its record. check_einvoice's answer for
+// the same document is its record, with valid false.
+TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
+  McpSession session = make_mcp_session(kClock);
+  converse(session, {kInitialize});
+  const std::string document =
+      R"({"document":{"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+      R"("DocDtls":{"Typ":"INV","No":"X/1","Dt":"10/12/2026"}},"today":"2026-12-15"})";
+  for (const char* tool : {"prepare_einvoice", "render_tax_invoice"}) {
+    SCOPED_TRACE(tool);
+    const Json result = answer(session, call("1", tool, document))["result"];
+    EXPECT_EQ(result["isError"], true);
+    EXPECT_FALSE(result.contains("structuredContent"));
+    ASSERT_EQ(result["content"].size(), 1u);
+    EXPECT_NE(std::string::npos,
+              result["content"][0]["text"].get<std::string>().find("document SellerDtls: error"));
+  }
+  const Json checked = answer(session, call("2", "check_einvoice", document))["result"];
+  EXPECT_EQ(checked["isError"], false);
+  EXPECT_EQ(checked["structuredContent"]["valid"], false);
+}
+
 // Each tool's text is the matching command's report for the same inputs,
 // from an engine in the same state, and its record carries the values the
 // report was printed from.

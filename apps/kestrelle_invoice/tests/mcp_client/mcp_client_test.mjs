@@ -3,21 +3,23 @@
 // close. Every report is compared with what the command line prints for the
 // same inputs, and the invoice PDF with the bytes the engine renders.
 //
-// usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES
+// usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES EINVOICE_CLI
 //   SERVER             the built kestrelle-invoice-mcp
 //   CLI                the built kestrelle-invoice
 //   COMPILE_PDF_BYTES  prints the PDF the engine renders for INVOICE_NO AMOUNT
+//   EINVOICE_CLI       the built kestrelle-einvoice
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { after, before, describe, it } from "node:test";
 
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
-const [serverPath, cliPath, pdfBytesPath] = process.argv.slice(2);
-if (!pdfBytesPath) {
-  console.error("usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES");
+const [serverPath, cliPath, pdfBytesPath, einvoicePath] = process.argv.slice(2);
+if (!einvoicePath) {
+  console.error("usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES EINVOICE_CLI");
   process.exit(2);
 }
 
@@ -70,7 +72,13 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     // The announcement names kestrelle-invoice's tools; the server also
     // offers kestrelle-einvoice's.
     const announced = JSON.parse(cli("mcp")).result.tools;
-    const served = [...announced, "check_einvoice", "prepare_einvoice", "check_gstin"];
+    const served = [
+      ...announced,
+      "check_einvoice",
+      "prepare_einvoice",
+      "check_gstin",
+      "render_tax_invoice",
+    ];
     assert.deepEqual(tools.map((tool) => tool.name).sort(), served.sort());
     for (const tool of tools) {
       assert.match(tool.title ?? "", /\S/, tool.name);
@@ -218,6 +226,49 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
       net_payable: 999500,
       applies_tds_194q: true,
     });
+  });
+
+  const fixture = new URL("../einvoice/interstate.json", import.meta.url);
+
+  it("renders a document's tax invoice as the pdf command does, as a PDF resource", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const result = await client.callTool({
+      name: "render_tax_invoice",
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.match(reportOf(result), /^Rendered the tax invoice KA\/2026\/101 as KA_2026_101\.pdf: 1 page, /);
+    assert.equal(result.content.length, 2);
+    const { type, resource } = result.content[1];
+    assert.equal(type, "resource");
+    assert.equal(resource.uri, "kestrelle-einvoice:tax-invoice/KA_2026_101.pdf");
+    assert.equal(resource.mimeType, "application/pdf");
+    const blob = Buffer.from(resource.blob, "base64");
+    const printed = execFileSync(einvoicePath, ["pdf", "--today", "2026-12-15", "-o", "-", fixture.pathname], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    assert.ok(blob.equals(printed), `PDF differs: ${blob.length} bytes, the command's ${printed.length}`);
+    assert.deepEqual(result.structuredContent, {
+      document_number: "KA/2026/101",
+      file_name: "KA_2026_101.pdf",
+      pages: 1,
+      bytes: blob.length,
+      registered: false,
+      irn: null,
+      findings: [],
+    });
+  });
+
+  it("renders nothing for a document with an error, and names the finding", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    document.ItemList[0].HsnCd = "84818";
+    const result = await client.callTool({
+      name: "render_tax_invoice",
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.equal(result.isError, true);
+    assert.equal(result.content.length, 1);
+    assert.match(result.content[0].text, /document ItemList\[0\]\.HsnCd: error \[2176\]: /);
+    assert.match(result.content[0].text, /Nothing was rendered: the document has errors\.\n$/);
   });
 
   it("answers a missing argument with a tool error naming it", async () => {

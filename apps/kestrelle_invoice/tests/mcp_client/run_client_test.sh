@@ -3,7 +3,7 @@
 # here are both present. A build without a network (a Debian package build)
 # has neither; the test then says what is missing and exits 77, which ctest
 # reports as skipped rather than passed.
-#   run_client_test.sh NODE SERVER CLI COMPILE_PDF_BYTES
+#   run_client_test.sh NODE SERVER CLI COMPILE_PDF_BYTES EINVOICE_CLI
 set -eu
 node=$1
 shift
