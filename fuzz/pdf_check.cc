@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "pdf_structure.h"
 #include "invoice/pdf_writer.h"
+#include "pdf_structure.h"
 #include "text/number_format.h"
 
 namespace {

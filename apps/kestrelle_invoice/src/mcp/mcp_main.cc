@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "ops/exit_status.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
 #include "ops/console.h"
+#include "ops/exit_status.h"
 
 namespace {
 
