@@ -169,14 +169,15 @@ std::string EinvoiceGenerator::unpriced(std::uint64_t serial, int items) {
 }
 
 std::string EinvoiceGenerator::priced(std::uint64_t serial, int items) {
-  return priced(serial, items, false);
+  return priced_document(serial, items, false);
 }
 
 std::string EinvoiceGenerator::registered(std::uint64_t serial, int items) {
-  return priced(serial, items, true);
+  return priced_document(serial, items, true);
 }
 
-std::string EinvoiceGenerator::priced(std::uint64_t serial, int items, bool with_portal_answer) {
+std::string EinvoiceGenerator::priced_document(std::uint64_t serial, int items,
+                                               bool with_portal_answer) {
   const std::string text = unpriced(serial, items);
   einvoice::DocumentReader reader;
   einvoice::Document doc;

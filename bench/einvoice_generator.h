@@ -32,7 +32,7 @@ class EinvoiceGenerator {
  private:
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   std::string gstin(std::string_view state);
-  std::string priced(std::uint64_t serial, int items, bool with_portal_answer);
+  std::string priced_document(std::uint64_t serial, int items, bool with_portal_answer);
 
   std::mt19937_64 random_;
   einvoice::CivilDate today_;
