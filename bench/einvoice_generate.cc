@@ -1,7 +1,9 @@
 // Writes COUNT valid priced e-invoice documents of LINES lines each as JSON
 // Lines to standard output, from SEED, dated for TODAY (yyyy-mm-dd): the
-// input of bench/einvoice. "--schema" writes the JSON Schema of the same
-// field rules instead, for the ajv side of the comparison.
+// input of bench/einvoice and bench/tax_invoice. With --portal each carries
+// the portal's answer (IRN, acknowledgement and signed QR code), as a
+// registered document does when it is printed. "--schema" writes the JSON
+// Schema of the same field rules instead, for the ajv side of the comparison.
 
 #include <unistd.h>
 
@@ -17,8 +19,13 @@ int main(int argc, char** argv) {
     const std::string schema = einvoice::document_json_schema() + "\n";
     return std::fwrite(schema.data(), 1, schema.size(), stdout) == schema.size() ? 0 : 74;
   }
+  const bool portal = argc > 1 && std::string(argv[1]) == "--portal";
+  if (portal) {
+    --argc;
+    ++argv;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: einvoice_generate COUNT LINES SEED TODAY | --schema\n");
+    std::fprintf(stderr, "usage: einvoice_generate [--portal] COUNT LINES SEED TODAY | --schema\n");
     return 2;
   }
   const auto today = einvoice::parse_iso_date(argv[4]);
@@ -31,7 +38,7 @@ int main(int argc, char** argv) {
   EinvoiceGenerator generator(std::strtoull(argv[3], nullptr, 10), *today);
   std::string out;
   for (unsigned long long i = 0; i < count; ++i) {
-    out += generator.priced(i + 1, lines);
+    out += portal ? generator.registered(i + 1, lines) : generator.priced(i + 1, lines);
     out += '\n';
     if (out.size() > (1u << 20) || i + 1 == count) {
       if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return 74;

@@ -6,6 +6,7 @@
 
 #include "einvoice/decimal.h"
 #include "einvoice/gstin.h"
+#include "einvoice/irn.h"
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
@@ -27,6 +28,77 @@ constexpr const char* kGoodsHsn[] = {"84818030", "7411",     "73269099",
 constexpr const char* kServiceSac[] = {"998719", "9983", "99831400", "998313"};
 constexpr int kRates[] = {0, 5, 12, 18, 28, 40, 3};
 constexpr const char* kUnits[] = {"NOS", "KGS", "MTR", "BOX", "PCS"};
+
+std::string base64url(std::string_view bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
+  }
+  // No padding, as JSON Web Tokens write it.
+  if (bytes.size() - i == 1) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[(v >> 12) & 63];
+  } else if (bytes.size() - i == 2) {
+    const unsigned v =
+        static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+  }
+  return out;
+}
+
+std::string two_digits(int n) {
+  return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+// The answer the portal attaches to a registered document. Its signed QR
+// code is shaped as the portal's is: an RS256 JSON Web Token whose payload
+// carries the document's summary as a JSON text under "data". The signature
+// is 256 fixed bytes (the size of an RSA-2048 signature) that sign nothing.
+void attach_portal_answer(einvoice::Document& doc, std::uint64_t serial) {
+  const std::string irn = einvoice::document_irn(doc).value();
+  const einvoice::CivilDate date = einvoice::parse_document_date(doc.document.date.value).value();
+  const std::uint64_t second = serial * 7919 % 86400;
+  const std::string ack_date = std::to_string(date.year) + "-" + two_digits(date.month) + "-" +
+                               two_digits(date.day) + " " +
+                               two_digits(static_cast<int>(second / 3600)) + ":" +
+                               two_digits(static_cast<int>(second / 60 % 60)) + ":" +
+                               two_digits(static_cast<int>(second % 60));
+  // The main HSN code is that of the item of the largest taxable value.
+  const einvoice::Item* main = nullptr;
+  for (const einvoice::Item& item : doc.items) {
+    if (!main || item.assessable_amount.value > main->assessable_amount.value) main = &item;
+  }
+  const std::string data =
+      R"({\"SellerGstin\":\")" + doc.seller.gstin.value + R"(\",\"BuyerGstin\":\")" +
+      doc.buyer.gstin.value + R"(\",\"DocNo\":\")" + doc.document.number.value +
+      R"(\",\"DocTyp\":\")" + doc.document.type.value + R"(\",\"DocDt\":\")" +
+      doc.document.date.value + R"(\",\"TotInvVal\":)" +
+      einvoice::format_decimal(doc.values.total_invoice.value, 2, false) + R"(,\"ItemCnt\":)" +
+      std::to_string(doc.items.size()) + R"(,\"MainHsnCode\":\")" + (main ? main->hsn.value : "") +
+      R"(\",\"Irn\":\")" + irn + R"(\",\"IrnDt\":\")" + ack_date + R"(\"})";
+  std::string signature(256, '\0');
+  for (std::size_t i = 0; i < signature.size(); ++i) {
+    signature[i] = static_cast<char>((i * 167 + 89) & 0xff);
+  }
+  const std::string token =
+      base64url(R"({"alg":"RS256","kid":"A4C3F2E19D8B7A6954C3B2A1908F7E6D5C4B3A29","typ":"JWT",)"
+                R"("x5t":"pMPy4Z2LepVUw7KhkI9-bVxLOik"})") +
+      "." + base64url(R"({"data":")" + data + R"(","iss":"NIC"})") + "." + base64url(signature);
+
+  doc.irn = {irn, true};
+  doc.ack_no = {112610000000000 + static_cast<std::int64_t>(serial % 10000000000), true};
+  doc.ack_date = {ack_date, true};
+  doc.signed_qr_code = {token, true};
+}
 
 }  // namespace
 
@@ -97,6 +169,15 @@ std::string EinvoiceGenerator::unpriced(std::uint64_t serial, int items) {
 }
 
 std::string EinvoiceGenerator::priced(std::uint64_t serial, int items) {
+  return priced_document(serial, items, false);
+}
+
+std::string EinvoiceGenerator::registered(std::uint64_t serial, int items) {
+  return priced_document(serial, items, true);
+}
+
+std::string EinvoiceGenerator::priced_document(std::uint64_t serial, int items,
+                                               bool with_portal_answer) {
   const std::string text = unpriced(serial, items);
   einvoice::DocumentReader reader;
   einvoice::Document doc;
@@ -104,6 +185,7 @@ std::string EinvoiceGenerator::priced(std::uint64_t serial, int items) {
   if (!reader.read(text, doc, findings))
     throw std::logic_error("generated text unreadable: " + text);
   einvoice::fill_in(doc, einvoice::price(doc));
+  if (with_portal_answer) attach_portal_answer(doc, serial);
   std::string out;
   einvoice::append_document_json(out, doc);
   return out;

@@ -22,9 +22,17 @@ class EinvoiceGenerator {
   // The same document priced (every computed value in it), as prepare writes it.
   std::string priced(std::uint64_t serial, int items);
 
+  // The priced document as the portal hands it back once registered: with
+  // its IRN, an acknowledgement number and time, and a signed QR code the
+  // size of the portal's (a JSON Web Token of about 1,000 characters whose
+  // payload names the document; its signature is a fixed made-up one, as
+  // this is benchmark input, never a real signature).
+  std::string registered(std::uint64_t serial, int items);
+
  private:
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   std::string gstin(std::string_view state);
+  std::string priced_document(std::uint64_t serial, int items, bool with_portal_answer);
 
   std::mt19937_64 random_;
   einvoice::CivilDate today_;

@@ -1,12 +1,16 @@
 // The tax invoice renderer side by side with libharu, in one process, on the
-// same 10-line document; and the pieces the whole-process comparison with
-// headless Chromium needs (run.sh): one rendering per process, and the same
-// invoice as an HTML page set in the same font.
+// same 10-line e-invoice document; and the pieces the whole-process
+// comparison with headless Chromium needs (run.sh): the same invoice as an
+// HTML page set in the same font, and libharu's page of it. Documents are
+// read as kestrelle-einvoice pdf reads them (read, priced, filled in, made a
+// TaxInvoice), from JSON Lines files of one document a line such as
+// einvoice_generate writes, so all three draw the same invoice.
 //
-//   tax_invoice_bench batch [COUNT]   both renderers, COUNT documents each
-//   tax_invoice_bench one FILE.pdf    load the fonts, render one, write it
-//   tax_invoice_bench haru FILE.pdf   libharu's page, written once
-//   tax_invoice_bench html FILE.html  the invoice as HTML for Chromium
+//   tax_invoice_bench batch DOC.json [COUNT [BATCH.jsonl]]
+//       both renderers on DOC's first document, COUNT times each, and ours
+//       once on each document of BATCH
+//   tax_invoice_bench haru DOC.json FILE.pdf    libharu's page, written once
+//   tax_invoice_bench html DOC.json FILE.html   the invoice as HTML for Chromium
 
 #include <hpdf.h>
 
@@ -20,10 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "einvoice/price.h"
+#include "einvoice/reader.h"
 #include "tax_invoice/amount_text.h"
+#include "tax_invoice/from_document.h"
 #include "tax_invoice/qr_code.h"
 #include "tax_invoice/tax_invoice_pdf.h"
-#include "tax_invoice_samples.h"
 
 namespace {
 
@@ -260,34 +266,41 @@ std::string render_html(const TaxInvoice& invoice) {
   return h;
 }
 
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "tax_invoice_bench: %s\n", message.c_str());
+  std::exit(1);
+}
+
 std::unique_ptr<Fonts> fonts_or_exit() {
   std::string error;
   std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), error);
-  if (!fonts) {
-    std::fprintf(stderr, "tax_invoice_bench: %s\n", error.c_str());
-    std::exit(1);
-  }
+  if (!fonts) fail(error);
   return fonts;
 }
 
-// Documents as a batch brings them: one supplier, each with its own number,
-// recipient and amounts.
-std::vector<TaxInvoice> varied_documents(int count) {
-  static const char* const kBuyers[] = {"Apex Global Logistics Ltd", "Zenith Retail Pvt Ltd",
-                                        "Quarry & Quay Exports",     "Mehta Brothers Hardware",
-                                        "Jyoti Textiles (Surat)",    "Wexford Kitchen Supplies"};
-  std::vector<TaxInvoice> documents;
-  for (int i = 0; i < count; ++i) {
-    TaxInvoice invoice =
-        sample_tax_invoice({.buyer_name = kBuyers[i % 6], .price_offset_paise = 7 * i});
-    invoice.number = "KV/26-27/" + std::to_string(10000 + i);
-    documents.push_back(std::move(invoice));
+// Every document of a JSON Lines file as the pdf command prints it: read,
+// priced and filled in, then made the renderer's record.
+std::vector<TaxInvoice> read_invoices(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot read " + path);
+  einvoice::DocumentReader reader;
+  einvoice::Document doc;
+  std::vector<einvoice::Finding> findings;
+  std::vector<TaxInvoice> invoices;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (!reader.read(line, doc, findings)) {
+      fail(path + ":" + std::to_string(invoices.size() + 1) + ": not a document");
+    }
+    einvoice::fill_in(doc, einvoice::price(doc));
+    invoices.push_back(tax_invoice_from_document(doc));
   }
-  return documents;
+  if (invoices.empty()) fail(path + " holds no document");
+  return invoices;
 }
 
-int batch(int count) {
-  const TaxInvoice invoice = sample_tax_invoice();
+int batch(const TaxInvoice& invoice, int count, const std::vector<TaxInvoice>& documents) {
   const Clock::time_point load_start = Clock::now();
   std::unique_ptr<Fonts> fonts = fonts_or_exit();
   const double load = seconds_since(load_start);
@@ -300,12 +313,12 @@ int batch(int count) {
   for (int i = 0; i < count; ++i) sink += render_tax_invoice(invoice, *fonts).pdf.size();
   const double ours = seconds_since(start);
 
-  const TaxInvoice without_portal = sample_tax_invoice({.portal = false});
+  TaxInvoice without_portal = invoice;
+  without_portal.portal.reset();
   start = Clock::now();
   for (int i = 0; i < count; ++i) sink += render_tax_invoice(without_portal, *fonts).pdf.size();
   const double unsigned_copy = seconds_since(start);
 
-  const std::vector<TaxInvoice> documents = varied_documents(count);
   start = Clock::now();
   for (const TaxInvoice& document : documents)
     sink += render_tax_invoice(document, *fonts).pdf.size();
@@ -320,17 +333,21 @@ int batch(int count) {
   std::printf(
       "fonts loaded and prepared once: %.1f ms; first document (cuts the subset): %.2f ms\n",
       load * 1e3, first * 1e3);
-  std::printf("%-44s %10s %12s %10s\n", "renderer, same 10-line document", "us/doc", "docs/s",
-              "bytes");
-  std::printf("%-44s %10.1f %12.0f %10zu\n", "kestrelle tax invoice (same document)",
+  std::printf("  %-46s %10s %12s %10s\n", "renderer, processor time of one core", "us/doc",
+              "docs/s", "bytes");
+  std::printf("  %-46s %10.1f %12.0f %10zu\n", "kestrelle, same document with its QR code",
               ours / count * 1e6, count / ours, our_size);
-  std::printf("%-44s %10.1f %12.0f %10s\n", "kestrelle tax invoice (varied batch)",
-              varied / count * 1e6, count / varied, "");
-  std::printf("%-44s %10.1f %12.0f %10s\n", "kestrelle, before the portal's answer (no QR)",
+  std::printf("  %-46s %10.1f %12.0f %10s\n", "kestrelle, same document before the answer",
               unsigned_copy / count * 1e6, count / unsigned_copy, "");
-  std::printf("%-44s %10.1f %12.0f %10zu\n", "libharu 2.3, same TrueType font embedded",
+  if (!documents.empty()) {
+    const double n = static_cast<double>(documents.size());
+    std::printf("  %-46s %10.1f %12.0f %10s\n",
+                ("kestrelle, " + std::to_string(documents.size()) + " generated, QR codes").c_str(),
+                varied / n * 1e6, n / varied, "");
+  }
+  std::printf("  %-46s %10.1f %12.0f %10zu\n", "libharu 2.3, same TrueType font embedded",
               haru / haru_count * 1e6, haru_count / haru, haru_size);
-  std::printf("libharu / kestrelle: %.1fx the time, %.2fx the bytes\n",
+  std::printf("  libharu / kestrelle: %.1fx the time, %.2fx the bytes\n",
               (haru / haru_count) / (ours / count),
               static_cast<double>(haru_size) / static_cast<double>(our_size));
   return sink == 0 ? 1 : 0;
@@ -339,25 +356,25 @@ int batch(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "batch";
-  if (mode == "batch") return batch(argc > 2 ? std::atoi(argv[2]) : 10000);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: tax_invoice_bench batch [COUNT] | one|haru|html FILE\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc < 3 || (mode != "batch" && argc < 4)) {
+    std::fprintf(stderr,
+                 "usage: tax_invoice_bench batch DOC.json [COUNT [BATCH.jsonl]] | "
+                 "haru|html DOC.json FILE\n");
     return 2;
   }
-  const TaxInvoice invoice = sample_tax_invoice();
-  if (mode == "one") {
-    std::unique_ptr<Fonts> fonts = fonts_or_exit();
-    const RenderedTaxInvoice rendered = render_tax_invoice(invoice, *fonts);
-    return write_file(argv[2], rendered.pdf.data(), rendered.pdf.size()) ? 0 : 1;
+  const TaxInvoice invoice = read_invoices(argv[2]).front();
+  if (mode == "batch") {
+    return batch(invoice, argc > 3 ? std::max(1, std::atoi(argv[3])) : 10000,
+                 argc > 4 ? read_invoices(argv[4]) : std::vector<TaxInvoice>());
   }
   if (mode == "haru") {
     const std::vector<std::uint8_t> pdf = render_with_libharu(invoice);
-    return write_file(argv[2], pdf.data(), pdf.size()) ? 0 : 1;
+    return write_file(argv[3], pdf.data(), pdf.size()) ? 0 : 1;
   }
   if (mode == "html") {
     const std::string html = render_html(invoice);
-    return write_file(argv[2], html.data(), html.size()) ? 0 : 1;
+    return write_file(argv[3], html.data(), html.size()) ? 0 : 1;
   }
   std::fprintf(stderr, "tax_invoice_bench: unknown mode %s\n", mode.c_str());
   return 2;
