@@ -19,6 +19,10 @@ constexpr std::size_t kSubsetCacheLimit = 256;
 // differ from document to document, take the plain path and are not kept.
 constexpr std::size_t kShapedCacheLimit = 8192;
 constexpr std::size_t kShapedCacheLongest = 200;
+// Words of the batch's names, addresses and descriptions; identifiers such
+// as GSTINs are words too, which is why the cache starts again when full.
+constexpr std::size_t kWordCacheLimit = 16384;
+constexpr std::size_t kWordCacheLongest = 64;
 
 // The characters figures are printed with.
 constexpr std::u32string_view kPlainCharacters = U"0123456789,.-%/: \u20B9";
@@ -92,26 +96,61 @@ bool stays_with_neighbours(char32_t c) {
   return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
 }
 
-void shape_run(const FontFace& face, GlyphRun& run) {
-  hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf8(buffer, run.text.data(), static_cast<int>(run.text.size()), 0,
-                     static_cast<int>(run.text.size()));
+// One shaping buffer per thread, emptied between texts: creating a buffer
+// costs about as much as shaping a short word.
+hb_buffer_t* shaping_buffer() {
+  struct Buffer {
+    hb_buffer_t* buffer = hb_buffer_create();
+    ~Buffer() { hb_buffer_destroy(buffer); }
+  };
+  thread_local Buffer buffer;
+  hb_buffer_reset(buffer.buffer);
+  return buffer.buffer;
+}
+
+// Shapes `text` in `face` and appends its glyphs, their clusters moved on by
+// `offset`; returns their advance. `script` is the one of the text `text`
+// is part of, or HB_SCRIPT_INVALID to take it from `text` itself.
+std::int64_t append_shaped(const FontFace& face, std::string_view text, hb_script_t script,
+                           std::uint32_t offset, std::vector<ShapedGlyph>& glyphs) {
+  hb_buffer_t* buffer = shaping_buffer();
+  hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0,
+                     static_cast<int>(text.size()));
+  if (script != HB_SCRIPT_INVALID) hb_buffer_set_script(buffer, script);
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(face.font, buffer, nullptr, 0);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
-  run.glyphs.resize(count);
-  run.advance = 0;
+  std::int64_t advance = 0;
+  glyphs.reserve(glyphs.size() + count);
   for (unsigned i = 0; i < count; ++i) {
-    run.glyphs[i] = {.gid = info[i].codepoint,
-                     .cluster = info[i].cluster,
-                     .x_advance = position[i].x_advance,
-                     .x_offset = position[i].x_offset,
-                     .y_offset = position[i].y_offset};
-    run.advance += position[i].x_advance;
+    glyphs.push_back({.gid = info[i].codepoint,
+                      .cluster = info[i].cluster + offset,
+                      .x_advance = position[i].x_advance,
+                      .x_offset = position[i].x_offset,
+                      .y_offset = position[i].y_offset});
+    advance += position[i].x_advance;
   }
-  hb_buffer_destroy(buffer);
+  return advance;
+}
+
+void shape_run(const FontFace& face, GlyphRun& run) {
+  run.glyphs.clear();
+  run.advance = append_shaped(face, run.text, HB_SCRIPT_INVALID, 0, run.glyphs);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 std::string subset_tag(const std::string& key) {
@@ -158,6 +197,122 @@ void find_plain_glyphs(FontFace& face) {
   }
   hb_buffer_destroy(buffer);
   if (plain) face.plain_glyphs = std::move(glyphs);
+}
+
+// Each everyday character is shaped alone, after a space and before one,
+// in each script a text holding it can be shaped in: when the space always
+// comes out as its own glyph at its own advance, unmoved, and the character
+// as it does alone, no kerning, ligature or contextual form joins a space to
+// its neighbours in this face, and text of these characters can be shaped
+// a word at a time.
+void find_word_characters(FontFace& face) {
+  hb_codepoint_t space = 0;
+  if (!hb_font_get_nominal_glyph(face.font, ' ', &space)) return;
+  const std::int32_t space_advance = hb_font_get_glyph_h_advance(face.font, space);
+  const auto same = [](const std::vector<ShapedGlyph>& a, std::size_t from,
+                       const std::vector<ShapedGlyph>& b, std::uint32_t offset) {
+    if (a.size() < from + b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      const ShapedGlyph& x = a[from + i];
+      const ShapedGlyph& y = b[i];
+      if (x.gid != y.gid || x.cluster != y.cluster + offset || x.x_advance != y.x_advance ||
+          x.x_offset != y.x_offset || x.y_offset != y.y_offset) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const auto is_space = [&](const ShapedGlyph& g, std::uint32_t cluster) {
+    return g.gid == space && g.cluster == cluster && g.x_advance == space_advance &&
+           g.x_offset == 0 && g.y_offset == 0;
+  };
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  std::vector<std::uint8_t> characters(0x20BA, 0);
+  std::vector<ShapedGlyph> alone, after, before;
+  for (char32_t c = 0x20; c < characters.size(); ++c) {
+    if (!is_everyday_character(c) || !covers(face, c)) continue;
+    const hb_script_t own = hb_unicode_script(unicode, c);
+    if (own != HB_SCRIPT_LATIN && own != HB_SCRIPT_COMMON) continue;
+    std::string text;
+    append_utf8(text, c);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    bool plain = true;
+    // A Latin letter makes the whole text Latin; a character of no script
+    // may stand in Latin text or in text of no script at all.
+    for (hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_INVALID}) {
+      if (own == HB_SCRIPT_LATIN && script != HB_SCRIPT_LATIN) continue;
+      alone.clear();
+      after.clear();
+      before.clear();
+      append_shaped(face, text, script, 0, alone);
+      append_shaped(face, " " + text, script, 0, after);
+      append_shaped(face, text + " ", script, 0, before);
+      plain = plain && after.size() == alone.size() + 1 && is_space(after[0], 0) &&
+              same(after, 1, alone, 1) && before.size() == alone.size() + 1 &&
+              same(before, 0, alone, 0) && is_space(before.back(), length);
+    }
+    if (plain) characters[c] = own == HB_SCRIPT_LATIN ? 1 : 2;
+  }
+  if (characters[' '] == 0) return;
+  face.word_characters = std::move(characters);
+  face.space_glyph = space;
+  face.space_advance = space_advance;
+}
+
+// Everyday text in the first face, shaped a word at a time and the words
+// kept for the batch. False where a character is not one the face was
+// found to shape the same beside a space.
+bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
+  const FontFace& face = *fonts.faces[0];
+  if (face.word_characters.empty()) return false;
+  bool latin = false;
+  for (std::size_t position = 0; position < text.size();) {
+    const char32_t c = decode_utf8(text, position);
+    if (c >= face.word_characters.size() || face.word_characters[c] == 0) return false;
+    latin = latin || face.word_characters[c] == 1;
+  }
+  // Each word is shaped in the script the whole text would be.
+  const hb_script_t script = latin ? HB_SCRIPT_LATIN : HB_SCRIPT_INVALID;
+  Fonts::WordMap& words = latin ? fonts.latin_words : fonts.common_words;
+  run.face = 0;
+  run.text.assign(text);
+  run.glyphs.clear();
+  run.glyphs.reserve(text.size());
+  run.advance = 0;
+  std::unique_lock lock(fonts.words_mutex);
+  for (std::size_t start = 0; start < text.size();) {
+    const auto offset = static_cast<std::uint32_t>(start);
+    if (text[start] == ' ') {
+      run.glyphs.push_back(
+          {.gid = face.space_glyph, .cluster = offset, .x_advance = face.space_advance});
+      run.advance += face.space_advance;
+      ++start;
+      continue;
+    }
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    start = end;
+    if (word.size() > kWordCacheLongest) {
+      run.advance += append_shaped(face, word, script, offset, run.glyphs);
+      continue;
+    }
+    auto found = words.find(word);
+    if (found == words.end()) {
+      lock.unlock();
+      std::vector<ShapedGlyph> glyphs;
+      append_shaped(face, word, script, 0, glyphs);
+      lock.lock();
+      if (words.size() >= kWordCacheLimit) words.clear();
+      found = words.try_emplace(std::string(word), std::move(glyphs)).first;
+    }
+    for (ShapedGlyph g : found->second) {
+      g.cluster += offset;
+      run.glyphs.push_back(g);
+      run.advance += g.x_advance;
+    }
+  }
+  return true;
 }
 
 // Figures and dates in a face whose plain characters need no shaping.
@@ -237,7 +392,10 @@ std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::st
       face->base_glyphs.erase(std::unique(face->base_glyphs.begin(), face->base_glyphs.end()),
                               face->base_glyphs.end());
     }
-    if (fonts->faces.empty()) find_plain_glyphs(*face);
+    if (fonts->faces.empty()) {
+      find_plain_glyphs(*face);
+      find_word_characters(*face);
+    }
     hb_font_make_immutable(face->font);
     fonts->faces.push_back(std::move(face));
   }
@@ -254,6 +412,10 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text) {
     GlyphRun run;
     if (set_plain(*fonts.faces[0], text, run)) {
       if (!run.glyphs.empty()) shaped.runs.push_back(std::move(run));
+      return shaped;
+    }
+    if (set_words(fonts, text, run)) {
+      shaped.runs.push_back(std::move(run));
       return shaped;
     }
   }

@@ -69,6 +69,14 @@ struct FontFace {
   // that this face was found at load to set as their own glyphs at their own
   // widths whatever their neighbours, so that a figure needs no shaping.
   std::vector<std::uint32_t> plain_glyphs;  // by code point below 0x20BA, 0 if not plain
+  // Everyday characters that this face was found at load to shape the same
+  // with or without a space beside them, so that text made only of them can
+  // be shaped a word at a time: 1 for a Latin letter, 2 for a character of
+  // no script, by code point below 0x20BA; empty if the space takes part in
+  // the face's kerning or substitutions.
+  std::vector<std::uint8_t> word_characters;
+  std::uint32_t space_glyph = 0;
+  std::int32_t space_advance = 0;
   // Glyphs every subset of this face carries, so that documents written in
   // the everyday characters share one subset (and one cache entry).
   std::vector<std::uint32_t> base_glyphs;
@@ -91,6 +99,21 @@ struct Fonts {
   // shaped once per batch.
   mutable std::mutex shaped_mutex;
   mutable std::unordered_map<std::string, ShapedText> shaped;
+
+  // Words of everyday text in the first face, shaped once per batch: names,
+  // addresses, descriptions and amounts in words are made of few distinct
+  // words, though nearly every whole text is new. One map per script the
+  // text around a word is shaped in.
+  struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const {
+      return std::hash<std::string_view>{}(word);
+    }
+  };
+  using WordMap =
+      std::unordered_map<std::string, std::vector<ShapedGlyph>, WordHash, std::equal_to<>>;
+  mutable std::mutex words_mutex;
+  mutable WordMap latin_words, common_words;
 };
 
 // The fonts from Debian's font packages an invoice is set in: Noto Sans,
