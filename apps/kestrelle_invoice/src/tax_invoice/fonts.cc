@@ -167,36 +167,70 @@ std::string subset_tag(const std::string& key) {
 // Every pair of plain characters is shaped once: when each comes out as its
 // own glyph at its own advance, unmoved, no kerning, ligature or contextual
 // form touches figures in this face, and they can be set straight from the
-// character map.
+// character map. Figures alone are shaped in no script; a figure in Latin
+// text (a pin code in an address, a quantity before its unit) is shaped as
+// Latin, which is checked apart.
 void find_plain_glyphs(FontFace& face) {
   std::vector<std::uint32_t> glyphs(0x20BA, 0);
+  std::vector<std::int32_t> advances(0x20BA, 0);
   for (char32_t c : kPlainCharacters) {
     hb_codepoint_t gid = 0;
     if (!hb_font_get_nominal_glyph(face.font, c, &gid)) return;
     glyphs[c] = gid;
+    advances[c] = hb_font_get_glyph_h_advance(face.font, gid);
   }
   hb_buffer_t* buffer = hb_buffer_create();
-  bool plain = true;
-  for (char32_t first : kPlainCharacters) {
-    for (char32_t second : kPlainCharacters) {
-      hb_buffer_clear_contents(buffer);
-      const std::uint32_t pair[] = {first, second};
-      hb_buffer_add_utf32(buffer, pair, 2, 0, 2);
-      hb_buffer_guess_segment_properties(buffer);
-      hb_shape(face.font, buffer, nullptr, 0);
-      unsigned count = 0;
-      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-      const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
-      plain = plain && count == 2;
-      for (unsigned i = 0; plain && i < 2; ++i) {
-        plain = info[i].codepoint == glyphs[pair[i]] &&
-                position[i].x_advance == hb_font_get_glyph_h_advance(face.font, glyphs[pair[i]]) &&
-                position[i].x_offset == 0 && position[i].y_offset == 0;
+  bool plain[2] = {true, true};
+  for (int latin = 0; latin < 2; ++latin) {
+    for (char32_t first : kPlainCharacters) {
+      for (char32_t second : kPlainCharacters) {
+        hb_buffer_reset(buffer);
+        const std::uint32_t pair[] = {first, second};
+        hb_buffer_add_utf32(buffer, pair, 2, 0, 2);
+        if (latin != 0) hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(face.font, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+        bool& same = plain[latin];
+        same = same && count == 2;
+        for (unsigned i = 0; same && i < 2; ++i) {
+          same = info[i].codepoint == glyphs[pair[i]] &&
+                 position[i].x_advance == advances[pair[i]] && position[i].x_offset == 0 &&
+                 position[i].y_offset == 0;
+        }
       }
     }
   }
   hb_buffer_destroy(buffer);
-  if (plain) face.plain_glyphs = std::move(glyphs);
+  if (plain[0]) {
+    face.plain_glyphs = std::move(glyphs);
+    face.plain_advances = std::move(advances);
+    face.plain_in_latin = plain[1];
+  }
+}
+
+// Appends the glyphs of `text` at `offset` straight from the character map
+// if every character of it is plain; false, with nothing appended, if not.
+bool append_plain(const FontFace& face, std::string_view text, std::uint32_t offset,
+                  GlyphRun& run) {
+  const std::size_t first = run.glyphs.size();
+  std::int64_t advance = 0;
+  for (std::size_t position = 0; position < text.size();) {
+    const auto cluster = static_cast<std::uint32_t>(position) + offset;
+    const auto byte = static_cast<unsigned char>(text[position]);
+    const char32_t c = byte < 0x80 ? (++position, byte) : decode_utf8(text, position);
+    const std::uint32_t gid = c < face.plain_glyphs.size() ? face.plain_glyphs[c] : 0;
+    if (gid == 0) {
+      run.glyphs.resize(first);
+      return false;
+    }
+    run.glyphs.push_back({.gid = gid, .cluster = cluster, .x_advance = face.plain_advances[c]});
+    advance += face.plain_advances[c];
+  }
+  run.advance += advance;
+  return true;
 }
 
 // Each everyday character is shaped alone, after a space and before one,
@@ -267,7 +301,8 @@ bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
   if (face.word_characters.empty()) return false;
   bool latin = false;
   for (std::size_t position = 0; position < text.size();) {
-    const char32_t c = decode_utf8(text, position);
+    const auto byte = static_cast<unsigned char>(text[position]);
+    const char32_t c = byte < 0x80 ? (++position, byte) : decode_utf8(text, position);
     if (c >= face.word_characters.size() || face.word_characters[c] == 0) return false;
     latin = latin || face.word_characters[c] == 1;
   }
@@ -293,6 +328,11 @@ bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view word = text.substr(start, end - start);
     start = end;
+    // Numbers (pin codes, quantities, house numbers) are seldom met twice.
+    if ((!latin || face.plain_in_latin) && !face.plain_glyphs.empty() &&
+        append_plain(face, word, offset, run)) {
+      continue;
+    }
     if (word.size() > kWordCacheLongest) {
       run.advance += append_shaped(face, word, script, offset, run.glyphs);
       continue;
@@ -320,16 +360,7 @@ bool set_plain(const FontFace& face, std::string_view text, GlyphRun& run) {
   if (face.plain_glyphs.empty()) return false;
   run.glyphs.clear();
   run.advance = 0;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const auto cluster = static_cast<std::uint32_t>(position);
-    const char32_t c = decode_utf8(text, position);
-    if (c >= face.plain_glyphs.size() || face.plain_glyphs[c] == 0) return false;
-    const std::uint32_t gid = face.plain_glyphs[c];
-    const std::int32_t advance = hb_font_get_glyph_h_advance(face.font, gid);
-    run.glyphs.push_back({.gid = gid, .cluster = cluster, .x_advance = advance});
-    run.advance += advance;
-  }
+  if (!append_plain(face, text, 0, run)) return false;
   run.face = 0;
   run.text.assign(text);
   return true;

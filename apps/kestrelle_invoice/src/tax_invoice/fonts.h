@@ -68,7 +68,9 @@ struct FontFace {
   // Characters of amounts and numbers (digits, the rupee sign, separators)
   // that this face was found at load to set as their own glyphs at their own
   // widths whatever their neighbours, so that a figure needs no shaping.
-  std::vector<std::uint32_t> plain_glyphs;  // by code point below 0x20BA, 0 if not plain
+  std::vector<std::uint32_t> plain_glyphs;   // by code point below 0x20BA, 0 if not plain
+  std::vector<std::int32_t> plain_advances;  // their advances, font units
+  bool plain_in_latin = false;               // plain in Latin text too
   // Everyday characters that this face was found at load to shape the same
   // with or without a space beside them, so that text made only of them can
   // be shaped a word at a time: 1 for a Latin letter, 2 for a character of

@@ -44,6 +44,12 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Page contents are deflated at zlib's fastest level: the default level
 // makes a page with a QR code a tenth smaller and takes twice as long.
 constexpr int kDeflateLevel = Z_BEST_SPEED;
+// A page's content is a few kilobytes and repeats itself from row to row,
+// so a short window and a small match table lose almost nothing, while
+// every stream starts by clearing the table: the full-size one costs more
+// to clear than a page to deflate.
+constexpr int kDeflateWindowBits = 13;
+constexpr int kDeflateMemoryLevel = 6;
 
 enum class Align { kLeft, kRight, kCenter };
 
@@ -196,7 +202,10 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
     // The text each glyph stands for: a cluster's characters go to its first
     // glyph. A cluster of several glyphs is where shaping reordered or
     // merged characters.
-    std::string read_back;
+    // Whether the glyphs' texts read back in order give the run's text,
+    // compared as they are met.
+    std::size_t read_back = 0;
+    bool differs = false;
     bool reordered = false;
     const std::size_t count = run.glyphs.size();
     for (std::size_t i = 0; i < count;) {
@@ -224,12 +233,16 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
         if (k == i) {
           std::string& stands_for = use.text[static_cast<std::size_t>(slot)];
           if (stands_for.empty()) stands_for.assign(run.text, cluster, next_cluster - cluster);
-          read_back += stands_for;
+          if (!differs && std::string_view(run.text).substr(read_back).starts_with(stands_for)) {
+            read_back += stands_for.size();
+          } else {
+            differs = true;
+          }
         }
       }
       i = end;
     }
-    const bool actual_text = reordered || read_back != run.text;
+    const bool actual_text = reordered || differs || read_back != run.text.size();
 
     if (!in_text_) {
       out += "BT\n";
@@ -279,7 +292,8 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
         rise = g.y_offset;
       }
       pending += g.x_offset * scale;
-      const long long shift = std::llround(pending);
+      // Nearly always nothing is pending: glyphs at their own widths.
+      const long long shift = pending == 0 ? 0 : std::llround(pending);
       if (shift != 0) {
         out += ')';
         append_integer(out, -shift);
@@ -886,7 +900,10 @@ class PdfFile {
   struct Deflater {
     z_stream stream{};
     bool ready = false;
-    Deflater() { ready = deflateInit(&stream, kDeflateLevel) == Z_OK; }
+    Deflater() {
+      ready = deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kDeflateWindowBits,
+                           kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     ~Deflater() {
       if (ready) deflateEnd(&stream);
     }
