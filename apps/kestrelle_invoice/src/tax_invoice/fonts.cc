@@ -359,6 +359,7 @@ bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
 bool set_plain(const FontFace& face, std::string_view text, GlyphRun& run) {
   if (face.plain_glyphs.empty()) return false;
   run.glyphs.clear();
+  run.glyphs.reserve(text.size());
   run.advance = 0;
   if (!append_plain(face, text, 0, run)) return false;
   run.face = 0;

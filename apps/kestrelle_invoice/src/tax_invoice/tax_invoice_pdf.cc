@@ -50,6 +50,9 @@ constexpr int kDeflateLevel = Z_BEST_SPEED;
 // to clear than a page to deflate.
 constexpr int kDeflateWindowBits = 13;
 constexpr int kDeflateMemoryLevel = 6;
+// Distinct ToUnicode maps kept deflated; a batch in many scripts starts
+// again past this many.
+constexpr std::size_t kRecurringStreamLimit = 1024;
 
 enum class Align { kLeft, kRight, kCenter };
 
@@ -233,7 +236,10 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
         if (k == i) {
           std::string& stands_for = use.text[static_cast<std::size_t>(slot)];
           if (stands_for.empty()) stands_for.assign(run.text, cluster, next_cluster - cluster);
-          if (!differs && std::string_view(run.text).substr(read_back).starts_with(stands_for)) {
+          if (!differs && run.text.size() - read_back >= stands_for.size() &&
+              (stands_for.size() == 1
+                   ? run.text[read_back] == stands_for[0]
+                   : run.text.compare(read_back, stands_for.size(), stands_for) == 0)) {
             read_back += stands_for.size();
           } else {
             differs = true;
@@ -284,8 +290,16 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
     double pending = 0;
     std::int32_t rise = 0;
     const double scale = 1000.0 / upem;
+    // Glyph bytes gather in a small buffer between the rare moves and rises.
+    char chunk[256];
+    std::size_t used = 0;
+    const auto flush = [&] {
+      out.append(chunk, used);
+      used = 0;
+    };
     for (const ShapedGlyph& g : run.glyphs) {
       if (g.y_offset != rise) {
+        flush();
         out += ")]TJ ";
         append_number(out, g.y_offset * size / upem);
         out += " Ts[(";
@@ -295,23 +309,27 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
       // Nearly always nothing is pending: glyphs at their own widths.
       const long long shift = pending == 0 ? 0 : std::llround(pending);
       if (shift != 0) {
+        flush();
         out += ')';
         append_integer(out, -shift);
         out += '(';
         pending -= static_cast<double>(shift);
       }
+      if (used + 4 > sizeof chunk) flush();
       for (const unsigned byte : {g.gid >> 8 & 0xFF, g.gid & 0xFF}) {
         if (byte == '(' || byte == ')' || byte == '\\') {
-          out += '\\';
-          out += static_cast<char>(byte);
+          chunk[used++] = '\\';
+          chunk[used++] = static_cast<char>(byte);
         } else if (byte == '\r') {
-          out += "\\r";
+          chunk[used++] = '\\';
+          chunk[used++] = 'r';
         } else {
-          out += static_cast<char>(byte);
+          chunk[used++] = static_cast<char>(byte);
         }
       }
       pending += (g.x_advance - g.x_offset) * scale - face.widths[g.gid];
     }
+    flush();
     out += ")]TJ\n";
     if (rise != 0) out += "0 Ts\n";
     if (actual_text) out += "EMC\n";
@@ -583,6 +601,7 @@ void Renderer::prepare_table() {
   texts.reserve(invoice_.lines.size());
   for (const TaxInvoiceLine& line : invoice_.lines) {
     std::vector<std::string> row;
+    row.reserve(columns_.size());
     row.push_back(line.number);
     row.emplace_back();  // the description is wrapped once the width is known
     row.push_back(line.hsn);
@@ -606,11 +625,13 @@ void Renderer::prepare_table() {
   std::vector<std::vector<ShapedText>> shaped(texts.size());
   for (std::size_t r = 0; r < texts.size(); ++r) {
     const std::string where = "line " + invoice_.lines[r].number;
+    shaped[r].reserve(texts[r].size());
     for (std::size_t c = 0; c < texts[r].size(); ++c) {
       shaped[r].push_back(c == 1 ? ShapedText{} : shape(texts[r][c], where));
     }
   }
   std::vector<std::vector<ShapedText>> headings;
+  headings.reserve(columns_.size());
   for (const Column& column : columns_) {
     std::vector<ShapedText> parts;
     std::string_view heading = column.heading;
@@ -853,21 +874,41 @@ class PdfFile {
   }
   // A stream deflated when that makes it smaller, as most page contents are.
   void stream(std::size_t object, std::string_view extra, std::string_view data) {
-    begin(object);
     const std::size_t size = deflate_into(data);
     const bool deflate = size != 0 && size < data.size();
-    append("<<");
-    append(extra);
-    append("/Length ");
-    number(static_cast<long long>(deflate ? size : data.size()));
-    append(deflate ? "/Filter/FlateDecode>>\nstream\n" : ">>\nstream\n");
-    if (deflate) {
-      bytes_.insert(bytes_.end(), deflated_.begin(),
-                    deflated_.begin() + static_cast<std::ptrdiff_t>(size));
-    } else {
-      append(data);
+    write_stream(object, extra, data,
+                 deflate ? std::string_view(reinterpret_cast<const char*>(deflated_.data()), size)
+                         : std::string_view());
+  }
+  // The same for a stream that recurs from document to document, deflated
+  // once per thread: a font's ToUnicode map depends only on the glyphs a
+  // document draws, and a batch draws few distinct sets of them.
+  void recurring_stream(std::size_t object, std::string_view extra, std::string_view data) {
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+      }
+    };
+    // The deflated bytes by the stream's own, empty where it is kept as is.
+    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> deflated;
+    auto found = deflated.find(data);
+    if (found == deflated.end()) {
+      const std::size_t size = deflate_into(data);
+      if (size == 0) {
+        write_stream(object, extra, data, {});
+        return;
+      }
+      if (deflated.size() >= kRecurringStreamLimit) deflated.clear();
+      found =
+          deflated
+              .try_emplace(std::string(data),
+                           size < data.size()
+                               ? std::string(reinterpret_cast<const char*>(deflated_.data()), size)
+                               : std::string())
+              .first;
     }
-    append("\nendstream\nendobj\n");
+    write_stream(object, extra, data, found->second);
   }
   std::vector<std::uint8_t> finish(std::size_t root) {
     const std::size_t xref = bytes_.size();
@@ -894,6 +935,20 @@ class PdfFile {
   std::vector<std::uint8_t> bytes_;
   std::vector<std::size_t> offsets_;
   std::vector<Bytef> deflated_;
+
+  // `data` as a stream object, in its deflated form `deflated` unless that
+  // is empty.
+  void write_stream(std::size_t object, std::string_view extra, std::string_view data,
+                    std::string_view deflated) {
+    begin(object);
+    append("<<");
+    append(extra);
+    append("/Length ");
+    number(static_cast<long long>(deflated.empty() ? data.size() : deflated.size()));
+    append(deflated.empty() ? ">>\nstream\n" : "/Filter/FlateDecode>>\nstream\n");
+    append(deflated.empty() ? data : deflated);
+    append("\nendstream\nendobj\n");
+  }
 
   // One deflater per thread, reset between streams: setting one up takes a
   // quarter of a megabyte of tables, more than a page costs to deflate.
@@ -1059,7 +1114,7 @@ std::vector<std::uint8_t> Renderer::write_file() {
     if (subset) pdf.append(subset->data);
     pdf.append("\nendstream\nendobj\n");
 
-    pdf.stream(base + 4, "", to_unicode_map(use));
+    pdf.recurring_stream(base + 4, "", to_unicode_map(use));
   }
 
   for (std::size_t i = 0; i < pages_.size(); ++i) {
