@@ -23,6 +23,7 @@ constexpr std::size_t kShapedCacheLongest = 200;
 // as GSTINs are words too, which is why the cache starts again when full.
 constexpr std::size_t kWordCacheLimit = 16384;
 constexpr std::size_t kWordCacheLongest = 64;
+constexpr std::ptrdiff_t kIdentifierDigits = 3;
 
 // The characters figures are printed with.
 constexpr std::u32string_view kPlainCharacters = U"0123456789,.-%/: \u20B9";
@@ -333,7 +334,11 @@ bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
         append_plain(face, word, offset, run)) {
       continue;
     }
-    if (word.size() > kWordCacheLongest) {
+    // Identifiers (GSTINs, document and phone numbers) are met once; kept,
+    // they would only crowd out the words that recur.
+    if (word.size() > kWordCacheLongest || std::count_if(word.begin(), word.end(), [](char c) {
+                                             return c >= '0' && c <= '9';
+                                           }) >= kIdentifierDigits) {
       run.advance += append_shaped(face, word, script, offset, run.glyphs);
       continue;
     }

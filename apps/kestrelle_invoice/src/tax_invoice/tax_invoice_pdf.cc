@@ -91,7 +91,6 @@ std::string code_point_name(char32_t c) {
 // What one document takes from a face: its glyphs, and the text each glyph
 // stands for, for the ToUnicode map.
 struct FaceUse {
-  std::vector<std::int32_t> slot;     // per glyph id: its place in `glyphs`, or -1
   std::vector<std::uint32_t> glyphs;  // in the order first drawn
   std::vector<std::string> text;      // what each of `glyphs` stands for
 };
@@ -108,9 +107,18 @@ struct Cell {
 
 class Renderer {
  public:
-  Renderer(const TaxInvoice& invoice, const Fonts& fonts) : invoice_(invoice), fonts_(fonts) {
+  Renderer(const TaxInvoice& invoice, const Fonts& fonts)
+      : invoice_(invoice), fonts_(fonts), slots_(thread_slots()) {
     uses_.resize(fonts.faces.size());
+    if (slots_.size() < fonts.faces.size()) slots_.resize(fonts.faces.size());
   }
+  ~Renderer() {
+    for (std::size_t f = 0; f < uses_.size(); ++f) {
+      for (std::uint32_t gid : uses_[f].glyphs) slots_[f][gid] = -1;
+    }
+  }
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
   RenderedTaxInvoice render();
 
@@ -139,8 +147,18 @@ class Renderer {
   void draw_qr(const QrMatrix& qr, double x, double top, double side);
   std::vector<std::uint8_t> write_file();
 
+  // Per face, the place of each glyph id in its FaceUse's glyphs, or -1. A
+  // face has thousands of glyphs and a document draws a hundred, so the
+  // tables are kept per thread and put back glyph by glyph after each
+  // document; one document renders at a time on a thread.
+  static std::vector<std::vector<std::int32_t>>& thread_slots() {
+    thread_local std::vector<std::vector<std::int32_t>> slots;
+    return slots;
+  }
+
   const TaxInvoice& invoice_;
   const Fonts& fonts_;
+  std::vector<std::vector<std::int32_t>>& slots_;
   std::vector<FaceUse> uses_;
   std::vector<std::string> pages_;
   std::string* page_ = nullptr;
@@ -199,7 +217,8 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
   for (const GlyphRun& run : shaped.runs) {
     const FontFace& face = *fonts_.faces[run.face];
     FaceUse& use = uses_[run.face];
-    if (use.slot.empty()) use.slot.assign(face.glyph_count, -1);
+    std::vector<std::int32_t>& slots = slots_[run.face];
+    if (slots.size() < face.glyph_count) slots.resize(face.glyph_count, -1);
     const double upem = face.units_per_em;
 
     // The text each glyph stands for: a cluster's characters go to its first
@@ -227,7 +246,7 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
       if (end - i > 1) reordered = true;
       for (std::size_t k = i; k < end; ++k) {
         const std::uint32_t gid = run.glyphs[k].gid;
-        std::int32_t& slot = use.slot[gid];
+        std::int32_t& slot = slots[gid];
         if (slot < 0) {
           slot = static_cast<std::int32_t>(use.glyphs.size());
           use.glyphs.push_back(gid);
@@ -874,11 +893,9 @@ class PdfFile {
   }
   // A stream deflated when that makes it smaller, as most page contents are.
   void stream(std::size_t object, std::string_view extra, std::string_view data) {
-    const std::size_t size = deflate_into(data);
-    const bool deflate = size != 0 && size < data.size();
+    const std::string_view deflated = deflate_into(data);
     write_stream(object, extra, data,
-                 deflate ? std::string_view(reinterpret_cast<const char*>(deflated_.data()), size)
-                         : std::string_view());
+                 deflated.size() < data.size() ? deflated : std::string_view());
   }
   // The same for a stream that recurs from document to document, deflated
   // once per thread: a font's ToUnicode map depends only on the glyphs a
@@ -891,25 +908,23 @@ class PdfFile {
       }
     };
     // The deflated bytes by the stream's own, empty where it is kept as is.
-    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> deflated;
-    auto found = deflated.find(data);
-    if (found == deflated.end()) {
-      const std::size_t size = deflate_into(data);
-      if (size == 0) {
+    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> kept;
+    auto found = kept.find(data);
+    if (found == kept.end()) {
+      const std::string_view deflated = deflate_into(data);
+      if (deflated.empty()) {
         write_stream(object, extra, data, {});
         return;
       }
-      if (deflated.size() >= kRecurringStreamLimit) deflated.clear();
+      if (kept.size() >= kRecurringStreamLimit) kept.clear();
       found =
-          deflated
-              .try_emplace(std::string(data),
-                           size < data.size()
-                               ? std::string(reinterpret_cast<const char*>(deflated_.data()), size)
-                               : std::string())
+          kept.try_emplace(std::string(data),
+                           deflated.size() < data.size() ? std::string(deflated) : std::string())
               .first;
     }
     write_stream(object, extra, data, found->second);
   }
+
   std::vector<std::uint8_t> finish(std::size_t root) {
     const std::size_t xref = bytes_.size();
     append("xref\n0 ");
@@ -934,7 +949,6 @@ class PdfFile {
  private:
   std::vector<std::uint8_t> bytes_;
   std::vector<std::size_t> offsets_;
-  std::vector<Bytef> deflated_;
 
   // `data` as a stream object, in its deflated form `deflated` unless that
   // is empty.
@@ -955,6 +969,7 @@ class PdfFile {
   struct Deflater {
     z_stream stream{};
     bool ready = false;
+    std::vector<Bytef> out;
     Deflater() {
       ready = deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kDeflateWindowBits,
                            kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -964,18 +979,20 @@ class PdfFile {
     }
   };
 
-  // The deflated size of `data` in deflated_, or 0 when deflating failed.
-  std::size_t deflate_into(std::string_view data) {
+  // `data` deflated, in a buffer of the thread's that the next stream
+  // reuses; empty when deflating failed.
+  static std::string_view deflate_into(std::string_view data) {
     thread_local Deflater deflater;
-    if (!deflater.ready || deflateReset(&deflater.stream) != Z_OK) return 0;
+    if (!deflater.ready || deflateReset(&deflater.stream) != Z_OK) return {};
     z_stream& z = deflater.stream;
-    deflated_.resize(deflateBound(&z, data.size()));
+    deflater.out.resize(deflateBound(&z, data.size()));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = deflated_.data();
-    z.avail_out = static_cast<uInt>(deflated_.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return 0;
-    return deflated_.size() - z.avail_out;
+    z.next_out = deflater.out.data();
+    z.avail_out = static_cast<uInt>(deflater.out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return {};
+    return std::string_view(reinterpret_cast<const char*>(deflater.out.data()),
+                            deflater.out.size() - z.avail_out);
   }
 };
 
