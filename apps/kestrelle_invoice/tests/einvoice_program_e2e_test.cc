@@ -263,4 +263,28 @@ TEST(EinvoicePdf, DashOWritesOneDocument) {
             files_in(folder.path("")));
 }
 
+// --out-dir gives a file a name not yet there in one step and replaces a
+// file of its name, but never an input of the run, even one named like its
+// output.
+TEST(EinvoicePdf, OutDirReplacesOldFilesButNeverAnInput) {
+  const Folder folder;
+  const std::string named_like_output =
+      folder.file("KA_2026_101.pdf", read_file(kFixtures + "interstate.json"));
+  ProcessResult result = run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", folder.path(""),
+                                       named_like_output, kFixtures + "sez.json"});
+  EXPECT_EQ(73, result.exit_status) << result.out << result.err;
+  EXPECT_NE(std::string::npos,
+            result.out.find("KA_2026_101.pdf: is an input; pdf never writes over its input"))
+      << result.out;
+  EXPECT_EQ(read_file(kFixtures + "interstate.json"), read_file(named_like_output));
+  EXPECT_TRUE(read_file(folder.path("KA_2026_103.pdf")).starts_with("%PDF-"));
+
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", folder.path(""),
+                         kFixtures + "interstate.json", kFixtures + "sez.json"});
+  EXPECT_EQ(0, result.exit_status) << result.out << result.err;
+  EXPECT_TRUE(read_file(named_like_output).starts_with("%PDF-"));
+  EXPECT_EQ((std::vector<std::string>{"KA_2026_101.pdf", "KA_2026_103.pdf"}),
+            files_in(folder.path("")));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <span>
@@ -125,6 +126,12 @@ class OutputFolder {
     }
     bool ok = true;
     for (const Staged& file : staged_) {
+      // A name not yet taken can be no input: it is given in one call, and
+      // only a name already there is looked at before it is replaced.
+      if (::renameat2(folder_, file.temp.c_str(), folder_, file.name.c_str(), RENAME_NOREPLACE) ==
+          0) {
+        continue;
+      }
       struct stat target;
       if (!inputs.empty() && ::fstatat(folder_, file.name.c_str(), &target, 0) == 0 &&
           inputs.count({target.st_dev, target.st_ino}) != 0) {
