@@ -248,8 +248,10 @@ void Renderer::draw(const ShapedText& shaped, double x, double y, double size, A
         const std::uint32_t gid = run.glyphs[k].gid;
         std::int32_t& slot = slots[gid];
         if (slot < 0) {
-          slot = static_cast<std::int32_t>(use.glyphs.size());
+          // Recorded in the glyphs first, so that the destructor puts the
+          // slot back even if running out of memory stops the document here.
           use.glyphs.push_back(gid);
+          slot = static_cast<std::int32_t>(use.glyphs.size() - 1);
           use.text.emplace_back();
         }
         if (k == i) {
