@@ -115,6 +115,16 @@ void write_findings(std::string_view label, const std::vector<einvoice::Finding>
   report << lines;
 }
 
+// Whether a tool's document can be priced or rendered: one with an error
+// has its findings reported and the call ends with status 65.
+bool usable(const ToolDocument& checked, std::string_view made, TextOut& report, OpResult& result) {
+  if (checked.read && !einvoice::has_error(checked.findings)) return true;
+  write_findings(kToolDocument, checked.findings, report);
+  report << "Nothing was " << made << ": the document has errors.\n";
+  result.status = kExitDataError;
+  return false;
+}
+
 // The record of check_einvoice: the check's JSON object without its
 // document label.
 std::string check_record(const ToolDocument& checked) {
@@ -195,12 +205,7 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
   if (!read_today(context, values, today, result)) return result;
   if (tool_call(values)) {
     ToolDocument checked = check_tool_document(values, today);
-    if (!checked.read || einvoice::has_error(checked.findings)) {
-      write_findings(kToolDocument, checked.findings, report);
-      report << "Nothing was priced: the document has errors.\n";
-      result.status = kExitDataError;
-      return result;
-    }
+    if (!usable(checked, "priced", report, result)) return result;
     write_findings(kToolDocument, checked.findings, report, true);
     einvoice::fill_in(checked.doc, checked.pricing);
     std::string priced;
@@ -271,12 +276,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   if (!read_today(context, values, today, result)) return result;
   if (tool_call(values)) {
     ToolDocument checked = check_tool_document(values, today);
-    if (!checked.read || einvoice::has_error(checked.findings)) {
-      write_findings(kToolDocument, checked.findings, report);
-      report << "Nothing was rendered: the document has errors.\n";
-      result.status = kExitDataError;
-      return result;
-    }
+    if (!usable(checked, "rendered", report, result)) return result;
     std::string font_error;
     const Fonts* fonts = process_fonts(font_error);
     if (fonts == nullptr) {
