@@ -548,7 +548,18 @@ class Checker {
   template <typename How>
   void compare(std::size_t item, std::string_view name, const Number& given, std::int64_t computed,
                How how, Severity severity, int code) {
-    if (!given.given || given.value == computed) return;
+    if (!given.given) {
+      // Pricing fills the value in as computed, and the schema's range then
+      // holds for it as for one given: a discount beyond the line's amount
+      // must not pass the check and fail once priced.
+      if (computed < 0 || computed > kMaxMoney) {
+        add(member_path(item, name), Severity::error, 0,
+            std::string(name) + " is not given, and " + std::string(how()) + " = " +
+                money_text(computed) + " is outside 0.00 to " + money_text(kMaxMoney));
+      }
+      return;
+    }
+    if (given.value == computed) return;
     const std::int64_t difference = given.value - computed;
     const bool within = std::llabs(difference) <= kTolerancePaise;
     std::string message = std::string(name) + " " + money_text(given.value) + " differs from " +

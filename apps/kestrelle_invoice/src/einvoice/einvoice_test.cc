@@ -322,6 +322,11 @@ TEST(EinvoiceCheck, EachBrokenRuleGivesItsFinding) {
        with(R"("Typ":"INV")", R"("Typ":"INV","Extra":[1])")},
       {"BuyerDtls.Gstin", E, 0, "URP\" (unregistered person) is taken only on exports",
        with("27AAPFU0939F1ZV", "URP")},
+      {"ItemList[0].AssAmt", E, 0,
+       "AssAmt is not given, and TotAmt − Discount = -499.50 is outside 0.00 to",
+       with(R"("AssAmt":2500.50,)", R"("Discount":3000,)")},
+      {"ValDtls.TotInvVal", E, 0, "TotInvVal is not given, and the items' TotItemVal",
+       with(R"("TotInvVal":2950.59)", R"("Discount":3000)")},
       {"ItemList[0].Qty", E, 0, "neither Qty nor TotAmt is given",
        with(R"("TotAmt":2500.50,)", "", with(R"("Qty":10,)", ""))},
   };
