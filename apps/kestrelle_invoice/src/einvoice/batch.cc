@@ -47,17 +47,12 @@ void DuplicateKeys::grow() {
   }
 }
 
-namespace {
-
-constexpr std::string_view kNotRegistered =
-    "Checked and priced on this machine; not a registered e-invoice: only the portal's signed "
-    "answer makes one.";
-
 void worsen(BatchSummary& summary, int status) {
-  // The worst outcome wins: failed writes, then outputs, inputs, documents.
   const auto rank = [](int s) {
     switch (s) {
       case kStatusWriteFailed:
+        return 5;
+      case kStatusFontUnreadable:
         return 4;
       case kStatusOutputUncreatable:
         return 3;
@@ -71,6 +66,12 @@ void worsen(BatchSummary& summary, int status) {
   };
   if (rank(status) > rank(summary.status)) summary.status = status;
 }
+
+namespace {
+
+constexpr std::string_view kNotRegistered =
+    "Checked and priced on this machine; not a registered e-invoice: only the portal's signed "
+    "answer makes one.";
 
 // An input opened for reading, closed when done.
 struct OpenInput {

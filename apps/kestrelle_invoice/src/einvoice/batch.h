@@ -22,6 +22,7 @@ namespace einvoice {
 inline constexpr int kStatusValid = 0;
 inline constexpr int kStatusDocumentError = 65;    // a document has an error
 inline constexpr int kStatusInputUnreadable = 66;  // an input cannot be read
+inline constexpr int kStatusFontUnreadable = 72;   // a font to render in cannot be read
 inline constexpr int kStatusOutputUncreatable = 73;
 inline constexpr int kStatusWriteFailed = 74;
 
@@ -72,6 +73,10 @@ struct RunDocument {
   std::vector<Finding>& findings;
   bool read = false;  // false: `doc` is not to be used
 };
+
+// Keeps the worse of the summary's status and `status`: a failed write, then
+// an unreadable font, an output, an input, a document.
+void worsen(BatchSummary& summary, int status);
 
 // Inputs are paths; "-" is standard input.
 

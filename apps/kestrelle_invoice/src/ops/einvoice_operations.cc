@@ -280,7 +280,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
     std::string font_error;
     const Fonts* fonts = process_fonts(font_error);
     if (fonts == nullptr) {
-      result.status = kStatusFontUnreadable;
+      result.status = einvoice::kStatusFontUnreadable;
       result.error = "Error: " + font_error + "\n";
       return result;
     }

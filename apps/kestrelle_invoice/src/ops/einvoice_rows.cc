@@ -1,8 +1,8 @@
 #include <string>
 
+#include "einvoice/batch.h"
 #include "ops/einvoice_program.h"
 #include "ops/exit_status.h"
-#include "tax_invoice/pdf_run.h"
 
 // The rows of kestrelle-einvoice. A command reads files of documents; the
 // tool of the same row takes one document as a JSON object. Options that
@@ -255,7 +255,7 @@ constexpr ExitStatusRow kExitStatuses[] = {
     {kExitDataError, "A document has an error, or a GSTIN is invalid."},
     {kExitNoInput, "An input cannot be read."},
     {kExitOutOfMemory, "The run ran out of memory."},
-    {kStatusFontUnreadable, "A font to set the tax invoice in cannot be read."},
+    {einvoice::kStatusFontUnreadable, "A font to set the tax invoice in cannot be read."},
     {kExitCannotCreate, "An output file cannot be created."},
     {kExitOutputError, "Writing an output failed."},
 };

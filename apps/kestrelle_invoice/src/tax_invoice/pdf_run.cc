@@ -22,27 +22,7 @@ namespace {
 using einvoice::BatchSummary;
 using einvoice::Finding;
 using einvoice::ReportSink;
-
-int rank_of(int status) {
-  switch (status) {
-    case einvoice::kStatusWriteFailed:
-      return 5;
-    case kStatusFontUnreadable:
-      return 4;
-    case einvoice::kStatusOutputUncreatable:
-      return 3;
-    case einvoice::kStatusInputUnreadable:
-      return 2;
-    case einvoice::kStatusDocumentError:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-void worsen(BatchSummary& summary, int status) {
-  if (rank_of(status) > rank_of(summary.status)) summary.status = status;
-}
+using einvoice::worsen;
 
 std::string error_text(int error) { return std::strerror(error); }
 
@@ -291,7 +271,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
           fonts = load_fonts(error);
           if (fonts == nullptr) {
             failure = "Error: " + error + "\n";
-            status = kStatusFontUnreadable;
+            status = einvoice::kStatusFontUnreadable;
             stopped = true;
             return false;
           }
@@ -329,12 +309,10 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
         }
         return lines.size() < (64u << 10) || flush_lines();
       });
-  const std::size_t rendered = summary.rendered, pages = summary.pages;
-  const int worst = batch.status;
+  // What went wrong while rendering and writing, with what the reading met.
+  const int rendering = batch.status;
   batch = read;
-  summary.rendered = rendered;
-  summary.pages = pages;
-  worsen(batch, worst);
+  worsen(batch, rendering);
   if (!stopped && !to_stream && folder.publish(inputs_read, failure, status)) lines += one_line;
   if (to_stream && !stopped && !streamed.empty() &&
       !stream.write(

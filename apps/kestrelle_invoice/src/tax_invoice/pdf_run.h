@@ -17,10 +17,6 @@
 // `error` set, when they cannot be read.
 using FontLoader = const Fonts* (*)(std::string& error);
 
-// A font could not be read, so nothing could be rendered (sysexits.h's
-// EX_OSFILE).
-inline constexpr int kStatusFontUnreadable = 72;
-
 struct PdfRunOptions {
   einvoice::CheckOptions check;
   // One document's file (-o); "-" streams it to the run's output. Empty:
