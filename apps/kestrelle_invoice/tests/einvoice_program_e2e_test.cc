@@ -123,6 +123,51 @@ TEST(EinvoiceProgram, IrnOfThePublishedVector) {
             result.out);
 }
 
+// Documents with the features of ones the portal registered (its sandbox's
+// GSTINs, member names in capitals, nulls, numbers in mixed case hashed as
+// written before June 2025, a value-only note, reverse charge, an export with
+// tax, the portal's own signed answer, lines rounded by an ERP): none has an
+// error, and each one's IRN is the one it carries.
+TEST(EinvoiceProgram, RegisteredDocumentsPassAndKeepTheirIrns) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kFixtures + "registered")) {
+    files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 6u);
+  std::string stream;
+  for (const std::string& file : files) {
+    std::vector<std::string> args = {"check", "--sandbox", "--today", "2026-12-15", file};
+    const ProcessResult checked = run_einvoice(args);
+    EXPECT_EQ(0, checked.exit_status) << file << "\n" << checked.out << checked.err;
+    EXPECT_EQ(std::string::npos, checked.out.find(": error")) << file << "\n" << checked.out;
+
+    const std::string text = read_file(file);
+    const std::size_t at = text.find("\"Irn\"");
+    ASSERT_NE(std::string::npos, at) << file;
+    const std::size_t open = text.find('"', text.find(':', at)) + 1;
+    const std::string irn = text.substr(open, 64);
+    const ProcessResult irns = run_einvoice({"irn", "--sandbox", file});
+    EXPECT_EQ(0, irns.exit_status) << file << "\n" << irns.out << irns.err;
+    EXPECT_NE(std::string::npos, irns.out.find(" " + irn + "\n")) << file << "\n" << irns.out;
+    stream += text;
+  }
+  // The same documents one after another, pretty-printed or not, as jq
+  // writes them: a stream of documents.
+  const ProcessResult all =
+      run_einvoice({"check", "--sandbox", "--today", "2026-12-15"},
+                   {.stdin_mode = StdinMode::kData, .stdin_data = stream});
+  EXPECT_EQ(0, all.exit_status) << all.out << all.err;
+  EXPECT_NE(std::string::npos,
+            all.out.find(std::to_string(files.size()) + " documents checked: " +
+                         std::to_string(files.size()) + " valid"))
+      << all.out;
+  // Without --sandbox the sandbox's GSTINs are what production refuses.
+  const ProcessResult production =
+      run_einvoice({"check", "--today", "2026-12-15", kFixtures + "registered/erp_sandbox_2022.json"});
+  EXPECT_EQ(65, production.exit_status) << production.out;
+}
+
 TEST(EinvoiceProgram, GstinVectors) {
   ProcessResult result = run_einvoice({"gstin", "27AAPFU0939F1ZV", "29AAFCC9980M1ZR"});
   EXPECT_EQ(0, result.exit_status);

@@ -8,6 +8,7 @@
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
 #include "einvoice/json_text.h"
+#include "einvoice/uqc.h"
 
 namespace einvoice {
 namespace {
@@ -120,9 +121,9 @@ class Checker {
       if (!given) {
         checker.add(path, Severity::error, 0, std::string(name) + " is required");
       } else if (items.empty()) {
-        checker.add(path, Severity::error, 0, "a document has at least one item");
+        checker.add(path, Severity::error, 2228, "a document has at least one item");
       } else if (items.size() > 1000) {
-        checker.add(path, Severity::error, 0,
+        checker.add(path, Severity::error, 2173,
                     std::to_string(items.size()) + " items; the portal takes at most 1000");
       }
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -149,7 +150,9 @@ class Checker {
                   const TextRule& rule) {
     if (field.given && rule.form == Form::any) {
       const std::size_t length = characters(field.value);
-      if (length >= rule.min_length && length <= rule.max_length) return;
+      if (length >= rule.min_length && length <= rule.max_length &&
+          field.value.find_first_of("\"\\") == std::string::npos)
+        return;
     }
     const auto at = [&] { return child(parent, name); };
     if (!field.given) {
@@ -160,6 +163,9 @@ class Checker {
     }
     const std::string& value = field.value;
     const std::size_t length = characters(value);
+    // A unit in a common spelling outside the master ("KG") is named once,
+    // with the code to use, by the unit check.
+    if (rule.form == Form::letters && !uqc_hint(value).empty()) return;
     if (length < rule.min_length || length > rule.max_length) {
       std::string allowed =
           rule.min_length == rule.max_length
@@ -172,6 +178,24 @@ class Checker {
     }
     switch (rule.form) {
       case Form::any:
+        // The schema's pattern for text leaves out the double quote; the
+        // portal refuses a backslash too, although the pattern allows it.
+        if (value.find('"') != std::string::npos) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) +
+                  " has a double quote, which the schema does not allow in text");
+        } else if (value.find('\\') != std::string::npos) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) +
+                  " has a backslash, which the portal refuses in text");
+        }
+        return;
+      case Form::letters:
+        if (!std::all_of(value.begin(), value.end(),
+                         [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
+          add(at(), Severity::error, rule.code,
+              std::string(name) + " " + quoted(value) + " has characters other than letters");
+        }
         return;
       case Form::digits:
         if (!all_digits(value)) {
@@ -203,7 +227,7 @@ class Checker {
       }
       case Form::document_no:
         if (!document_number_ok(value)) {
-          add(at(), Severity::error, rule.code,
+          add(at(), Severity::error, value[0] == '0' ? 2281 : rule.code,
               std::string(name) + " " + quoted(value) +
                   " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
                   "letters, digits, / and -)");
@@ -259,6 +283,7 @@ class Checker {
     std::string path;
     SchemaVisitor schema{*this, path};
     const_cast<Document&>(doc_).describe(schema);
+    if (!doc_.values.given) note_uncomputed("ValDtls");
     if (uncomputed_count_ > 0) {
       add("$", Severity::warning, 0,
           std::to_string(uncomputed_count_) +
@@ -276,9 +301,11 @@ class Checker {
 
  private:
   void check_version() {
-    if (doc_.version.given && doc_.version.value != "1.1") {
-      add("Version", Severity::warning, 0,
-          "Version " + quoted(doc_.version.value) + " is checked here against schema 1.1");
+    // The portal takes 1.1, and still 1.01: its own registered sample of
+    // 2020 carries that.
+    if (doc_.version.given && doc_.version.value != "1.1" && doc_.version.value != "1.01") {
+      add("Version", Severity::error, 2279,
+          "Version " + quoted(doc_.version.value) + " is not a version the portal takes (1.1)");
     }
   }
 
@@ -291,7 +318,7 @@ class Checker {
     if (day < days_since_epoch(kGstStart)) {
       add("DocDtls.Dt", Severity::error, 0, "Dt " + text + " is before 01/07/2017, when GST began");
     } else if (day > today) {
-      add("DocDtls.Dt", Severity::error, 0,
+      add("DocDtls.Dt", Severity::error, 2163,
           "Dt " + text + " is after today (" + format_document_date(options_.today) + ")");
     } else if (today - day > 30) {
       add("DocDtls.Dt", Severity::warning, 0,
@@ -301,25 +328,38 @@ class Checker {
     }
   }
 
-  void check_state_pin(std::string_view block, const Party& party) {
+  // The PIN rules, with the codes the portal gives each block: 999999 is the
+  // PIN of a place outside India (state 96), which other territories (97)
+  // may use too; any other PIN passes when its first three digits belong to
+  // the state, whether or not the portal's PIN master has it.
+  void check_state_pin(std::string_view block, const Party& party, int pin_code,
+                       int not_abroad_code, int abroad_code) {
     if (!party.given || !party.pin.given || !party.state_code.given) return;
     const State* state = find_state(party.state_code.value);
     if (state == nullptr || party.pin.value < 100000 || party.pin.value > 999999) return;
-    if (!pin_belongs_to_state(static_cast<long>(party.pin.value), party.state_code.value)) {
-      const std::string pin = std::to_string(party.pin.value);
-      add(std::string(block) + ".Pin", Severity::error, 0,
-          state->code == "96" ? "Pin " + pin + " is not 999999, the PIN of a place outside India"
-                              : "Pin " + pin + " is not a PIN of " + std::string(state->name) +
-                                    " (" + std::string(state->code) + ")");
+    if (pin_belongs_to_state(static_cast<long>(party.pin.value), party.state_code.value)) return;
+    const std::string pin = std::to_string(party.pin.value);
+    const int number = state_number(state->code);
+    if (number == 96) {
+      add(std::string(block) + ".Pin", Severity::error, abroad_code,
+          "Pin " + pin + " is not 999999, the PIN of a place outside India");
+    } else if (party.pin.value == 999999) {
+      add(std::string(block) + ".Pin", Severity::error, not_abroad_code,
+          "Pin 999999 is the PIN of a place outside India, but Stcd is " +
+              std::string(state->code) + " (" + std::string(state->name) + ")");
+    } else {
+      add(std::string(block) + ".Pin", Severity::error, pin_code,
+          "Pin " + pin + " is not a PIN of " + std::string(state->name) + " (" +
+              std::string(state->code) + ")");
     }
   }
 
-  void check_gstin_state(std::string_view block, const Party& party) {
+  void check_gstin_state(std::string_view block, const Party& party, int code) {
     if (!party.given || !party.gstin.given || !party.state_code.given) return;
     const GstinCheck gstin = check_gstin(party.gstin.value);
     if (!gstin.valid || find_state(party.state_code.value) == nullptr) return;
     if (state_number(gstin.state->code) != state_number(party.state_code.value)) {
-      add(std::string(block) + ".Stcd", Severity::error, 0,
+      add(std::string(block) + ".Stcd", Severity::error, code,
           "Stcd " + quoted(party.state_code.value) + " is not the state of GSTIN " +
               party.gstin.value + " (" + std::string(gstin.state->code) + ", " +
               std::string(gstin.state->name) + ")");
@@ -329,40 +369,121 @@ class Checker {
   void check_parties() {
     const std::string& supply = doc_.transaction.supply_type.value;
     const bool export_supply = supply == "EXPWP" || supply == "EXPWOP";
-    check_gstin_state("SellerDtls", doc_.seller);
-    check_gstin_state("BuyerDtls", doc_.buyer);
-    check_gstin_state("ShipDtls", doc_.ship);
-    check_state_pin("SellerDtls", doc_.seller);
-    check_state_pin("BuyerDtls", doc_.buyer);
-    check_state_pin("DispDtls", doc_.dispatch);
-    check_state_pin("ShipDtls", doc_.ship);
+    check_gstin_state("SellerDtls", doc_.seller, 2258);
+    check_gstin_state("BuyerDtls", doc_.buyer, 2265);
+    check_gstin_state("ShipDtls", doc_.ship, 0);
+    check_state_pin("SellerDtls", doc_.seller, 3039, 2272, 0);
+    check_state_pin("BuyerDtls", doc_.buyer, 3041, 2276, 2274);
+    check_state_pin("DispDtls", doc_.dispatch, 0, 2273, 0);
+    check_state_pin("ShipDtls", doc_.ship, 0, 0, 2275);
     if (doc_.seller.state_code.given && state_number(doc_.seller.state_code.value) == 96) {
       add("SellerDtls.Stcd", Severity::error, 0,
           "Stcd \"96\" is for places outside India; a seller is in India");
     }
     if (doc_.seller.gstin.given && doc_.buyer.gstin.given &&
         doc_.seller.gstin.value == doc_.buyer.gstin.value) {
-      add("BuyerDtls.Gstin", Severity::error, 0,
+      add("BuyerDtls.Gstin", Severity::error, 2211,
           "Gstin " + doc_.buyer.gstin.value + " is the seller's own GSTIN");
     }
+    check_transaction();
     if (!doc_.buyer.given || !doc_.transaction.supply_type.given) return;
     const bool urp = doc_.buyer.gstin.value == "URP";
+    const Text& pos = doc_.buyer.place_of_supply;
+    const Text& buyer_state = doc_.buyer.state_code;
     if (export_supply) {
-      if (doc_.buyer.place_of_supply.given &&
-          state_number(doc_.buyer.place_of_supply.value) != 96) {
-        add("BuyerDtls.Pos", Severity::error, 0,
-            "Pos " + quoted(doc_.buyer.place_of_supply.value) + " on an export (" + supply +
+      if (pos.given && state_number(pos.value) != 96) {
+        add("BuyerDtls.Pos", Severity::error, 2232,
+            "Pos " + quoted(pos.value) + " on an export (" + supply +
                 "); a place of supply outside India is 96");
       }
-      if (doc_.buyer.state_code.given && state_number(doc_.buyer.state_code.value) != 96) {
-        add("BuyerDtls.Stcd", Severity::warning, 0,
-            "Stcd " + quoted(doc_.buyer.state_code.value) + " on an export (" + supply +
+      if (buyer_state.given && state_number(buyer_state.value) != 96) {
+        add("BuyerDtls.Stcd", Severity::error, 2261,
+            "Stcd " + quoted(buyer_state.value) + " on an export (" + supply +
                 "); a buyer outside India is 96");
       }
-    } else if (urp && doc_.buyer.gstin.given) {
-      add("BuyerDtls.Gstin", Severity::error, 0,
+      if (doc_.buyer.gstin.given && !urp) {
+        add("BuyerDtls.Gstin", Severity::error, 2248,
+            "Gstin " + quoted(doc_.buyer.gstin.value) + " on an export (" + supply +
+                "); a buyer outside India is \"URP\"");
+      }
+      return;
+    }
+    if (urp && doc_.buyer.gstin.given) {
+      add("BuyerDtls.Gstin", Severity::error, 2212,
           "Gstin \"URP\" (unregistered person) is taken only on exports, not on " + supply);
     }
+    if (supply == "B2B" && buyer_state.given && state_number(buyer_state.value) == 96) {
+      add("BuyerDtls.Stcd", Severity::error, 2269,
+          "Stcd \"96\" on a B2B supply; a registered buyer is in India");
+    }
+    if (supply == "B2B" && pos.given && state_number(pos.value) == 96) check_pos_abroad();
+  }
+
+  // A registered buyer with a place of supply outside India: the law places
+  // only the transport of goods to a place outside India there, so the portal
+  // takes it only for those services.
+  void check_pos_abroad() {
+    for (std::size_t i = 0; i < doc_.items.size(); ++i) {
+      const Item& item = doc_.items[i];
+      if (!item.hsn.given) continue;
+      if (item.is_service.value != "Y") {
+        add(member_path(i, "IsServc"), Severity::error, 2242,
+            "goods on a B2B supply with Pos \"96\"; a place of supply outside India is taken "
+            "only for the transport of goods abroad");
+      } else if (!item.hsn.value.starts_with("9965")) {
+        add(member_path(i, "HsnCd"), Severity::error, 2303,
+            "HsnCd " + quoted(item.hsn.value) +
+                " on a B2B supply with Pos \"96\"; a place of supply outside India is taken only "
+                "for goods transport services (SAC 9965...)");
+      }
+    }
+  }
+
+  void check_transaction() {
+    const TransactionDetails& transaction = doc_.transaction;
+    if (!transaction.given || !transaction.supply_type.given) return;
+    const std::string& supply = transaction.supply_type.value;
+    const bool b2b = supply == "B2B", sez = supply == "SEZWP" || supply == "SEZWOP";
+    if (transaction.reverse_charge.value == "Y" && !b2b && !sez) {
+      add("TranDtls.RegRev", Severity::error, 2162,
+          "RegRev \"Y\" on " + supply +
+              "; tax on reverse charge is taken only on B2B and SEZ "
+              "supplies");
+    }
+    if (transaction.igst_on_intra.value == "Y") {
+      if (!b2b && supply != "DEXP") {
+        add("TranDtls.IgstOnIntra", Severity::error, 2268,
+            "IgstOnIntra \"Y\" on " + supply +
+                ", which carries IGST anyway; the flag is for a B2B supply within a state");
+      } else if (doc_.seller.state_code.given && doc_.buyer.place_of_supply.given &&
+                 state_number(doc_.seller.state_code.value) !=
+                     state_number(doc_.buyer.place_of_supply.value)) {
+        add("TranDtls.IgstOnIntra", Severity::error, 2262,
+            "IgstOnIntra \"Y\", but the seller's state (" +
+                normal_state_code(doc_.seller.state_code.value) + ") and the place of supply (" +
+                normal_state_code(doc_.buyer.place_of_supply.value) +
+                ") differ; the flag is for a supply within a state");
+      }
+    }
+    if (transaction.ecom_gstin.given && doc_.seller.gstin.given &&
+        transaction.ecom_gstin.value == doc_.seller.gstin.value) {
+      add("TranDtls.EcmGstin", Severity::error, 2299,
+          "EcmGstin " + transaction.ecom_gstin.value +
+              " is the seller's own GSTIN; it names the e-commerce operator the supply goes "
+              "through");
+    }
+    if (doc_.export_details.given && b2b && doc_.export_details.extras.empty() &&
+        export_details_empty()) {
+      add("ExpDtls", Severity::warning, 0,
+          "ExpDtls is given empty on a B2B supply; the portal ignores it");
+    }
+  }
+
+  bool export_details_empty() const {
+    const ExportDetails& e = doc_.export_details;
+    return !e.shipping_bill_no.given && !e.shipping_bill_date.given && !e.port.given &&
+           !e.refund_claim.given && !e.foreign_currency.given && !e.country_code.given &&
+           !e.export_duty.given;
   }
 
   void check_items() {
@@ -372,19 +493,19 @@ class Checker {
       const auto path = [i](std::string_view name) { return member_path(i, name); };
       for (std::size_t j = 0; j < i; ++j) {
         if (item.serial_no.given && doc_.items[j].serial_no.value == item.serial_no.value) {
-          add(path("SlNo"), Severity::error, 0,
+          add(path("SlNo"), Severity::error, 2233,
               "SlNo " + quoted(item.serial_no.value) + " is also the serial number of ItemList[" +
                   std::to_string(j) + "]");
           break;
         }
       }
       check_hsn(i, item);
+      check_goods(i, item);
       if (item.gst_rate.given && !accepted_gst_rate(item.gst_rate.value)) {
-        add(path("GstRt"), Severity::error, 0,
+        add(path("GstRt"), Severity::error, 2240,
             "GstRt " + fine_text(item.gst_rate.value) +
                 " is not a rate the portal accepts (0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, "
-                "28, "
-                "40)");
+                "28, 40)");
       }
       if (!item.quantity.given && !item.total_amount.given) {
         add(path("Qty"), Severity::error, 0,
@@ -392,28 +513,77 @@ class Checker {
       }
       if (i >= pricing_.items.size()) continue;
       const ItemPrice& line = pricing_.items[i];
-      if (item.quantity.given) {
-        compare(
-            i, "TotAmt", item.total_amount, line.total_amount,
-            [&] {
-              return "Qty " + fine_text(item.quantity.value) + " × UnitPrice " +
-                     fine_text(item.unit_price.value);
-            },
-            Severity::error, 0);
-      }
+      if (item.quantity.given) check_line_amount(i, item, line);
       compare(
           i, "AssAmt", item.assessable_amount, line.assessable, [] { return "TotAmt − Discount"; },
-          Severity::error, 0);
+          Severity::error, 2193);
+      // Without the rate or the treatment the line's taxes are unknown; the
+      // missing member is the one finding, and what depends on it waits.
+      if (!line.taxes_known) continue;
       check_item_taxes(i, item, line, treatment);
       const std::int64_t item_value = item.total_item_value.value;
       if (!(treatment.item_value_may_exclude_tax && item.total_item_value.given &&
-            std::llabs(item_value - line.item_value_without_tax) <= kTolerancePaise &&
+            within_band(item_value, line.item_value_without_tax) &&
             item_value != line.item_value)) {
         compare(
             i, "TotItemVal", item.total_item_value, line.item_value,
-            [] { return "AssAmt + taxes + cesses + OthChrg"; }, Severity::error, 0);
+            [] { return "AssAmt + taxes + cesses + OthChrg"; }, Severity::error, 2194);
       }
     }
+  }
+
+  // The portal no longer checks a line's amount against its quantity times
+  // its price (a value-only note carries Qty 0, and ERPs round a line's
+  // amount their own way), so a difference is a warning; a product beyond the
+  // schema's range of an amount is still an error.
+  void check_line_amount(std::size_t i, const Item& item, const ItemPrice& line) {
+    const auto product = [&] {
+      return "Qty " + fine_text(item.quantity.value) + " × UnitPrice " +
+             fine_text(item.unit_price.value);
+    };
+    if (line.total_amount > kMaxMoney) {
+      add(member_path(i, "TotAmt"), Severity::error, 0,
+          product() + " is beyond " + money_text(kMaxMoney) +
+              ", the largest amount the schema allows");
+      return;
+    }
+    if (!item.total_amount.given || item.total_amount.value == line.total_amount) return;
+    const std::int64_t difference = item.total_amount.value - line.total_amount;
+    add(member_path(i, "TotAmt"), Severity::warning, 0,
+        "TotAmt " + money_text(item.total_amount.value) + " differs from " + product() + " = " +
+            money_text(line.total_amount) + " by " +
+            money_text(difference < 0 ? -difference : difference));
+  }
+
+  // Goods carry a quantity and a unit of the portal's UQC master; services
+  // may leave both out.
+  void check_goods(std::size_t i, const Item& item) {
+    if (item.unit.given) check_unit(i, item.unit.value);
+    if (item.is_service.value != "N") return;
+    if (!item.quantity.given) {
+      add(member_path(i, "Qty"), Severity::error, 2238, "Qty is required for goods (IsServc N)");
+    }
+    if (!item.unit.given) {
+      add(member_path(i, "Unit"), Severity::error, 2239, "Unit is required for goods (IsServc N)");
+    }
+  }
+
+  void check_unit(std::size_t i, const std::string& unit) {
+    if (is_uqc(unit)) return;
+    if ((unit.size() < 3 || unit.size() > 8) && uqc_hint(unit).empty()) return;
+    if (!std::all_of(unit.begin(), unit.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
+      return;  // told by the schema check
+    std::string message = "Unit " + quoted(unit) + " is not a code of the portal's UQC master";
+    const std::string_view hint = uqc_hint(unit);
+    if (!hint.empty()) {
+      message += "; ";
+      message += hint;
+      message +=
+          " is the code for it (some GSPs rewrite the common spellings before the portal "
+          "sees them, the portal itself does not)";
+    }
+    add(member_path(i, "Unit"), Severity::error, 2177, std::move(message));
   }
 
   void check_hsn(std::size_t i, const Item& item) {
@@ -433,11 +603,11 @@ class Checker {
     }
     const bool sac = hsn.compare(0, 2, "99") == 0;
     if (item.is_service.value == "Y" && !sac) {
-      add(base(), Severity::error, 0,
+      add(base(), Severity::error, 3048,
           "HsnCd " + quoted(hsn) +
               " is a goods code, but IsServc is Y; services carry a SAC code (99...)");
     } else if (item.is_service.value == "N" && sac) {
-      add(base(), Severity::error, 0,
+      add(base(), Severity::error, 3047,
           "HsnCd " + quoted(hsn) + " is a SAC code (99...) of a service, but IsServc is N");
     }
   }
@@ -458,12 +628,13 @@ class Checker {
             [&] {
               return treatment.without_payment ? "0 (supply without payment of tax)" : rate();
             },
-            severity, 0);
+            severity, 2235);
       }
+      const bool flagged = doc_.transaction.igst_on_intra.value == "Y";
       for (auto [name, field] :
            {std::pair{"CgstAmt", &item.cgst_amount}, std::pair{"SgstAmt", &item.sgst_amount}}) {
         if (field->given && field->value != 0) {
-          add(member_path(i, name), Severity::error, 0,
+          add(member_path(i, name), Severity::error, flagged ? 2294 : 2174,
               std::string(name) + " " + money_text(field->value) +
                   " on a supply that carries IGST (" + igst_reason() + "); CGST and SGST are 0");
         }
@@ -477,11 +648,11 @@ class Checker {
                 "); CGST and SGST apply, or IgstOnIntra Y");
       }
       const auto half = [&] { return "half of " + rate(); };
-      compare(i, "CgstAmt", item.cgst_amount, line.cgst, half, severity, 0);
-      compare(i, "SgstAmt", item.sgst_amount, line.sgst, half, severity, 0);
+      compare(i, "CgstAmt", item.cgst_amount, line.cgst, half, severity, 2234);
+      compare(i, "SgstAmt", item.sgst_amount, line.sgst, half, severity, 2234);
       if (item.cgst_amount.given && item.sgst_amount.given &&
           item.cgst_amount.value != item.sgst_amount.value) {
-        add(member_path(i, "SgstAmt"), Severity::warning, 0,
+        add(member_path(i, "SgstAmt"), Severity::error, 2227,
             "SgstAmt " + money_text(item.sgst_amount.value) + " differs from CgstAmt " +
                 money_text(item.cgst_amount.value) + "; each is half the rate and they are equal");
       }
@@ -489,12 +660,12 @@ class Checker {
     if (item.cess_rate.given || item.cess_amount.given) {
       compare(
           i, "CesAmt", item.cess_amount, line.cess, [] { return "CesRt % of AssAmt"; }, severity,
-          0);
+          2266);
     }
     if (item.state_cess_rate.given || item.state_cess_amount.given) {
       compare(
           i, "StateCesAmt", item.state_cess_amount, line.state_cess,
-          [] { return "StateCesRt % of AssAmt"; }, severity, 0);
+          [] { return "StateCesRt % of AssAmt"; }, severity, 2267);
     }
   }
 
@@ -511,20 +682,28 @@ class Checker {
   }
 
   void check_totals() {
-    if (!doc_.values.given) return;
+    // Without ValDtls every total is left out, and what pricing would fill
+    // in must still fall inside the schema's range.
+    // Sums over lines whose amounts or taxes are unknown would only repeat
+    // the line's own finding.
+    if (!pricing_.totals_known) return;
     const ValueDetails& values = doc_.values;
     const auto sum_of = [](const char* what) {
       return [what] { return std::string("the sum of the items' ") + what; };
     };
     compare(kTotals, "AssVal", values.assessable, pricing_.assessable, sum_of("AssAmt"),
             Severity::error, 2182);
-    compare(kTotals, "CgstVal", values.cgst, pricing_.cgst, sum_of("CgstAmt"), Severity::error, 0);
-    compare(kTotals, "SgstVal", values.sgst, pricing_.sgst, sum_of("SgstAmt"), Severity::error, 0);
-    compare(kTotals, "IgstVal", values.igst, pricing_.igst, sum_of("IgstAmt"), Severity::error, 0);
+    if (!pricing_.taxes_known) return;
+    compare(kTotals, "CgstVal", values.cgst, pricing_.cgst, sum_of("CgstAmt"), Severity::error,
+            2183);
+    compare(kTotals, "SgstVal", values.sgst, pricing_.sgst, sum_of("SgstAmt"), Severity::error,
+            2184);
+    compare(kTotals, "IgstVal", values.igst, pricing_.igst, sum_of("IgstAmt"), Severity::error,
+            2185);
     compare(kTotals, "CesVal", values.cess, pricing_.cess, sum_of("CesAmt and CesNonAdvlAmt"),
-            Severity::error, 0);
+            Severity::error, 2186);
     compare(kTotals, "StCesVal", values.state_cess, pricing_.state_cess,
-            sum_of("StateCesAmt and StateCesNonAdvlAmt"), Severity::error, 0);
+            sum_of("StateCesAmt and StateCesNonAdvlAmt"), Severity::error, 2187);
     compare(
         kTotals, "TotInvVal", values.total_invoice, pricing_.total_invoice,
         [] { return "the items' TotItemVal + OthChrg − Discount + RndOffAmt"; }, Severity::error,
@@ -541,10 +720,10 @@ class Checker {
     }
   }
 
-  // A value the document gives against the one computed: beyond the portal's
-  // tolerance it is `severity`, within it a warning, equal it is nothing. The
-  // path and the words for how the value is computed are only made when
-  // there is something to say, as most values agree.
+  // A value the document gives against the one computed: outside the
+  // portal's tolerance band it is `severity`, inside it a warning, equal it is
+  // nothing. The path and the words for how the value is computed are only
+  // made when there is something to say, as most values agree.
   template <typename How>
   void compare(std::size_t item, std::string_view name, const Number& given, std::int64_t computed,
                How how, Severity severity, int code) {
@@ -561,13 +740,21 @@ class Checker {
     }
     if (given.value == computed) return;
     const std::int64_t difference = given.value - computed;
-    const bool within = std::llabs(difference) <= kTolerancePaise;
+    const ToleranceBand band = tolerance_band(computed);
+    const bool within = given.value >= band.low && given.value <= band.high;
     std::string message = std::string(name) + " " + money_text(given.value) + " differs from " +
                           std::string(how()) + " = " + money_text(computed) + " by " +
-                          money_text(std::llabs(difference));
-    if (within) message += ", within the portal's tolerance of 1.00";
+                          money_text(difference < 0 ? -difference : difference);
+    message += within ? ", within" : ", outside";
+    message +=
+        " the portal's tolerance of " + money_text(band.low) + " to " + money_text(band.high);
     add(member_path(item, name), within ? Severity::warning : severity, within ? 0 : code,
         std::move(message));
+  }
+
+  static bool within_band(std::int64_t given, std::int64_t computed) {
+    const ToleranceBand band = tolerance_band(computed);
+    return given >= band.low && given <= band.high;
   }
 
   // "ItemList[2].HsnCd", or "ValDtls.AssVal" for kTotals.
@@ -590,6 +777,16 @@ class Checker {
 };
 
 }  // namespace
+
+ToleranceBand tolerance_band(std::int64_t computed_paise) {
+  // Whole rupees rounded down and up; computed values are held within
+  // ±kComputedLimit, so neither step can wrap.
+  const std::int64_t floor_rupees =
+      computed_paise >= 0 ? computed_paise / 100 : -((-computed_paise + 99) / 100);
+  const std::int64_t ceil_rupees =
+      floor_rupees * 100 == computed_paise ? floor_rupees : floor_rupees + 1;
+  return ToleranceBand{(floor_rupees - 1) * 100, (ceil_rupees + 1) * 100};
+}
 
 bool accepted_gst_rate(std::int64_t rate_milli) {
   return std::find(std::begin(kAcceptedRates), std::end(kAcceptedRates), rate_milli) !=

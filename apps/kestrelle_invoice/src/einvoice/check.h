@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "einvoice/date.h"
@@ -31,8 +33,23 @@ void check_document(const Document& doc, const Pricing& pricing, const CheckOpti
 // pricing answers, so prepare does not repeat it.
 bool is_uncomputed_notice(const Finding& finding);
 
-// The portal's tolerance on computed values: a value within one rupee of the
-// computed one is accepted (and named as a warning).
-inline constexpr std::int64_t kTolerancePaise = 100;
+// The portal's published tolerance on a computed value: from its whole rupees
+// less one to its next whole rupee plus one, so a computed 2345.04 accepts
+// anything from 2344.00 to 2347.00. A value inside the band but not equal is
+// named as a warning.
+struct ToleranceBand {
+  std::int64_t low = 0, high = 0;  // paise, both accepted
+};
+ToleranceBand tolerance_band(std::int64_t computed_paise);
+
+// The checks the portal makes against its live registers, which no offline
+// check can make: a run names them once, so that a clean result is not read
+// as having passed them.
+inline constexpr std::string_view kLeftToPortal[] = {
+    "whether each GSTIN (the ship-to one too) is registered and active (3028, 3029)",
+    "the supplier's taxpayer type (2300, 3026)",
+    "whether each HSN code is in the portal's HSN master (2176)",
+    "whether the document number was registered before (2150)",
+};
 
 }  // namespace einvoice

@@ -44,16 +44,35 @@ inline Wide divide_rounded(Wide numerator, Wide denominator) {
   return -((-numerator + half) / denominator);
 }
 
+// Computed amounts are held within ±10^18 paise, far past the schema's largest
+// amount (10^14 paise): a value that large is outside the schema's range
+// whatever its exact size, and a sum of such values over any number of lines
+// still cannot wrap a 64-bit integer.
+inline constexpr std::int64_t kComputedLimit = 1000000000000000000;
+
+inline std::int64_t clamp_computed(Wide value) {
+  if (value > kComputedLimit) return kComputedLimit;
+  if (value < -kComputedLimit) return -kComputedLimit;
+  return static_cast<std::int64_t>(value);
+}
+
+// `a + b` and `a - b` of amounts, held within ±kComputedLimit.
+inline std::int64_t add_amounts(std::int64_t a, std::int64_t b) {
+  return clamp_computed(Wide{a} + b);
+}
+inline std::int64_t subtract_amounts(std::int64_t a, std::int64_t b) {
+  return clamp_computed(Wide{a} - b);
+}
+
 // Paise of a quantity times a unit price, both in thousandths.
 inline std::int64_t line_amount(std::int64_t quantity_milli, std::int64_t price_milli) {
-  return static_cast<std::int64_t>(
-      divide_rounded(static_cast<Wide>(quantity_milli) * price_milli, 10000));
+  return clamp_computed(divide_rounded(static_cast<Wide>(quantity_milli) * price_milli, 10000));
 }
 
 // Paise of `rate_milli` thousandths of a per cent of `base_paise`, divided by
 // `parts` (2 for each of CGST and SGST, which share the rate).
 inline std::int64_t tax_amount(std::int64_t base_paise, std::int64_t rate_milli, int parts = 1) {
-  return static_cast<std::int64_t>(
+  return clamp_computed(
       divide_rounded(static_cast<Wide>(base_paise) * rate_milli, Wide{100000} * parts));
 }
 

@@ -47,6 +47,7 @@ enum class Form : std::uint8_t {
   gstin_or_urp,  // a GSTIN, or URP for an unregistered buyer abroad
   transporter,   // a transporter id: a GSTIN or an enrolment id with the same check character
   document_no,   // ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$
+  letters,       // only A-Z and a-z
   date,          // dd/mm/yyyy
   yes_no,        // Y or N
   state_code,    // a code of the state master
@@ -125,7 +126,7 @@ struct DocumentDetails {
   void describe(V& v) {
     v.text("Typ", type, choice_rule(3, 3, true, kDocumentTypes));
     v.text("No", number, text_rule(1, 16, true, Form::document_no));
-    v.text("Dt", date, text_rule(10, 10, true, Form::date));
+    v.text("Dt", date, text_rule(10, 10, true, Form::date, 2282));
   }
 };
 
@@ -157,12 +158,16 @@ struct Party {
       v.text("LglNm", legal_name, text_rule(3, 100, true));
       v.text("TrdNm", trade_name, text_rule(3, 100, false));
     }
-    if (buyer) v.text("Pos", place_of_supply, text_rule(1, 2, true, Form::state_code));
+    if (buyer) v.text("Pos", place_of_supply, text_rule(1, 2, true, Form::state_code, 2243));
     v.text("Addr1", address1, text_rule(1, 100, true));
     v.text("Addr2", address2, text_rule(3, 100, false));
     v.text("Loc", location, text_rule(3, 50, true));
     v.number("Pin", pin, NumberRule{0, !buyer, false, 100000, 999999});
-    v.text("Stcd", state_code, text_rule(1, 2, true, Form::state_code));
+    v.text("Stcd", state_code,
+           text_rule(1, 2, true, Form::state_code,
+                     seller  ? 2259
+                     : buyer ? 2260
+                             : 0));
     if (seller || buyer) {
       v.text("Ph", phone, text_rule(6, 12, false, Form::digits));
       v.text("Em", email, text_rule(6, 100, false, Form::email));
@@ -183,14 +188,14 @@ struct Item {
 
   template <typename V>
   void describe(V& v) {
-    v.text("SlNo", serial_no, text_rule(1, 6, true));
+    v.text("SlNo", serial_no, text_rule(1, 6, true, Form::digits));
     v.text("PrdDesc", description, text_rule(3, 300, false));
     v.text("IsServc", is_service, choice_rule(1, 1, true, kYesNo));
     v.text("HsnCd", hsn, text_rule(4, 8, true, Form::digits, 2176));
     v.text("Barcde", barcode, text_rule(3, 30, false));
     v.number("Qty", quantity, fine());
     v.number("FreeQty", free_quantity, fine());
-    v.text("Unit", unit, text_rule(3, 8, false));
+    v.text("Unit", unit, text_rule(3, 8, false, Form::letters));
     v.number("UnitPrice", unit_price, fine(true, kMaxUnitPrice));
     v.number("TotAmt", total_amount, money(true, true));
     v.number("Discount", discount, money());
@@ -305,7 +310,9 @@ struct Document {
     v.object("DispDtls", dispatch, false);
     v.object("ShipDtls", ship, false);
     v.items("ItemList", items, items_given);
-    v.object("ValDtls", values, true);
+    // Required by the portal, but every member is computed: a document
+    // without it is priced like one that leaves each total out.
+    v.object("ValDtls", values, false);
     v.raw("PayDtls", payment, '{');
     v.raw("RefDtls", references, '{');
     v.raw("AddlDocDtls", additional_documents, '[');

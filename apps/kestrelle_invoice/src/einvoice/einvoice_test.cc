@@ -273,33 +273,96 @@ TEST(EinvoiceCheck, EachBrokenRuleGivesItsFinding) {
       {"SellerDtls.Gstin", E, 2155, "Gstin is required", with(R"("Gstin":"29AAFCC9980M1ZR",)", "")},
       {"BuyerDtls.Gstin", E, 0, "check character is 'V'",
        with("27AAPFU0939F1ZV", "27AAPFU0939F1ZW")},
-      {"SellerDtls.Stcd", E, 0, "not the state of GSTIN 29AAFCC9980M1ZR",
+      {"SellerDtls.Stcd", E, 2258, "not the state of GSTIN 29AAFCC9980M1ZR",
        with(R"("Pin":560025,"Stcd":"29")", R"("Pin":560025,"Stcd":"33")")},
-      {"BuyerDtls.Pin", E, 0, "Pin 560025 is not a PIN of Maharashtra", with("411026", "560025")},
-      {"BuyerDtls.Pos", E, 0, "not a code of the GST state master",
+      {"BuyerDtls.Pin", E, 3041, "Pin 560025 is not a PIN of Maharashtra",
+       with("411026", "560025")},
+      {"BuyerDtls.Pos", E, 2243, "not a code of the GST state master",
        with(R"("Pos":"27")", R"("Pos":"39")")},
       {"TranDtls.SupTyp", E, 0, R"("B2C" is not one of B2B, SEZWP)",
        with(R"("SupTyp":"B2B")", R"("SupTyp":"B2C")")},
       {"TranDtls.RegRev", E, 2159, "is not one of Y or N",
        with(R"("SupTyp":"B2B")", R"("SupTyp":"B2B","RegRev":"X")")},
-      {"DocDtls.No", E, 0, R"("0KA/1" does not match)", with("KA/2026/101", "0KA/1")},
+      {"DocDtls.No", E, 2281, R"("0KA/1" does not match)", with("KA/2026/101", "0KA/1")},
       {"DocDtls.No", E, 0, "has 17 characters", with("KA/2026/101", "KA/2026/101234567")},
-      {"DocDtls.Dt", E, 0, "not a calendar date", with("10/12/2026", "31/11/2026")},
-      {"DocDtls.Dt", E, 0, "after today (15/12/2026)", with("10/12/2026", "16/12/2026")},
+      {"DocDtls.Dt", E, 2282, "not a calendar date", with("10/12/2026", "31/11/2026")},
+      {"DocDtls.Dt", E, 2163, "after today (15/12/2026)", with("10/12/2026", "16/12/2026")},
       {"DocDtls.Dt", E, 0, "before 01/07/2017", with("10/12/2026", "30/06/2017")},
       {"DocDtls.Dt", W, 0, "is 31 days old", with("10/12/2026", "14/11/2026")},
       {"ItemList[0].HsnCd", E, 2176, "has 5 digits", with("84818030", "84818")},
       {"ItemList[0].HsnCd", E, 2176, "all zeros", with("84818030", "0000")},
       {"ItemList[0].HsnCd", E, 2176, "has 2 characters", with("84818030", "84")},
-      {"ItemList[0].HsnCd", E, 0, "SAC code (99...) of a service, but IsServc is N",
+      {"ItemList[0].HsnCd", E, 3047, "SAC code (99...) of a service, but IsServc is N",
        with("84818030", "998719")},
-      {"ItemList[0].GstRt", E, 0, "GstRt 17 is not a rate the portal accepts",
+      {"ItemList[0].GstRt", E, 2240, "GstRt 17 is not a rate the portal accepts",
        with(R"("GstRt":18)", R"("GstRt":17)")},
-      {"ItemList[0].TotAmt", E, 0,
+      {"ItemList[0].TotAmt", W, 0,
        "TotAmt 2600.50 differs from Qty 10 × UnitPrice 250.05 = 2500.50 by 100.00",
        with(R"("TotAmt":2500.50)", R"("TotAmt":2600.50)")},
-      {"ItemList[0].IgstAmt", W, 0, "by 0.50, within the portal's tolerance",
+      {"ItemList[0].IgstAmt", W, 0, "by 0.50, within the portal's tolerance of 449.00 to 452.00",
        with(R"("IgstAmt":450.09)", R"("IgstAmt":450.59)")},
+      {"ItemList[0].IgstAmt", W, 0, "by 1.90, within the portal's tolerance",
+       with(R"("IgstAmt":450.09)", R"("IgstAmt":451.99)")},
+      {"ItemList[0].IgstAmt", E, 2235, "by 2.00, outside the portal's tolerance of 449.00",
+       with(R"("IgstAmt":450.09)", R"("IgstAmt":452.09)")},
+      {"ItemList[0].IgstAmt", E, 2235, "by 1.10, outside the portal's tolerance",
+       with(R"("IgstAmt":450.09)", R"("IgstAmt":448.99)")},
+      {"ItemList[0].AssAmt", E, 2193, "AssAmt 2400.50 differs from TotAmt − Discount",
+       with(R"("AssAmt":2500.50)", R"("AssAmt":2400.50)")},
+      {"ItemList[0].TotItemVal", E, 2194, "TotItemVal 2999.00 differs",
+       with(R"("TotItemVal":2950.59)", R"("TotItemVal":2999.00)")},
+      {"ValDtls.IgstVal", E, 2185, "IgstVal 460.09 differs",
+       with(R"("IgstVal":450.09)", R"("IgstVal":460.09)")},
+      {"Version", E, 2279, R"(Version "1.0" is not a version the portal takes)",
+       with(R"("Version":"1.1")", R"("Version":"1.0")")},
+      {"ItemList", E, 2228, "at least one item",
+       R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},"ItemList":[]})"},
+      {"ItemList[1].SlNo", E, 2233, R"(SlNo "1" is also the serial number of ItemList[0])",
+       with(
+           R"("TotItemVal":2950.59}])",
+           R"("TotItemVal":2950.59},{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":1,"Unit":"NOS","UnitPrice":1,"GstRt":0}])")},
+      {"ItemList[0].SlNo", E, 0, "has characters other than digits",
+       with(R"("SlNo":"1")", R"("SlNo":"A1")")},
+      {"SellerDtls.LglNm", E, 0, "has a double quote",
+       with("Cauvery Components", R"(Cauvery \"Components\")")},
+      {"BuyerDtls.Addr1", E, 0, "has a backslash, which the portal refuses",
+       with("Plot 7", R"(Plot 7\\8)")},
+      {"ItemList[0].Unit", E, 2177, "\"KG\" is not a code of the portal's UQC master; KGS is",
+       with(R"("Unit":"NOS")", R"("Unit":"KG")")},
+      {"ItemList[0].Unit", E, 2177, "\"BOXES\" is not a code of the portal's UQC master",
+       with(R"("Unit":"NOS")", R"("Unit":"BOXES")")},
+      {"ItemList[0].Unit", E, 0, "has characters other than letters",
+       with(R"("Unit":"NOS")", R"("Unit":"NO1")")},
+      {"ItemList[0].Unit", E, 2239, "Unit is required for goods", with(R"("Unit":"NOS",)", "")},
+      {"ItemList[0].Qty", E, 2238, "Qty is required for goods", with(R"("Qty":10,)", "")},
+      {"ItemList[0].HsnCd", E, 3048, "is a goods code, but IsServc is Y",
+       with(R"("IsServc":"N")", R"("IsServc":"Y")")},
+      {"TranDtls.RegRev", E, 2162, "tax on reverse charge is taken only on B2B and SEZ",
+       with(R"("SupTyp":"B2B")", R"("SupTyp":"DEXP","RegRev":"Y")")},
+      {"TranDtls.IgstOnIntra", E, 2262,
+       "the seller's state (29) and the place of supply (27) differ",
+       with(R"("SupTyp":"B2B")", R"("SupTyp":"B2B","IgstOnIntra":"Y")")},
+      {"TranDtls.IgstOnIntra", E, 2268, "IgstOnIntra \"Y\" on SEZWP",
+       with(R"("SupTyp":"B2B")", R"("SupTyp":"SEZWP","IgstOnIntra":"Y")")},
+      {"TranDtls.EcmGstin", E, 2299, "is the seller's own GSTIN",
+       with(R"("SupTyp":"B2B")", R"("SupTyp":"B2B","EcmGstin":"29AAFCC9980M1ZR")")},
+      {"BuyerDtls.Gstin", E, 2211, "is the seller's own GSTIN",
+       with("27AAPFU0939F1ZV", "29AAFCC9980M1ZR")},
+      {"ItemList[0].IsServc", E, 2242, "goods on a B2B supply with Pos \"96\"",
+       with(R"("Pos":"27")", R"("Pos":"96")")},
+      {"ItemList[0].HsnCd", E, 2303, "only for goods transport services",
+       with(R"("HsnCd":"84818030")", R"("HsnCd":"998314")",
+            with(R"("IsServc":"N")", R"("IsServc":"Y")", with(R"("Pos":"27")", R"("Pos":"96")")))},
+      {"BuyerDtls.Stcd", E, 2269, "Stcd \"96\" on a B2B supply",
+       with(R"("Pin":411026,"Stcd":"27")", R"("Pin":999999,"Stcd":"96")")},
+      {"SellerDtls.Pin", E, 3039, "Pin 411026 is not a PIN of Karnataka", with("560025", "411026")},
+      {"BuyerDtls.Pin", E, 2276, "Pin 999999 is the PIN of a place outside India",
+       with("411026", "999999")},
+      // Qty × UnitPrice far beyond the schema's largest amount: a 64-bit
+      // product would wrap to a small plausible amount.
+      {"ItemList[0].TotAmt", E, 0, "is beyond 999999999999.99",
+       with(R"("Qty":10,)", R"("Qty":9999999999.999,)",
+            with(R"("UnitPrice":250.05)", R"("UnitPrice":18446744.074)"))},
       {"ValDtls.AssVal", E, 2182, "AssVal 2400.50 differs",
        with(R"("AssVal":2500.50)", R"("AssVal":2400.50)")},
       {"ValDtls.TotInvVal", E, 2189, "TotInvVal 3000.00 differs",
@@ -308,7 +371,7 @@ TEST(EinvoiceCheck, EachBrokenRuleGivesItsFinding) {
        with(R"("TotInvVal":2950.59)", R"("TotInvVal":3050.59,"RndOffAmt":100)")},
       {"ItemList[0].IgstAmt", E, 2172, "on an intra-state supply",
        with(R"("Pos":"27")", R"("Pos":"29")")},
-      {"ItemList[0].CgstAmt", E, 0, "on a supply that carries IGST",
+      {"ItemList[0].CgstAmt", E, 2174, "on a supply that carries IGST",
        with(R"("CgstAmt":0)", R"("CgstAmt":225.05)")},
       {"ItemList[0].Qty", E, 0, R"(member "Qty" is a string ("10"); the schema takes a number)",
        with(R"("Qty":10)", R"("Qty":"10")")},
@@ -320,7 +383,7 @@ TEST(EinvoiceCheck, EachBrokenRuleGivesItsFinding) {
        with(R"("Typ":"INV")", R"("Typ":"INV","Typ":"CRN")")},
       {"DocDtls.Extra", W, 0, R"(member "Extra" is not in the e-invoice schema)",
        with(R"("Typ":"INV")", R"("Typ":"INV","Extra":[1])")},
-      {"BuyerDtls.Gstin", E, 0, "URP\" (unregistered person) is taken only on exports",
+      {"BuyerDtls.Gstin", E, 2212, "URP\" (unregistered person) is taken only on exports",
        with("27AAPFU0939F1ZV", "URP")},
       {"ItemList[0].AssAmt", E, 0,
        "AssAmt is not given, and TotAmt − Discount = -499.50 is outside 0.00 to",
@@ -341,6 +404,122 @@ TEST(EinvoiceCheck, EachBrokenRuleGivesItsFinding) {
     }
     EXPECT_TRUE(found) << "expected " << c.path << " " << c.message << "\nfound:\n"
                        << describe(checked.findings) << c.text;
+  }
+}
+
+// The same sale within Karnataka: CGST and SGST, each half the rate.
+constexpr std::string_view kIntra =
+    R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+    R"("DocDtls":{"Typ":"INV","No":"KA/2026/102","Dt":"10/12/2026"},)"
+    R"("SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 Residency Road","Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+    R"("BuyerDtls":{"Gstin":"29AAGCB1286Q1Z0","LglNm":"Malnad Pumps","Pos":"29","Addr1":"4 Hosur Road","Loc":"Bengaluru","Pin":560068,"Stcd":"29"},)"
+    R"("ItemList":[{"SlNo":"1","PrdDesc":"Brass valve","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS","UnitPrice":250.05,"TotAmt":2500.50,"AssAmt":2500.50,"GstRt":18,"IgstAmt":0,"CgstAmt":225.05,"SgstAmt":225.05,"TotItemVal":2950.60}],)"
+    R"("ValDtls":{"AssVal":2500.50,"CgstVal":225.05,"SgstVal":225.05,"IgstVal":0,"CesVal":0,"StCesVal":0,"TotInvVal":2950.60}})";
+
+std::string errors_of(const std::string& text) {
+  std::vector<Finding> errors;
+  for (const Finding& f : check_text(text).findings) {
+    if (f.severity == Severity::error) errors.push_back(f);
+  }
+  return describe(errors);
+}
+
+// What the portal registers is no error here, however a strict reading of
+// the schema would take it.
+TEST(EinvoiceCheck, WhatThePortalAcceptsIsNoError) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the intra-state base", std::string(kIntra)},
+      {"schema version 1.01", with(R"("Version":"1.1")", R"("Version":"1.01")")},
+      {"a total rounded to the rupee inside the band",
+       with(R"("TotInvVal":2950.59)", R"("TotInvVal":2952.00)")},
+      {"a rounding of the whole invoice",
+       with(R"("TotInvVal":2950.59)", R"("TotInvVal":2951.00,"RndOffAmt":0.41)")},
+      {"a PIN outside the master whose first digits are the state's", with("560025", "560999")},
+      {"an empty export block on B2B", with(R"("ValDtls")", R"("ExpDtls":{},"ValDtls")")},
+      {"a line amount the ERP rounded its own way",
+       with(R"("UnitPrice":250.05,)", R"("UnitPrice":250.051,)")},
+      {"a value-only debit note with Qty 0",
+       with(R"("Typ":"INV")", R"("Typ":"DBN")", with(R"("Qty":10,)", R"("Qty":0,)"))},
+      {"a credit note whose tax is not the rate's",
+       with(R"("Typ":"INV")", R"("Typ":"CRN")",
+            with(R"("IgstAmt":450.09)", R"("IgstAmt":440.09)",
+                 with(R"("TotItemVal":2950.59)", R"("TotItemVal":2940.59)",
+                      with(R"("IgstVal":450.09)", R"("IgstVal":440.09)",
+                           with(R"("TotInvVal":2950.59)", R"("TotInvVal":2940.59)")))))},
+      {"reverse charge with the line's value left without its tax",
+       with(R"("SupTyp":"B2B")", R"("SupTyp":"B2B","RegRev":"Y")",
+            with(R"("TotItemVal":2950.59)", R"("TotItemVal":2500.50)",
+                 with(R"("TotInvVal":2950.59)", R"("TotInvVal":2500.50)")))},
+      {"an export without payment of tax, IGST 0 at 18 %",
+       R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"EXPWOP"},)"
+       R"("DocDtls":{"Typ":"INV","No":"EX/26/9","Dt":"10/12/2026"},)"
+       R"("SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 Residency Road","Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+       R"("BuyerDtls":{"Gstin":"URP","LglNm":"Gulf Valves LLC","Pos":"96","Addr1":"PO Box 1","Loc":"Dubai","Pin":999999,"Stcd":"96"},)"
+       R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":2,"Unit":"NOS","UnitPrice":100,"TotAmt":200,"AssAmt":200,"GstRt":18,"IgstAmt":0,"TotItemVal":200}],)"
+       R"("ValDtls":{"AssVal":200,"IgstVal":0,"TotInvVal":200}})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ("", errors_of(c.text)) << c.what << "\n" << c.text;
+  }
+}
+
+TEST(EinvoiceCheck, CgstAndSgstAreEqual) {
+  EXPECT_EQ("", describe(check_text(std::string(kIntra)).findings));
+  const std::string text = with(
+      R"("SgstAmt":225.05)", R"("SgstAmt":225.04)",
+      with(R"("SgstVal":225.05)", R"("SgstVal":225.04)",
+           with("2950.60}]", "2950.59}]",
+                with(R"("TotInvVal":2950.60)", R"("TotInvVal":2950.59)", std::string(kIntra)))));
+  EXPECT_EQ(
+      "ItemList[0].SgstAmt: error [2227]: SgstAmt 225.04 differs from CgstAmt 225.05; each is half "
+      "the rate and they are equal\n",
+      errors_of(text));
+}
+
+// A document that leaves out a fact the other checks need gets one finding
+// for it, not one for each check that would have used it.
+TEST(EinvoiceCheck, OneMissingFactGivesOneFinding) {
+  struct Case {
+    const char* expected;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"BuyerDtls.Pos: error [0]: Pos is required\n", with(R"("Pos":"27",)", "")},
+      {"ItemList[0].GstRt: error [0]: GstRt is required\n", with(R"("GstRt":18,)", "")},
+      {"TranDtls.SupTyp: error [0]: SupTyp is required\n", with(R"(,"SupTyp":"B2B")", "")},
+      {"",
+       with(
+           R"(,"ValDtls":{"AssVal":2500.50,"CgstVal":0,"SgstVal":0,"IgstVal":450.09,"CesVal":0,"StCesVal":0,"TotInvVal":2950.59})",
+           "")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, errors_of(c.text)) << c.text;
+  }
+  // Left out whole, the totals are computed values left out: prepare fills them in.
+  const Checked without_totals = check_text(cases[3].text);
+  ASSERT_EQ(1u, without_totals.findings.size()) << describe(without_totals.findings);
+  EXPECT_TRUE(is_uncomputed_notice(without_totals.findings[0]));
+  EXPECT_NE(std::string::npos, without_totals.findings[0].message.find("ValDtls"));
+}
+
+TEST(EinvoiceCheck, ToleranceBandIsTheComputedRupeesLessOneToTheNextPlusOne) {
+  struct Case {
+    std::int64_t computed, low, high;
+  };
+  const Case cases[] = {
+      {234504, 234400, 234700},  // the portal's own example: 2345.04
+      {234500, 234400, 234600},
+      {0, -100, 100},
+      {-150, -300, 0},
+  };
+  for (const Case& c : cases) {
+    const ToleranceBand band = tolerance_band(c.computed);
+    EXPECT_EQ(c.low, band.low) << c.computed;
+    EXPECT_EQ(c.high, band.high) << c.computed;
   }
 }
 

@@ -30,6 +30,10 @@ TaxTreatment tax_treatment(const Document& doc) {
   treatment.item_value_may_exclude_tax =
       supply == "EXPWP" || doc.transaction.reverse_charge.value == "Y";
   treatment.taxes_unchecked = doc.document.type.value == "CRN" || doc.document.type.value == "DBN";
+  treatment.known = doc.transaction.supply_type.given &&
+                    (sez || export_supply || doc.transaction.igst_on_intra.value == "Y" ||
+                     (state_number(doc.seller.state_code.value) >= 0 &&
+                      state_number(doc.buyer.place_of_supply.value) >= 0));
   return treatment;
 }
 
@@ -47,8 +51,9 @@ Pricing price(const Document& doc) {
       line.total_known = true;
       line.total_amount = item.total_amount.value;
     }
+    line.taxes_known = treatment.known && item.gst_rate.given;
     const std::int64_t total = used(item.total_amount, line.total_amount);
-    line.assessable = total - item.discount.value;
+    line.assessable = subtract_amounts(total, item.discount.value);
     const std::int64_t assessable = used(item.assessable_amount, line.assessable);
     const std::int64_t rate = item.gst_rate.value;
     if (treatment.igst) {
@@ -59,28 +64,39 @@ Pricing price(const Document& doc) {
     }
     line.cess = tax_amount(assessable, item.cess_rate.value);
     line.state_cess = tax_amount(assessable, item.state_cess_rate.value);
+    const std::int64_t igst = used(item.igst_amount, line.igst);
+    const std::int64_t cgst = used(item.cgst_amount, line.cgst);
+    const std::int64_t sgst = used(item.sgst_amount, line.sgst);
+    const std::int64_t cess =
+        add_amounts(used(item.cess_amount, line.cess), item.cess_non_advol_amount.value);
+    const std::int64_t state_cess = add_amounts(used(item.state_cess_amount, line.state_cess),
+                                                item.state_cess_non_advol_amount.value);
     const std::int64_t taxes =
-        used(item.igst_amount, line.igst) + used(item.cgst_amount, line.cgst) +
-        used(item.sgst_amount, line.sgst) + used(item.cess_amount, line.cess) +
-        item.cess_non_advol_amount.value + used(item.state_cess_amount, line.state_cess) +
-        item.state_cess_non_advol_amount.value;
-    line.item_value_without_tax = assessable + item.other_charges.value;
-    line.item_value = line.item_value_without_tax + taxes;
+        add_amounts(add_amounts(add_amounts(igst, cgst), add_amounts(sgst, cess)), state_cess);
+    line.item_value_without_tax = add_amounts(assessable, item.other_charges.value);
+    line.item_value = add_amounts(line.item_value_without_tax, taxes);
 
-    pricing.assessable += assessable;
-    pricing.igst += used(item.igst_amount, line.igst);
-    pricing.cgst += used(item.cgst_amount, line.cgst);
-    pricing.sgst += used(item.sgst_amount, line.sgst);
-    pricing.cess += used(item.cess_amount, line.cess) + item.cess_non_advol_amount.value;
-    pricing.state_cess +=
-        used(item.state_cess_amount, line.state_cess) + item.state_cess_non_advol_amount.value;
-    pricing.item_values += used(item.total_item_value, line.item_value);
+    pricing.totals_known =
+        pricing.totals_known && (line.total_known || item.assessable_amount.given);
+    const bool taxes_given =
+        item.igst_amount.given && item.cgst_amount.given && item.sgst_amount.given;
+    pricing.taxes_known = pricing.taxes_known && (line.taxes_known || taxes_given);
+    pricing.assessable = add_amounts(pricing.assessable, assessable);
+    pricing.igst = add_amounts(pricing.igst, igst);
+    pricing.cgst = add_amounts(pricing.cgst, cgst);
+    pricing.sgst = add_amounts(pricing.sgst, sgst);
+    pricing.cess = add_amounts(pricing.cess, cess);
+    pricing.state_cess = add_amounts(pricing.state_cess, state_cess);
+    pricing.item_values =
+        add_amounts(pricing.item_values, used(item.total_item_value, line.item_value));
     pricing.items.push_back(line);
   }
   // The portal's rule: the invoice total is the lines' total values, plus
   // the invoice's other charges, less its discount, plus the rounding.
-  pricing.total_invoice = pricing.item_values + doc.values.other_charges.value -
-                          doc.values.discount.value + doc.values.round_off.value;
+  pricing.total_invoice =
+      add_amounts(subtract_amounts(add_amounts(pricing.item_values, doc.values.other_charges.value),
+                                   doc.values.discount.value),
+                  doc.values.round_off.value);
   return pricing;
 }
 

@@ -21,6 +21,11 @@ struct TaxTreatment {
   // The portal does not check the tax amounts of credit and debit notes
   // against their rates.
   bool taxes_unchecked = false;
+  // Whether the document says which taxes apply: its supply type, and for a
+  // supply that may be within a state, the seller's state and the place of
+  // supply. When it does not, the one missing member is the finding, and the
+  // checks that need the answer are left out.
+  bool known = false;
 };
 
 TaxTreatment tax_treatment(const Document& doc);
@@ -30,6 +35,9 @@ TaxTreatment tax_treatment(const Document& doc);
 // one wrong value is named once and not again in everything after it.
 struct ItemPrice {
   bool total_known = false;  // false when neither Qty nor TotAmt is given
+  // Whether the line's taxes can be computed: the treatment is known and the
+  // line gives its rate.
+  bool taxes_known = false;
   std::int64_t total_amount = 0, assessable = 0, igst = 0, cgst = 0, sgst = 0, cess = 0,
                state_cess = 0, item_value = 0;
   std::int64_t item_value_without_tax = 0;
@@ -42,11 +50,15 @@ struct Pricing {
   std::int64_t assessable = 0, cgst = 0, sgst = 0, igst = 0, cess = 0, state_cess = 0,
                item_values = 0;
   std::int64_t total_invoice = 0;
+  // Whether every line's amount and taxes could be computed, so that the sums
+  // mean something to compare with.
+  bool totals_known = true, taxes_known = true;
 };
 
 // Money is exact decimal throughout: every amount is in paise, each line's tax
 // is rounded to paise with halves away from zero, CGST and SGST are each half
 // the rate rounded (so always equal), and totals are sums of rounded lines.
+// Sums never wrap: they are held within ±kComputedLimit (decimal.h).
 Pricing price(const Document& doc);
 
 // Fills in every computed value the document leaves out, and sets Version to

@@ -80,6 +80,8 @@ std::string_view pattern_of(Form form) {
       return "^(?!0+$)([0-9]{1,2})$";
     case Form::email:
       return "^.+@.+\\..+$";
+    case Form::letters:
+      return "^[A-Za-z]+$";
     default:
       return {};
   }
