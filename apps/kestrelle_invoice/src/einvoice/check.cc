@@ -94,8 +94,11 @@ class Checker {
     }
     void number(std::string_view name, const Number& field, const NumberRule& rule) {
       if (!field.given) {
+        // Computed values the schema leaves optional (CGST on an IGST
+        // supply, a cess total) are filled in by prepare but not missed by
+        // the portal, so only the required ones are named.
         if (rule.computed) {
-          checker.note_uncomputed(child(path, name));
+          if (rule.required) checker.note_uncomputed(child(path, name));
         } else if (rule.required && !checker.told(child(path, name))) {
           checker.add(child(path, name), Severity::error, 0, std::string(name) + " is required");
         }
