@@ -504,6 +504,12 @@ TEST(EinvoiceCheck, OneMissingFactGivesOneFinding) {
   ASSERT_EQ(1u, without_totals.findings.size()) << describe(without_totals.findings);
   EXPECT_TRUE(is_uncomputed_notice(without_totals.findings[0]));
   EXPECT_NE(std::string::npos, without_totals.findings[0].message.find("ValDtls"));
+  Checked priced = check_text(cases[3].text);
+  fill_in(priced.doc, priced.pricing);
+  std::string json;
+  append_document_json(json, priced.doc);
+  EXPECT_NE(std::string::npos, json.find(R"("ValDtls":{"AssVal":2500.50,)")) << json;
+  EXPECT_EQ("", describe(check_text(json).findings)) << json;
 }
 
 TEST(EinvoiceCheck, ToleranceBandIsTheComputedRupeesLessOneToTheNextPlusOne) {
