@@ -112,6 +112,30 @@ TEST(EinvoiceProgram, JsonReportIsOneObjectPerDocument) {
       result.out);
 }
 
+// A member nested far past the limit in an otherwise valid document: each
+// subcommand refuses that document and goes on to the next.
+TEST(EinvoiceProgram, ADeeplyNestedMemberIsAFindingInEverySubcommand) {
+  std::string deep = one_line("interstate.json");
+  deep.insert(deep.find('{') + 1,
+              "\"X\":" + std::string(100000, '[') + std::string(100000, ']') + ",");
+  const std::string input = deep + "\n" + one_line("interstate.json") + "\n";
+  const std::vector<std::string> commands[] = {
+      {"check", "--today", "2026-12-15"},
+      {"prepare", "--today", "2026-12-15"},
+      {"irn"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    const ProcessResult result =
+        run_einvoice(command, {.stdin_mode = StdinMode::kData, .stdin_data = input});
+    EXPECT_EQ(65, result.exit_status) << command[0] << "\n" << result.err;
+    EXPECT_NE(std::string::npos, (result.out + result.err)
+                                     .find("-:1 $: error: not JSON: nesting deeper than 64 "
+                                           "levels at line 1, column"))
+        << command[0] << "\n"
+        << result.out.substr(0, 2000) << result.err.substr(0, 2000);
+  }
+}
+
 TEST(EinvoiceProgram, IrnOfThePublishedVector) {
   std::string text = one_line("interstate.json");
   text.replace(text.find("KA/2026/101"), 11, "2019-20/KA/1");

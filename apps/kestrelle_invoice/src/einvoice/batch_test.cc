@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,79 @@ TEST(EinvoiceBatch, OneDocumentOverManyLinesAndAnEmptyInput) {
       << report.text;
   EXPECT_NE(std::string::npos,
             report.text.find(empty + ":1 $: error: the input holds no document"));
+}
+
+// The document as `jq .` writes it: a member or element a line, indented.
+std::string pretty(const std::string& line) {
+  std::string out;
+  int depth = 0;
+  bool in_string = false;
+  const auto new_line = [&] { out += '\n' + std::string(2 * depth, ' '); };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (in_string) {
+      out += c;
+      if (c == '\\') {
+        out += line[++i];
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '{' || c == '[') {
+      out += c;
+      ++depth;
+      new_line();
+    } else if (c == '}' || c == ']') {
+      --depth;
+      new_line();
+      out += c;
+    } else if (c == ',') {
+      out += c;
+      new_line();
+    } else {
+      out += c;
+      if (c == ':') out += ' ';
+      if (c == '"') in_string = true;
+    }
+  }
+  return out + '\n';
+}
+
+TEST(EinvoiceBatch, DocumentsPrettyPrintedOneAfterAnother) {
+  const Folder folder;
+  const std::string first = pretty(one_line("KA/1"));
+  const std::size_t second_line = 1 + std::count(first.begin(), first.end(), '\n');
+  const std::string input =
+      folder.file("jq.json", first + pretty(one_line("0KA")) + "\n" + pretty(one_line("KA/3")));
+  StringSink report;
+  const BatchSummary summary = check_inputs({input}, kOptions, true, report);
+  EXPECT_EQ(3u, summary.documents);
+  EXPECT_EQ(2u, summary.valid);
+  EXPECT_NE(std::string::npos, report.text.find("{\"document\":\"" + input + ":1\",\"valid\":true"))
+      << report.text;
+  EXPECT_NE(std::string::npos, report.text.find("{\"document\":\"" + input + ":" +
+                                                std::to_string(second_line) + "\",\"valid\":false"))
+      << report.text;
+  EXPECT_NE(std::string::npos,
+            report.text.find("{\"document\":\"" + input + ":" + std::to_string(2 * second_line) +
+                             "\",\"valid\":true"))
+      << report.text;
+}
+
+// A document nested past the limit is one finding; the batch goes on.
+TEST(EinvoiceBatch, ADeepDocumentDoesNotStopTheNext) {
+  const Folder folder;
+  std::string deep = one_line("KA/1");
+  deep.insert(1, "\"X\":" + std::string(100000, '[') + std::string(100000, ']') + ",");
+  const std::string input = folder.file("deep.jsonl", deep + "\n" + one_line("KA/2") + "\n");
+  StringSink report;
+  const BatchSummary summary = check_inputs({input}, kOptions, false, report);
+  EXPECT_EQ(2u, summary.documents);
+  EXPECT_EQ(1u, summary.valid);
+  EXPECT_NE(
+      std::string::npos,
+      report.text.find(input + ":1 $: error: not JSON: nesting deeper than 64 levels at line 1, "
+                               "column 69"))
+      << report.text.substr(0, 1000);
 }
 
 TEST(EinvoiceBatch, PrepareWritesWholeOrNotAtAll) {

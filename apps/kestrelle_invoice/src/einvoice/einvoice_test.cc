@@ -529,6 +529,16 @@ TEST(EinvoiceCheck, ToleranceBandIsTheComputedRupeesLessOneToTheNextPlusOne) {
   }
 }
 
+// {"X":{"X":...{}...}}, `levels` objects deep.
+std::string deep_object(std::size_t levels) {
+  std::string text;
+  text.reserve(levels * 6);
+  for (std::size_t i = 1; i < levels; ++i) text += R"({"X":)";
+  text += "{}";
+  text.append(levels - 1, '}');
+  return text;
+}
+
 // Text that is not a document the engine can read: one finding at "$".
 TEST(EinvoiceReader, BadInputIsReportedNeverCrashedOn) {
   struct Case {
@@ -547,16 +557,92 @@ TEST(EinvoiceReader, BadInputIsReportedNeverCrashedOn) {
       {"[1,2]", "the document is an array; an e-invoice is a JSON object"},
       {"{} {}", "text after the end of the document"},
       {"{\"Version\":01}", "a number with a leading zero"},
+      // One member nested far past the limit, in an otherwise valid document:
+      // refused where it passes the limit, never walked to its end.
+      {with(R"("Version":"1.1",)",
+            R"("Version":"1.1","X":)" + std::string(100000, '[') + std::string(100000, ']') + ","),
+       "not JSON: nesting deeper than 64 levels at line 1, column 85"},
+      {with(R"("SlNo":"1",)", R"("SlNo":"1","X":)" + deep_object(100000) + ","),
+       "nesting deeper than 64 levels"},
+      {with(R"("SupTyp":"B2B")", R"("SupTyp":[)" + deep_object(100000) + "]"),
+       "nesting deeper than 64 levels"},
+      {with(R"("ValDtls":{)", R"("PayDtls":)" + deep_object(100000) + R"(,"ValDtls":{)"),
+       "nesting deeper than 64 levels"},
+      {"{\"Version\":\"\\ud800\"}",
+       "not JSON: a lone UTF-16 surrogate \\ud800, which stands for no character at line 1, "
+       "column 13"},
+      {"{\"Version\":\"1\\uD800\\u0041\"}", "a lone UTF-16 surrogate \\uD800"},
+      {"{\"Version\":\"\\udc00\"}", "a lone UTF-16 surrogate \\udc00"},
   };
   for (const Case& c : cases) {
     const Checked checked = check_text(c.text);
-    EXPECT_FALSE(checked.read) << c.text;
-    ASSERT_FALSE(checked.findings.empty()) << c.text;
+    const std::string shown = c.text.substr(0, 300);
+    EXPECT_FALSE(checked.read) << shown;
+    ASSERT_FALSE(checked.findings.empty()) << shown;
     EXPECT_EQ("$", checked.findings.back().path);
     EXPECT_NE(std::string::npos, checked.findings.back().message.find(c.message))
-        << c.text << "\n"
+        << shown << "\n"
         << describe(checked.findings);
   }
+}
+
+// Documents as ERPs write them and the portal reads them: member names in
+// any case, nulls for absent members, and the portal's own signed answer.
+// The reader's findings alone, in full.
+TEST(EinvoiceReader, ReadsMembersAsThePortalReadsThem) {
+  const std::string answer = R"(,"AckNo":112010036563310,"AckDt":"2026-12-10 11:05:00","Irn":")" +
+                             std::string(64, 'a') + R"("})";
+  const std::string with_answer = with("}}", "}" + answer);
+  struct Case {
+    const char* findings;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"BuyerDtls.Gstin: warning [0]: member \"GSTIN\" is read as \"Gstin\", the schema's "
+       "spelling\n"
+       "BuyerDtls.Pos: warning [0]: member \"POS\" is read as \"Pos\", the schema's spelling\n",
+       with(R"("Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos")",
+            R"("GSTIN":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","POS")")},
+      {"SellerDtls: warning [0]: member \"SELLERDTLS\" is read as \"SellerDtls\", the schema's "
+       "spelling\n",
+       with("SellerDtls", "SELLERDTLS")},
+      {"DocDtls.Typ: error [0]: member \"TYP\" appears more than once; which one the portal "
+       "reads is not defined\n",
+       with(R"("Typ":"INV")", R"("Typ":"INV","TYP":"INV")")},
+      {"TranDtls.EcmGstin: warning [0]: EcmGstin is null; read as absent\n",
+       with(R"("SupTyp":"B2B")", R"("SupTyp":"B2B","EcmGstin":null)")},
+      {"DispDtls: warning [0]: DispDtls is null; read as absent\n"
+       "PayDtls: warning [0]: PayDtls is null; read as absent\n"
+       "ItemList[0].IgstAmt: warning [0]: IgstAmt is null; read as absent\n",
+       with(R"("IgstAmt":450.09)", R"("IgstAmt":null)",
+            with(R"("ItemList")", R"("DispDtls":null,"PayDtls":null,"ItemList")"))},
+      // A required member that is null is absent: the checks say it is required.
+      {"", with(R"("Gstin":"29AAFCC9980M1ZR")", R"("Gstin":null)")},
+      {"", with(R"("ValDtls":{)", R"("ValDtls":null,"RefDtls":{)")},
+      {"ItemList[0].ItemNo: warning [0]: member \"ItemNo\" is not in the e-invoice schema; it is "
+       "kept as given\n",
+       with(R"("SlNo":"1")", R"("ItemNo":0,"SlNo":"1")")},
+      {"", with(R"("SlNo":"1")", R"("ItemNo":0,"SlNo":"1")", with_answer)},
+      {"", with(R"("Version":"1.1")", R"("Version":"1.1","Remarks":null)", with_answer)},
+      {"X: warning [0]: member \"X\" is not in the e-invoice schema; it is kept as given\n",
+       with(R"("Version":"1.1")", R"("Version":"1.1","X":)" + deep_object(63))},
+  };
+  for (const Case& c : cases) {
+    DocumentReader reader;
+    Document doc;
+    std::vector<Finding> findings;
+    EXPECT_TRUE(reader.read(c.text, doc, findings)) << c.text;
+    EXPECT_EQ(c.findings, describe(findings)) << c.text;
+  }
+  DocumentReader reader;
+  Document doc;
+  std::vector<Finding> findings;
+  ASSERT_TRUE(reader.read(cases[0].text, doc, findings));
+  EXPECT_EQ("27AAPFU0939F1ZV", doc.buyer.gstin.value);
+  EXPECT_EQ("27", doc.buyer.place_of_supply.value);
+  ASSERT_TRUE(reader.read(cases[8].text, doc, findings));
+  ASSERT_EQ(1u, doc.items[0].extras.size());
+  EXPECT_EQ("0", doc.items[0].extras[0].json);
 }
 
 TEST(EinvoiceReader, ByteOrderMarkAndCrlfAreWarnedAndRead) {

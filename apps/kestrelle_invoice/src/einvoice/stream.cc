@@ -83,7 +83,7 @@ void DocumentStream::decide_mode() {
       if (end == std::string_view::npos) break;
       const std::string_view line = rest.substr(start, end - start);
       if (!blank(line)) {
-        single_ = leaves_open(line);
+        spread_ = leaves_open(line);
         decided_ = true;
         return;
       }
@@ -91,38 +91,91 @@ void DocumentStream::decide_mode() {
     }
     if (rest.size() > kMaxDocumentBytes || !fill()) {
       // One line only (or none): it is the one document either way.
-      single_ = false;
+      spread_ = false;
       decided_ = true;
       return;
     }
   }
 }
 
-DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& line) {
-  if (!decided_) decide_mode();
-  if (single_) {
-    // The whole input is the one document.
-    while (fill()) {
-      if (buffer_.size() - begin_ > kMaxDocumentBytes) {
-        do {
-          buffer_.clear();
-          begin_ = 0;
-        } while (fill());
-        if (error_number != 0) return Next::read_error;
-        single_ = false;
-        begin_ = buffer_.size();
-        line = 1;
-        return Next::too_long;
+DocumentStream::Next DocumentStream::next_spread(std::string_view& text, std::size_t& line) {
+  for (;;) {
+    const std::string_view view = buffer_.view();
+    std::size_t i = begin_ + scanned_;
+    for (; i < view.size(); ++i) {
+      const char c = view[i];
+      if (!started_) {
+        // Space between documents belongs to none of them.
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+          if (c == '\n') ++line_;
+          begin_ = i + 1;
+          continue;
+        }
+        started_ = true;
+        start_line_ = line_;
+      }
+      if (c == '\n') ++line_;
+      if (in_string_) {
+        if (escaped_) {
+          escaped_ = false;
+        } else if (c == '\\') {
+          escaped_ = true;
+        } else if (c == '"') {
+          in_string_ = false;
+        }
+        continue;
+      }
+      if (c == '"') {
+        in_string_ = true;
+      } else if (c == '{' || c == '[') {
+        ++depth_;
+      } else if ((c == '}' || c == ']') && --depth_ <= 0) {
+        // The outermost bracket closes: the document ends here (a stray
+        // closer too, so that it cannot swallow the documents after it).
+        const std::size_t end = i + 1;
+        text = view.substr(begin_, end - begin_);
+        line = start_line_;
+        begin_ = end;
+        scanned_ = 0;
+        depth_ = 0;
+        started_ = false;
+        if (skipping_) {
+          skipping_ = false;
+          return Next::too_long;
+        }
+        return Next::document;
       }
     }
-    if (error_number != 0) return Next::read_error;
-    single_ = false;
-    text = buffer_.view().substr(begin_);
-    begin_ = buffer_.size();
-    line = line_;
-    if (blank(text)) return Next::end;
-    return Next::document;
+    scanned_ = i - begin_;
+    if (scanned_ > kMaxDocumentBytes) {
+      // Keep nothing of a document this long; only its end is looked for.
+      skipping_ = true;
+      begin_ = view.size();
+      scanned_ = 0;
+    }
+    if (!fill()) {
+      if (error_number != 0) return Next::read_error;
+      const std::string_view rest = buffer_.view().substr(begin_);
+      begin_ = buffer_.size();
+      scanned_ = 0;
+      line = start_line_;
+      if (skipping_) {
+        skipping_ = false;
+        started_ = false;
+        return Next::too_long;
+      }
+      if (!started_) return Next::end;
+      // A document cut short: the reader says where.
+      started_ = false;
+      text = rest;
+      return Next::document;
+    }
   }
+}
+
+DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& line) {
+  if (!decided_) decide_mode();
+  if (spread_) return next_spread(text, line);
   std::size_t scan = begin_;
   for (;;) {
     const std::size_t newline = buffer_.view().find('\n', scan);

@@ -12,12 +12,6 @@ namespace einvoice {
 // file) is reported and skipped without being held in memory.
 inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
 
-// Splits what a file descriptor holds into documents as it reads: either one
-// JSON document, which may spread over many lines, or JSON Lines, one
-// document per line (blank lines skipped). The first line decides: a line that
-// opens an object or array it does not close starts one document spanning the
-// input, when the line also ends with a bracket or a comma. Memory holds one document and one
-// read's worth, however long the input.
 // Bytes read ahead: grows without zeroing what a read will overwrite.
 class ReadBuffer {
  public:
@@ -45,6 +39,13 @@ class ReadBuffer {
   std::size_t size_ = 0, capacity_ = 0;
 };
 
+// Splits what a file descriptor holds into documents as it reads: either
+// documents spread over many lines, one after another (as `jq .` writes them,
+// or a single pretty-printed document), each ending where its outermost
+// bracket closes; or JSON Lines, one document per line (blank lines skipped).
+// The first line decides: a line that opens an object or array it does not
+// close, and ends with a bracket or a comma, starts documents over many lines.
+// Memory holds one document and one read's worth, however long the input.
 class DocumentStream {
  public:
   explicit DocumentStream(int fd) : fd_(fd) {}
@@ -64,6 +65,7 @@ class DocumentStream {
  private:
   bool fill();  // reads more; false at the end of input or on an error
   void decide_mode();
+  Next next_spread(std::string_view& text, std::size_t& line);
 
   int fd_;
   ReadBuffer buffer_;
@@ -71,8 +73,15 @@ class DocumentStream {
   std::size_t line_ = 1;   // line number of buffer_[begin_]
   bool at_end_ = false;
   bool decided_ = false;
-  bool single_ = false;
+  bool spread_ = false;
   bool skipping_ = false;  // inside a line too long to keep
+  // Where the search for the end of a document spread over lines stands:
+  // bytes after begin_ already scanned, and the brackets and strings open there.
+  std::size_t scanned_ = 0;
+  int depth_ = 0;
+  bool in_string_ = false, escaped_ = false;
+  bool started_ = false;        // a document has begun at begin_
+  std::size_t start_line_ = 1;  // the line it begins on
 };
 
 }  // namespace einvoice

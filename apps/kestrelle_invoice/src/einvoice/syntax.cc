@@ -141,15 +141,21 @@ class Scanner {
         if (at_ >= text_.size()) break;
         const char e = text_[at_];
         if (e == 'u') {
-          for (int k = 1; k <= 4; ++k) {
-            const char h = at_ + k < text_.size() ? text_[at_ + k] : '\0';
-            const bool hex = is_digit(h) || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F');
-            if (!hex) {
-              at_ += k;
-              return expected("four hexadecimal digits after \\u");
+          const std::size_t escape = at_ - 1;
+          int code = 0;
+          if (!hex4(code)) return false;
+          // A UTF-16 surrogate stands only in a pair, high then low; alone it
+          // is no character, and the parser refuses it.
+          if (code >= 0xdc00 && code <= 0xdfff) return lone_surrogate(escape);
+          if (code >= 0xd800 && code <= 0xdbff) {
+            int low = 0;
+            if (at_ + 1 >= text_.size() || text_[at_] != '\\' || text_[at_ + 1] != 'u') {
+              return lone_surrogate(escape);
             }
+            at_ += 1;
+            if (!hex4(low)) return false;
+            if (low < 0xdc00 || low > 0xdfff) return lone_surrogate(escape);
           }
-          at_ += 5;
           continue;
         }
         if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
@@ -161,6 +167,32 @@ class Scanner {
       ++at_;
     }
     return fail("a string that is not closed");
+  }
+  // The four hexadecimal digits after the `u` at at_; at_ moves past them.
+  bool hex4(int& code) {
+    code = 0;
+    for (int k = 1; k <= 4; ++k) {
+      const char h = at_ + k < text_.size() ? text_[at_ + k] : '\0';
+      int digit;
+      if (is_digit(h)) {
+        digit = h - '0';
+      } else if (h >= 'a' && h <= 'f') {
+        digit = h - 'a' + 10;
+      } else if (h >= 'A' && h <= 'F') {
+        digit = h - 'A' + 10;
+      } else {
+        at_ += k;
+        return expected("four hexadecimal digits after \\u");
+      }
+      code = code * 16 + digit;
+    }
+    at_ += 5;
+    return true;
+  }
+  bool lone_surrogate(std::size_t escape) {
+    at_ = escape;
+    return fail("a lone UTF-16 surrogate " + std::string(text_.substr(escape, 6)) +
+                ", which stands for no character");
   }
   bool number() {
     if (text_[at_] == '-') ++at_;
