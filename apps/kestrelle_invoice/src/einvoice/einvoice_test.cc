@@ -618,7 +618,9 @@ TEST(EinvoiceReader, ReadsMembersAsThePortalReadsThem) {
             with(R"("ItemList")", R"("DispDtls":null,"PayDtls":null,"ItemList")"))},
       // A required member that is null is absent: the checks say it is required.
       {"", with(R"("Gstin":"29AAFCC9980M1ZR")", R"("Gstin":null)")},
-      {"", with(R"("ValDtls":{)", R"("ValDtls":null,"RefDtls":{)")},
+      // ValDtls is all computed values, which may be left out: null is absent, with a warning.
+      {"ValDtls: warning [0]: ValDtls is null; read as absent\n",
+       with(R"("ValDtls":{)", R"("ValDtls":null,"RefDtls":{)")},
       {"ItemList[0].ItemNo: warning [0]: member \"ItemNo\" is not in the e-invoice schema; it is "
        "kept as given\n",
        with(R"("SlNo":"1")", R"("ItemNo":0,"SlNo":"1")")},
