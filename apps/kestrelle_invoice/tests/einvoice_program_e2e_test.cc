@@ -61,6 +61,13 @@ constexpr const char* kNotRegistered =
     "Checked and priced on this machine; not a registered e-invoice: only the portal's signed "
     "answer makes one.\n";
 
+// What only the portal can check is said once for the run, never per document.
+constexpr const char* kLeftToPortal =
+    "Left to the portal, which alone holds its registers: whether each GSTIN (the ship-to one "
+    "too) is registered and active (3028, 3029); the supplier's taxpayer type (2300, 3026); "
+    "whether each HSN code is in the portal's HSN master (2176); whether the document number was "
+    "registered before (2150).\n";
+
 TEST(EinvoiceProgram, ChecksTheHandPricedFixturesAfterPricing) {
   const Folder folder;
   std::vector<std::string> args = {"prepare", "--today", "2026-12-15", "-o",
@@ -77,9 +84,9 @@ TEST(EinvoiceProgram, ChecksTheHandPricedFixturesAfterPricing) {
   const ProcessResult checked =
       run_einvoice({"check", "--today", "2026-12-15", folder.path("priced.jsonl")});
   EXPECT_EQ(0, checked.exit_status) << checked.err;
-  EXPECT_EQ(
-      std::string("5 documents checked: 5 valid, 0 with errors, 0 warnings. ") + kNotRegistered,
-      checked.out);
+  EXPECT_EQ(std::string("5 documents checked: 5 valid, 0 with errors, 0 warnings. ") +
+                kNotRegistered + kLeftToPortal,
+            checked.out);
   EXPECT_EQ("", checked.err);
 }
 

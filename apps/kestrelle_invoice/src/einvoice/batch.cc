@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -287,11 +288,37 @@ void append_check_json(std::string& out, std::string_view document, bool valid,
 }
 
 std::string check_summary_line(const BatchSummary& summary) {
-  return plural(summary.documents, "document", "documents") +
-         " checked: " + std::to_string(summary.valid) + " valid, " +
-         std::to_string(summary.with_errors) + " with errors, " +
-         plural(summary.warnings, "warning", "warnings") + ". " + std::string(kNotRegistered) +
-         "\n";
+  std::string text = plural(summary.documents, "document", "documents") +
+                     " checked: " + std::to_string(summary.valid) + " valid, " +
+                     std::to_string(summary.with_errors) + " with errors, " +
+                     plural(summary.warnings, "warning", "warnings") + ". " +
+                     std::string(kNotRegistered) +
+                     "\nLeft to the portal, which alone holds its registers: ";
+  for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
+    if (i > 0) text += "; ";
+    text += kLeftToPortal[i];
+  }
+  text += ".\n";
+  return text;
+}
+
+void append_left_to_portal_json(std::string& out) {
+  out += '[';
+  for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
+    if (i > 0) out += ',';
+    append_json_string(out, kLeftToPortal[i]);
+  }
+  out += ']';
+}
+
+void append_check_run_json(std::string& out, const BatchSummary& summary) {
+  out += "{\"documents\":" + std::to_string(summary.documents) +
+         ",\"valid\":" + std::to_string(summary.valid) +
+         ",\"with_errors\":" + std::to_string(summary.with_errors) +
+         ",\"warnings\":" + std::to_string(summary.warnings) +
+         ",\"registered\":false,\"left_to_portal\":";
+  append_left_to_portal_json(out);
+  out += "}\n";
 }
 
 std::string prepare_summary_line(const BatchSummary& summary) {

@@ -103,8 +103,16 @@ BatchSummary irn_inputs(const std::vector<std::string>& inputs, ReportSink& outp
 // One line per GSTIN: valid with its state and PAN, or what is wrong.
 BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& output);
 
-// The closing line of a report, which says what the result is and is not.
+// The closing line of a report, which says what the result is and is not;
+// check's names what only the portal can check, once for the run.
 std::string check_summary_line(const BatchSummary& summary);
+
+// What only the portal can check (kLeftToPortal), as a JSON array of texts.
+void append_left_to_portal_json(std::string& out);
+
+// The object that closes check's --json output: the counts of the run, that
+// nothing was registered, and what only the portal can check.
+void append_check_run_json(std::string& out, const BatchSummary& summary);
 std::string prepare_summary_line(const BatchSummary& summary);
 
 // One finding as the text report prints it:
