@@ -315,6 +315,38 @@ TEST(EinvoiceProgram, PrepareStoppedBySignalLeavesNoTemporary) {
   }
 }
 
+// Run out of memory while reading a long document, prepare ends with its
+// one line and status 71 and leaves no temporary file. The memory a run
+// needs moves with the build, so the limit on its address space climbs from
+// where the program cannot start to where it reads the document whole; the
+// last runs to run out did so long after the temporary was made.
+TEST(EinvoiceProgram, PrepareOutOfMemoryLeavesNoTemporary) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit on address space";
+#else
+  const Folder folder;
+  const std::string input = folder.file(
+      "long.json", "{\"Version\":\"1.1\",\"Note\":\"" + std::string(10u << 20, 'a') + "\"}\n");
+  const std::string out = folder.path("priced.jsonl");
+  int out_of_memory = 0;
+  bool finished = false;
+  for (int mib = 8; mib <= 512 && !finished; mib += 4) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    const ProcessResult r = run_process({"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20),
+                                         "--", KESTRELLE_EINVOICE_BINARY, "prepare", "--today",
+                                         "2026-12-15", "-o", out, input});
+    if (r.exit_status == 71) {
+      ++out_of_memory;
+      EXPECT_EQ("Error: out of memory\n", r.err);
+    }
+    finished = r.exit_status == 65;
+    EXPECT_EQ((std::vector<std::string>{"long.json"}), files_in(folder.path("")));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(out_of_memory, 0);
+#endif
+}
+
 constexpr const char* kRenderedNote =
     " Rendered on this machine: a printed invoice is a registered e-invoice only with the "
     "portal's IRN and signed QR code on it.\n";
