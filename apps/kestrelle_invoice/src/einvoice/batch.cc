@@ -115,8 +115,7 @@ std::string label_of(const std::string& path, std::size_t line) {
 // and look for an earlier document with its key.
 class Pipeline {
  public:
-  explicit Pipeline(const CheckOptions& options, bool checking = true)
-      : options_(options), checking_(checking) {}
+  explicit Pipeline(const CheckOptions& options) : options_(options) {}
 
   // Runs `each(label, findings)` for every document of every input; stops
   // early when `each` returns false.
@@ -154,14 +153,14 @@ class Pipeline {
         } else {
           process(text, summary);
         }
-        if (checking_) tally(summary);
+        tally(summary);
         if (!each(label_of(path, line))) return;
       }
       if (!any) {
         ++summary.documents;
         findings.assign(1, Finding{"$", Severity::error, 0, "the input holds no document"});
         read_ok = false;
-        if (checking_) tally(summary);
+        tally(summary);
         if (!each(label_of(path, 1))) return;
       }
     }
@@ -177,7 +176,7 @@ class Pipeline {
  private:
   void process(std::string_view text, BatchSummary& summary) {
     read_ok = reader_.read(text, doc, findings);
-    if (!read_ok || !checking_) return;
+    if (!read_ok) return;
     pricing = price(doc);
     check_document(doc, pricing, options_, findings);
     if (const auto key = duplicate_key(doc)) {
@@ -210,7 +209,6 @@ class Pipeline {
   }
 
   const CheckOptions& options_;
-  bool checking_;
   DocumentReader reader_;
   DuplicateKeys keys_;
 };
