@@ -2,13 +2,18 @@
 // statuses, standard input, and the files prepare and pdf write.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process.h"
@@ -56,6 +61,15 @@ class Folder {
  private:
   std::filesystem::path path_;
 };
+
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 constexpr const char* kNotRegistered =
     "Checked and priced on this machine; not a registered e-invoice: only the portal's signed "
@@ -202,8 +216,24 @@ TEST(EinvoiceProgram, RegisteredDocumentsPassAndKeepTheirIrns) {
 TEST(EinvoiceProgram, GstinVectors) {
   ProcessResult result = run_einvoice({"gstin", "27AAPFU0939F1ZV", "29AAFCC9980M1ZR"});
   EXPECT_EQ(0, result.exit_status);
-  EXPECT_EQ(0u, result.out.find("27AAPFU0939F1ZV: valid; state 27 (Maharashtra), PAN AAPFU0939F\n"
-                                "29AAFCC9980M1ZR: valid; state 29 (Karnataka), PAN AAFCC9980M\n"));
+  EXPECT_EQ(0u, result.out.find("27AAPFU0939F1ZV: valid; a regular taxpayer; state 27 "
+                                "(Maharashtra), PAN AAPFU0939F\n"
+                                "29AAFCC9980M1ZR: valid; a regular taxpayer; state 29 "
+                                "(Karnataka), PAN AAFCC9980M\n"))
+      << result.out;
+  result = run_einvoice(
+      {"gstin", "29AABCF8078M1C8", "06DELI09652G1DA", "0717UNO00157UNO", "9917SGP29001OST"});
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(0u,
+            result.out.find("29AABCF8078M1C8: valid; an e-commerce operator collecting tax at "
+                            "source (TCS); state 29 (Karnataka), PAN AABCF8078M\n"
+                            "06DELI09652G1DA: valid; a tax deductor (TDS); state 06 (Haryana), "
+                            "TAN DELI09652G\n"
+                            "0717UNO00157UNO: valid; a UIN holder (an embassy, a UN body or "
+                            "another notified person); state 07 (Delhi)\n"
+                            "9917SGP29001OST: valid; a supplier of online services from outside "
+                            "India (OIDAR); state 99 (Centre Jurisdiction)\n"))
+      << result.out;
   result = run_einvoice({"gstin", "27AAPFU0939F1ZW"});
   EXPECT_EQ(65, result.exit_status);
   EXPECT_EQ(0u, result.out.find("27AAPFU0939F1ZW: invalid: it ends in 'W', but its check "
@@ -234,22 +264,168 @@ TEST(EinvoiceProgram, InputsAndOutputsThatFail) {
   EXPECT_EQ(74, result.exit_status);
   EXPECT_NE(std::string::npos, result.err.find("No space left on device"));
 
+  // --today in the form of the document's own dates, or the ISO form; a day
+  // the calendar lacks is said to be none, in either.
   result = run_einvoice({"check", "--today", "15/12/2026", input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  for (const char* no_such_day : {"2026-02-30", "30/02/2026"}) {
+    result = run_einvoice({"check", "--today", no_such_day, input});
+    EXPECT_EQ(2, result.exit_status);
+    EXPECT_EQ(std::string("error: --today ") + no_such_day + " is no such date\n", result.err);
+  }
+  result = run_einvoice({"check", "--today", "15.12.2026", input});
   EXPECT_EQ(2, result.exit_status);
+  EXPECT_EQ("error: --today takes a date written yyyy-mm-dd or dd/mm/yyyy, not '15.12.2026'\n",
+            result.err);
+}
+
+// The portal gives no IRN to a document it refuses, so irn prints none for
+// one: its errors, and status 65.
+TEST(EinvoiceProgram, IrnOfADocumentThePortalRefusesIsNotPrinted) {
+  std::string text = one_line("interstate.json");
+  text.replace(text.find("\"INV\""), 5, "\"XYZ\"");
+  const ProcessResult result = run_einvoice({"irn", "--today", "2026-12-15"},
+                                            {.stdin_mode = StdinMode::kData, .stdin_data = text});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_EQ("", result.out);
+  EXPECT_NE(std::string::npos, result.err.find("-:1 DocDtls.Typ: error")) << result.err;
+  EXPECT_NE(std::string::npos,
+            result.err.find("-:1 $: error: no IRN: the portal refuses a document with an error\n"))
+      << result.err;
+}
+
+TEST(EinvoiceProgram, VersionIsPrintedBeforeAnyCommand) {
+  for (const char* flag : {"--version", "-V"}) {
+    const ProcessResult result = run_einvoice({flag});
+    EXPECT_EQ(0, result.exit_status);
+    EXPECT_EQ("kestrelle-einvoice " KESTRELLE_VERSION "\n", result.out);
+    EXPECT_EQ("", result.err);
+  }
+  EXPECT_NE(std::string::npos, run_einvoice({"--help"}).out.find("-V, --version  Print version"));
+  EXPECT_EQ(2, run_einvoice({"check", "--version"}).exit_status);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(0, ::stat(path.c_str(), &info)) << path;
+  return info.st_mode & 07777;
+}
+
+// prepare -o gives a new file the umask's mode and keeps an old file's, and
+// writes through a symbolic link to the file it names, keeping the link.
+TEST(EinvoiceProgram, PrepareKeepsModesAndLinks) {
+  const Folder folder;
+  const std::string input = folder.file("one.json", read_file(kFixtures + "interstate.json"));
+  const std::vector<std::string> prepare = {"prepare", "--today", "2026-12-15", input, "-o"};
+  const auto run_to = [&](const std::string& out) {
+    std::vector<std::string> args = prepare;
+    args.push_back(out);
+    return run_einvoice(args);
+  };
+
+  const mode_t umask_before = ::umask(027);
+  const std::string fresh = folder.path("fresh.jsonl");
+  EXPECT_EQ(0, run_to(fresh).exit_status);
+  EXPECT_EQ(0640u, mode_of(fresh));
+  ::umask(umask_before);
+
+  const std::string shared = folder.file("shared.jsonl", "old\n");
+  ASSERT_EQ(0, ::chmod(shared.c_str(), 0664));
+  EXPECT_EQ(0, run_to(shared).exit_status);
+  EXPECT_EQ(0664u, mode_of(shared));
+  EXPECT_EQ(read_file(fresh), read_file(shared));
+
+  std::filesystem::create_directory(folder.path("real"));
+  const std::string target = folder.file("real/priced.jsonl", "old\n");
+  ASSERT_EQ(0, ::chmod(target.c_str(), 0604));
+  const std::string link = folder.path("priced.jsonl");
+  std::filesystem::create_symlink("real/priced.jsonl", link);
+  EXPECT_EQ(0, run_to(link).exit_status);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file(fresh), read_file(target));
+  EXPECT_EQ(0604u, mode_of(target));
+
+  // A link to a file not there yet makes it.
+  const std::string dangling = folder.path("later.jsonl");
+  std::filesystem::create_symlink("real/later.jsonl", dangling);
+  EXPECT_EQ(0, run_to(dangling).exit_status);
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_EQ(read_file(fresh), read_file(folder.path("real/later.jsonl")));
+
+  EXPECT_EQ((std::vector<std::string>{"fresh.jsonl", "later.jsonl", "one.json", "priced.jsonl",
+                                      "real", "shared.jsonl"}),
+            files_in(folder.path("")));
+  EXPECT_EQ((std::vector<std::string>{"later.jsonl", "priced.jsonl"}),
+            files_in(folder.path("real")));
+}
+
+// A stop signal while prepare waits for its input removes the temporary
+// file it is writing, and the program still ends by that signal.
+TEST(EinvoiceProgram, PrepareStoppedBySignalLeavesNoTemporary) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const Folder folder;
+    const std::string out = folder.path("priced.jsonl");
+    // Watches the folder while the program runs: the temporary must be
+    // there before the signal, or the test shows nothing.
+    std::atomic<bool> seen{false}, done{false};
+    std::thread watcher([&] {
+      while (!done && !seen) {
+        for (const std::string& name : files_in(folder.path(""))) {
+          if (name.starts_with(".priced.jsonl.")) seen = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    ProcessOptions options;
+    options.stdin_mode = StdinMode::kHeldOpen;
+    options.signal = signal;
+    options.signal_after = std::chrono::milliseconds(700);
+    const ProcessResult result =
+        run_einvoice({"prepare", "--today", "2026-12-15", "-o", out, "-"}, options);
+    done = true;
+    watcher.join();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(signal, result.signal);
+    EXPECT_EQ(std::vector<std::string>{}, files_in(folder.path("")));
+  }
+}
+
+// Run out of memory while reading a long document, prepare ends with its
+// one line and status 71 and leaves no temporary file. The memory a run
+// needs moves with the build, so the limit on its address space climbs from
+// where the program cannot start to where it reads the document whole; the
+// last runs to run out did so long after the temporary was made.
+TEST(EinvoiceProgram, PrepareOutOfMemoryLeavesNoTemporary) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit on address space";
+#else
+  const Folder folder;
+  const std::string input = folder.file(
+      "long.json", "{\"Version\":\"1.1\",\"Note\":\"" + std::string(10u << 20, 'a') + "\"}\n");
+  const std::string out = folder.path("priced.jsonl");
+  int out_of_memory = 0;
+  bool finished = false;
+  for (int mib = 8; mib <= 512 && !finished; mib += 4) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    const ProcessResult r = run_process({"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20),
+                                         "--", KESTRELLE_EINVOICE_BINARY, "prepare", "--today",
+                                         "2026-12-15", "-o", out, input});
+    if (r.exit_status == 71) {
+      ++out_of_memory;
+      EXPECT_EQ("Error: out of memory\n", r.err);
+    }
+    finished = r.exit_status == 65;
+    EXPECT_EQ((std::vector<std::string>{"long.json"}), files_in(folder.path("")));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(out_of_memory, 0);
+#endif
 }
 
 constexpr const char* kRenderedNote =
     " Rendered on this machine: a printed invoice is a registered e-invoice only with the "
     "portal's IRN and signed QR code on it.\n";
-
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A document with an error is reported as check reports it and not
 // rendered; the others each get a file named from their number, a second

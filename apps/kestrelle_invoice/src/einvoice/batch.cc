@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "einvoice/stream.h"
+#include "einvoice/temporary_file.h"
 #include "einvoice/writer.h"
 
 namespace einvoice {
@@ -114,8 +116,7 @@ std::string label_of(const std::string& path, std::size_t line) {
 // and look for an earlier document with its key.
 class Pipeline {
  public:
-  explicit Pipeline(const CheckOptions& options, bool checking = true)
-      : options_(options), checking_(checking) {}
+  explicit Pipeline(const CheckOptions& options) : options_(options) {}
 
   // Runs `each(label, findings)` for every document of every input; stops
   // early when `each` returns false.
@@ -153,14 +154,14 @@ class Pipeline {
         } else {
           process(text, summary);
         }
-        if (checking_) tally(summary);
+        tally(summary);
         if (!each(label_of(path, line))) return;
       }
       if (!any) {
         ++summary.documents;
         findings.assign(1, Finding{"$", Severity::error, 0, "the input holds no document"});
         read_ok = false;
-        if (checking_) tally(summary);
+        tally(summary);
         if (!each(label_of(path, 1))) return;
       }
     }
@@ -176,7 +177,7 @@ class Pipeline {
  private:
   void process(std::string_view text, BatchSummary& summary) {
     read_ok = reader_.read(text, doc, findings);
-    if (!read_ok || !checking_) return;
+    if (!read_ok) return;
     pricing = price(doc);
     check_document(doc, pricing, options_, findings);
     if (const auto key = duplicate_key(doc)) {
@@ -209,7 +210,6 @@ class Pipeline {
   }
 
   const CheckOptions& options_;
-  bool checking_;
   DocumentReader reader_;
   DuplicateKeys keys_;
 };
@@ -372,16 +372,42 @@ class WholeFile {
  public:
   ~WholeFile() { discard(); }
 
+  // The temporary goes beside the file `path` names once its symbolic links
+  // are followed, so that a link at `path` stays a link to the new file. A
+  // file already there keeps its mode (and group, where we may set it); a new
+  // one gets the umask's, as the user's files do.
   bool create(const std::string& path, std::string& failure) {
+    int error = 0;
     path_ = path;
-    const std::size_t slash = path.rfind('/');
-    temp_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
-            (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
-    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-      failure = path + ": cannot create: " + std::strerror(errno) + "\n";
-      temp_.clear();
+    target_ = follow_links(path, error);
+    if (error != 0) {
+      failure = path + ": cannot create: " + std::strerror(error) + "\n";
       return false;
+    }
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      temp_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+              std::to_string(attempt) + ".tmp";
+      fd_ = create_temporary_file(temp_);
+      if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+        failure = path + ": cannot create: " + std::strerror(errno) + "\n";
+        temp_.clear();
+        return false;
+      }
+    }
+    struct stat existing;
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+      // A group can be given only by one of its members; without it the new
+      // file has the group the folder gives it.
+      const bool group_kept = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid) == 0;
+      static_cast<void>(group_kept);
+      if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
+        failure = path + ": cannot keep its mode: " + std::strerror(errno) + "\n";
+        discard();
+        return false;
+      }
     }
     return true;
   }
@@ -422,10 +448,11 @@ class WholeFile {
       return false;
     }
     fd_ = -1;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
       failure = path_ + ": cannot create: " + std::strerror(errno) + "\n";
       return false;
     }
+    forget_temporary_file();
     temp_.clear();
     return true;
   }
@@ -452,12 +479,39 @@ class WholeFile {
   void discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) {
+      forget_temporary_file();
+      ::unlink(temp_.c_str());
+    }
     temp_.clear();
   }
 
  private:
-  std::string path_, temp_;
+  // The file a path names once its symbolic links are followed, each read
+  // relative to the folder of the link; a link to a file not yet there names
+  // that file.
+  static std::string follow_links(std::string path, int& error) {
+    for (int hops = 0; hops < 40; ++hops) {
+      struct stat info;
+      if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+      std::string target(PATH_MAX, '\0');
+      const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+      if (length < 0) {
+        error = errno;
+        return path;
+      }
+      target.resize(static_cast<std::size_t>(length));
+      const std::size_t slash = path.rfind('/');
+      if (!target.starts_with('/') && slash != std::string::npos) {
+        target.insert(0, path, 0, slash + 1);
+      }
+      path = std::move(target);
+    }
+    error = ELOOP;
+    return path;
+  }
+
+  std::string path_, target_, temp_;
   int fd_ = -1;
 };
 
@@ -529,38 +583,30 @@ BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckO
   return summary;
 }
 
-BatchSummary irn_inputs(const std::vector<std::string>& inputs, ReportSink& output,
-                        ReportSink& report) {
+BatchSummary irn_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
+                        ReportSink& output, ReportSink& report) {
   BatchSummary summary;
-  CheckOptions options;
-  // Only what the IRN is made of matters here; the document's other faults
-  // are for check to tell.
-  Pipeline pipeline(options, /*checking=*/false);
+  // The portal gives no IRN to a document it refuses, so neither is one
+  // printed for it: a line of the output is always an IRN the portal can give.
+  Pipeline pipeline(options);
   Buffered out(output, summary);
   pipeline.run(inputs, summary, report, [&](const std::string& label) {
-    std::optional<std::string> irn;
-    if (pipeline.read_ok) irn = document_irn(pipeline.doc);
-    if (irn) {
-      ++summary.valid;
-      out.text += pipeline.doc.document.number.value;
-      out.text += ' ';
-      out.text += *irn;
-      out.text += '\n';
+    if (!has_error(pipeline.findings)) {
+      if (const auto irn = document_irn(pipeline.doc)) {
+        out.text += pipeline.doc.document.number.value;
+        out.text += ' ';
+        out.text += *irn;
+        out.text += '\n';
+      }
       return out.flush_if_full();
     }
-    ++summary.with_errors;
-    worsen(summary, kStatusDocumentError);
     std::string lines;
     for (const Finding& finding : pipeline.findings) {
       if (finding.severity == Severity::error) append_finding_line(lines, label, finding);
     }
-    if (pipeline.read_ok) {
-      append_finding_line(
-          lines, label,
-          Finding{"$", Severity::error, 0,
-                  "no IRN: it needs SellerDtls.Gstin, DocDtls.Typ, DocDtls.No and a "
-                  "DocDtls.Dt written dd/mm/yyyy"});
-    }
+    append_finding_line(
+        lines, label,
+        Finding{"$", Severity::error, 0, "no IRN: the portal refuses a document with an error"});
     // The numbers so far go out first, so the lines keep the inputs' order.
     if (!out.flush()) return false;
     if (!report.write(lines)) {
@@ -582,12 +628,20 @@ BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& ou
     text += gstin;
     if (result.valid) {
       ++summary.valid;
-      text += ": valid; state ";
+      text += ": valid; ";
+      text += gstin_kind_name(result.kind);
+      text += "; state ";
       text += result.state->code;
       text += " (";
       text += result.state->name;
-      text += "), PAN ";
-      text += result.pan;
+      text += ")";
+      if (!result.pan.empty()) {
+        text += ", PAN ";
+        text += result.pan;
+      } else if (!result.tan.empty()) {
+        text += ", TAN ";
+        text += result.tan;
+      }
       text += '\n';
     } else {
       ++summary.with_errors;

@@ -96,11 +96,14 @@ BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOpt
 BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
                             const std::string& output_path, ReportSink& output, ReportSink& report);
 
-// One line per document: its number and its IRN.
-BatchSummary irn_inputs(const std::vector<std::string>& inputs, ReportSink& output,
-                        ReportSink& report);
+// One line per document the portal would take: its number and its IRN. A
+// document with an error (checked as check_inputs checks it) gets its error
+// findings in `report` instead, and no IRN.
+BatchSummary irn_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
+                        ReportSink& output, ReportSink& report);
 
-// One line per GSTIN: valid with its state and PAN, or what is wrong.
+// One line per GSTIN: valid with its kind, state and PAN (or TAN), or what is
+// wrong.
 BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& output);
 
 // The closing line of a report, which says what the result is and is not;

@@ -235,19 +235,28 @@ TEST(EinvoiceBatch, PrepareWritesWholeOrNotAtAll) {
 
 TEST(EinvoiceBatch, IrnAndGstinReports) {
   const Folder folder;
-  const std::string input = folder.file("two.jsonl", one_line("KA/1") + "\n{\"DocDtls\":{}}\n");
+  // The portal refuses a document with an error (here a number starting
+  // with 0, and one it already has), so it gets no IRN.
+  const std::string input =
+      folder.file("four.jsonl", one_line("KA/1") + "\n{\"DocDtls\":{}}\n" + one_line("0KA/2") +
+                                    "\n" + one_line("ka/1") + "\n");
   StringSink output, report;
-  BatchSummary summary = irn_inputs({input}, output, report);
+  BatchSummary summary = irn_inputs({input}, kOptions, output, report);
   EXPECT_EQ(kStatusDocumentError, summary.status);
   EXPECT_EQ(0u, output.text.find("KA/1 "));
   EXPECT_EQ(5u + 64u + 1u, output.text.size());
-  EXPECT_NE(std::string::npos, report.text.find(input + ":2 $: error: no IRN"));
+  for (const char* line : {":2 $: error: no IRN: the portal refuses a document with an error\n",
+                           ":3 DocDtls.No: error", ":3 $: error: no IRN",
+                           ":4 DocDtls.No: error [2150]: duplicate IRN", ":4 $: error: no IRN"}) {
+    EXPECT_NE(std::string::npos, report.text.find(input + line)) << line << "\n" << report.text;
+  }
 
   StringSink gstins;
   summary = gstin_report({"27AAPFU0939F1ZV", "27AAPFU0939F1ZX"}, gstins);
   EXPECT_EQ(kStatusDocumentError, summary.status);
   EXPECT_EQ(0u,
-            gstins.text.find("27AAPFU0939F1ZV: valid; state 27 (Maharashtra), PAN AAPFU0939F\n"
+            gstins.text.find("27AAPFU0939F1ZV: valid; a regular taxpayer; state 27 (Maharashtra), "
+                             "PAN AAPFU0939F\n"
                              "27AAPFU0939F1ZX: invalid: it ends in 'X', but its check character "
                              "is 'V'\n"))
       << gstins.text;

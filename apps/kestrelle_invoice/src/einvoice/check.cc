@@ -149,6 +149,21 @@ class Checker {
     return path;
   }
 
+  // The sandbox's test GSTINs need not follow the production form, so what
+  // is wrong with one's form is only a warning there.
+  Severity gstin_form_severity() const {
+    return options_.sandbox ? Severity::warning : Severity::error;
+  }
+  const char* sandbox_note() const {
+    return options_.sandbox ? " (a warning: the document is for the portal's sandbox)" : "";
+  }
+
+  static GstinPlace gstin_place(std::string_view parent, std::string_view name) {
+    if (name == "EcmGstin") return GstinPlace::ecommerce_operator;
+    if (parent == "SellerDtls") return GstinPlace::seller;
+    return parent == "ShipDtls" ? GstinPlace::ship_to : GstinPlace::buyer;
+  }
+
   void check_text(std::string_view parent, std::string_view name, const Text& field,
                   const TextRule& rule) {
     if (field.given && rule.form == Form::any) {
@@ -212,19 +227,26 @@ class Checker {
       case Form::gstin: {
         const GstinCheck gstin = check_gstin(value);
         if (!gstin.valid) {
-          add(at(), Severity::error, rule.code,
+          add(at(), gstin_form_severity(), rule.code,
               std::string(name) + " " + quoted(value) + " is not a valid GSTIN: it " +
-                  gstin.problem);
+                  gstin.problem + sandbox_note());
+          return;
+        }
+        const std::string misplaced = misplaced_gstin(gstin.kind, gstin_place(parent, name));
+        if (!misplaced.empty()) {
+          add(at(), gstin_form_severity(), 0,
+              std::string(name) + " " + value + " " + misplaced + sandbox_note());
         }
         return;
       }
       case Form::transporter: {
         const char expected = gstin_check_character(std::string_view(value).substr(0, 14));
         if (value.size() != 15 || expected == '\0' || value[14] != expected) {
-          add(at(), Severity::error, rule.code,
+          add(at(), gstin_form_severity(), rule.code,
               std::string(name) + " " + quoted(value) +
                   " is not a valid transporter id (a GSTIN or a 15-character enrolment id with its "
-                  "check character)");
+                  "check character)" +
+                  sandbox_note());
         }
         return;
       }
@@ -360,7 +382,13 @@ class Checker {
   void check_gstin_state(std::string_view block, const Party& party, int code) {
     if (!party.given || !party.gstin.given || !party.state_code.given) return;
     const GstinCheck gstin = check_gstin(party.gstin.value);
-    if (!gstin.valid || find_state(party.state_code.value) == nullptr) return;
+    // A sandbox GSTIN with a fault of form still names its state; an OIDAR
+    // supplier's 99 is the centre's, not a place.
+    if (!(gstin.valid || (options_.sandbox && gstin.state != nullptr)) ||
+        (gstin.valid && gstin.kind == GstinKind::oidar) ||
+        find_state(party.state_code.value) == nullptr) {
+      return;
+    }
     if (state_number(gstin.state->code) != state_number(party.state_code.value)) {
       add(std::string(block) + ".Stcd", Severity::error, code,
           "Stcd " + quoted(party.state_code.value) + " is not the state of GSTIN " +
@@ -714,9 +742,8 @@ class Checker {
   }
 
   void check_portal_answer() {
-    if (!doc_.irn.given) return;
-    const auto irn = document_irn(doc_);
-    if (irn && *irn != doc_.irn.value) {
+    if (!doc_.irn.given || is_document_irn(doc_, doc_.irn.value)) return;
+    if (const auto irn = document_irn(doc_)) {
       add("Irn", Severity::warning, 0,
           "Irn " + quoted(doc_.irn.value) +
               " is not the IRN of this seller, year, type and number (" + *irn + ")");

@@ -16,6 +16,10 @@ struct CheckOptions {
   // it, and one dated more than 30 days before it is past the reporting limit
   // of large taxpayers. Given, not read from the clock, so runs repeat.
   CivilDate today;
+  // The document is meant for the portal's sandbox, whose test GSTINs need
+  // not follow the production form (a 0 for the entity number, a wrong check
+  // character): what is wrong with a GSTIN's form is then a warning.
+  bool sandbox = false;
 };
 
 // The tax rates (in thousandths of a per cent) the portal accepts on a line

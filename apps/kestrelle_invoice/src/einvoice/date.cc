@@ -35,26 +35,40 @@ void append_two(std::string& out, int value) {
   out.push_back(static_cast<char>('0' + value % 10));
 }
 
+// dd/mm/yyyy read into its numbers, real date or not.
+bool document_date_form(std::string_view text, CivilDate& date) {
+  return text.size() == 10 && text[2] == '/' && text[5] == '/' &&
+         two_digits(text.substr(0, 2), date.day) && two_digits(text.substr(3, 2), date.month) &&
+         four_digits(text.substr(6, 4), date.year);
+}
+
+// yyyy-mm-dd read into its numbers, real date or not.
+bool iso_date_form(std::string_view text, CivilDate& date) {
+  return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+         four_digits(text.substr(0, 4), date.year) && two_digits(text.substr(5, 2), date.month) &&
+         two_digits(text.substr(8, 2), date.day);
+}
+
 }  // namespace
 
 std::optional<CivilDate> parse_document_date(std::string_view text) {
   CivilDate date;
-  if (text.size() != 10 || text[2] != '/' || text[5] != '/' ||
-      !two_digits(text.substr(0, 2), date.day) || !two_digits(text.substr(3, 2), date.month) ||
-      !four_digits(text.substr(6, 4), date.year) || !real(date)) {
-    return std::nullopt;
-  }
+  if (!document_date_form(text, date) || !real(date)) return std::nullopt;
   return date;
 }
 
 std::optional<CivilDate> parse_iso_date(std::string_view text) {
   CivilDate date;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-      !four_digits(text.substr(0, 4), date.year) || !two_digits(text.substr(5, 2), date.month) ||
-      !two_digits(text.substr(8, 2), date.day) || !real(date)) {
-    return std::nullopt;
-  }
+  if (!iso_date_form(text, date) || !real(date)) return std::nullopt;
   return date;
+}
+
+GivenDate read_given_date(std::string_view text, CivilDate& date) {
+  CivilDate read;
+  if (!iso_date_form(text, read) && !document_date_form(text, read)) return GivenDate::not_a_date;
+  if (!real(read)) return GivenDate::no_such_date;
+  date = read;
+  return GivenDate::date;
 }
 
 // Howard Hinnant's days-from-civil algorithm.

@@ -15,8 +15,14 @@ struct CivilDate {
 // real calendar date.
 std::optional<CivilDate> parse_document_date(std::string_view text);
 
-// A date written yyyy-mm-dd (the --today option).
+// A date written yyyy-mm-dd, when it is a real calendar date.
 std::optional<CivilDate> parse_iso_date(std::string_view text);
+
+// What a date a user gives (--today) turned out to be: written yyyy-mm-dd or
+// dd/mm/yyyy, the form of the document's own dates, it is a date or a day the
+// calendar lacks ("2026-02-30"); anything else is not written as a date.
+enum class GivenDate : unsigned char { date, no_such_date, not_a_date };
+GivenDate read_given_date(std::string_view text, CivilDate& date);
 
 // Days since 1 January 1970, for comparing and subtracting dates.
 long days_since_epoch(const CivilDate& date);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,13 +33,13 @@ struct Checked {
   std::vector<Finding> findings;
 };
 
-Checked check_text(std::string_view text) {
+Checked check_text(std::string_view text, bool sandbox = false) {
   Checked result;
   DocumentReader reader;
   result.read = reader.read(text, result.doc, result.findings);
   if (result.read) {
     result.pricing = price(result.doc);
-    check_document(result.doc, result.pricing, CheckOptions{kToday}, result.findings);
+    check_document(result.doc, result.pricing, CheckOptions{kToday, sandbox}, result.findings);
   }
   return result;
 }
@@ -122,12 +123,58 @@ TEST(EinvoiceGstin, FormFaultsAreNamed) {
       {"96AAPFU0939F1ZV", "not a state code"},
       {"27AAPF10939F1ZV", "where a PAN goes"},
       {"27AAPFU0939F1YV", "where Z goes"},
+      {"37ARZPT4384Q1MT", "'M' as its 14th character, where Z goes"},
+      {"27AAPFU0939F0ZV", "has 0 as its registration number"},
+      {"06DELI0965GG1DA", "or a TAN (four letters, five digits, a letter) goes"},
+      {"06DELI09652G1ZA", "where a PAN goes"},
+      {"07170NO00157UNO", "where the year, country and serial number of a UIN holder"},
+      {"0717SGP29001OST", "whose state code is 99 (Centre Jurisdiction), not 07"},
   };
   for (const Case& c : cases) {
     const GstinCheck result = check_gstin(c.gstin);
     EXPECT_FALSE(result.valid) << c.gstin;
     EXPECT_NE(std::string::npos, result.problem.find(c.problem))
         << c.gstin << ": " << result.problem;
+  }
+}
+
+// A GSTIN of each kind GSTN issues: published ones (an e-commerce operator's
+// TCS GSTINs, tax deductors on a TAN and on a PAN, UN bodies' UINs, an OIDAR
+// supplier), whose check characters this test confirms, and ones made here
+// with the check character computed.
+TEST(EinvoiceGstin, EveryKindGstnIssues) {
+  const auto made = [](std::string first_fourteen) {
+    return first_fourteen + gstin_check_character(first_fourteen);
+  };
+  struct Case {
+    std::string gstin;
+    GstinKind kind;
+    const char* state;
+    const char* pan;
+    const char* tan;
+  };
+  const Case cases[] = {
+      {"27AAPFU0939F1ZV", GstinKind::regular, "27", "AAPFU0939F", ""},
+      {"29AABCF8078M1C8", GstinKind::tax_collector, "29", "AABCF8078M", ""},
+      {"27AAECG3736E1C2", GstinKind::tax_collector, "27", "AAECG3736E", ""},
+      {"06DELI09652G1DA", GstinKind::tax_deductor, "06", "", "DELI09652G"},
+      {"19AAACI1681G1DV", GstinKind::tax_deductor, "19", "AAACI1681G", ""},
+      {"0717UNO00157UNO", GstinKind::uin_holder, "07", "", ""},
+      {"2117UNO00002UNF", GstinKind::uin_holder, "21", "", ""},
+      {made("0718CAN00003ON"), GstinKind::uin_holder, "07", "", ""},
+      {made("2720GBR00007NF"), GstinKind::non_resident, "27", "", ""},
+      {"9917SGP29001OST", GstinKind::oidar, "99", "", ""},
+  };
+  for (const Case& c : cases) {
+    const GstinCheck result = check_gstin(c.gstin);
+    ASSERT_TRUE(result.valid) << c.gstin << ": " << result.problem;
+    EXPECT_EQ(gstin_kind_id(c.kind), gstin_kind_id(result.kind)) << c.gstin;
+    EXPECT_EQ(c.state, result.state->code) << c.gstin;
+    EXPECT_EQ(c.pan, result.pan) << c.gstin;
+    EXPECT_EQ(c.tan, result.tan) << c.gstin;
+    std::string changed = c.gstin;
+    changed.back() = changed.back() == '0' ? '1' : '0';
+    EXPECT_NE(std::string::npos, check_gstin(changed).problem.find("check character")) << changed;
   }
 }
 
@@ -257,6 +304,159 @@ std::string with(std::string_view from, std::string_view to,
 
 TEST(EinvoiceCheck, TheValidBaseHasNoFinding) {
   EXPECT_EQ("", describe(check_text(kValid).findings));
+}
+
+// The portal hashed the number as written until 31 May 2025 and in capitals
+// from 1 June 2025; a document carrying either IRN is taken as it is.
+TEST(EinvoiceIrn, TheNumberIsHashedByTheRuleOnTheDocumentsDate) {
+  struct Case {
+    const char* date;
+    const char* year;
+    const char* hashed;
+  };
+  const Case cases[] = {
+      {"15/06/2022", "2022-23", "g2qxhY"},
+      {"31/05/2025", "2025-26", "g2qxhY"},
+      {"01/06/2025", "2025-26", "G2QXHY"},
+      {"10/12/2026", "2026-27", "G2QXHY"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = with("10/12/2026", c.date, with("KA/2026/101", "g2qxhY"));
+    const Checked checked = check_text(text);
+    ASSERT_TRUE(checked.read) << describe(checked.findings);
+    EXPECT_EQ(portal_irn("29AAFCC9980M1ZR", c.year, "INV", c.hashed), document_irn(checked.doc))
+        << c.date;
+    for (const char* number : {"g2qxhY", "G2QXHY"}) {
+      const std::string irn = portal_irn("29AAFCC9980M1ZR", c.year, "INV", number);
+      EXPECT_TRUE(is_document_irn(checked.doc, irn)) << c.date << " " << number;
+      const std::string answered =
+          with(R"({"Version":"1.1",)", R"({"Version":"1.1","Irn":")" + irn + "\",", text);
+      EXPECT_EQ(std::string::npos, describe(check_text(answered).findings).find("Irn"))
+          << c.date << " " << number;
+    }
+    const std::string other = portal_irn("29AAFCC9980M1ZR", c.year, "INV", "g2qxhy");
+    EXPECT_NE(std::string::npos,
+              describe(check_text(with(R"({"Version":"1.1",)",
+                                       R"({"Version":"1.1","Irn":")" + other + "\",", text))
+                           .findings)
+                  .find("Irn: warning [0]: Irn \"" + other + "\" is not the IRN"));
+  }
+}
+
+// Each kind of GSTIN in each member: where it may stand the document has no
+// finding at all; elsewhere one error says why.
+TEST(EinvoiceCheck, EachKindOfGstinStandsOnlyWhereItMay) {
+  const auto made = [](std::string first_fourteen) {
+    return first_fourteen + gstin_check_character(first_fourteen);
+  };
+  const std::string deductor = made("29BLRA12345B1D"), uin = made("2717UNO00042UN"),
+                    non_resident = made("2920DEU00011NF"),
+                    buyer_non_resident = made("2720GBR00007NF");
+  const auto seller = [](const std::string& gstin) { return with("29AAFCC9980M1ZR", gstin); };
+  const auto buyer = [](const std::string& gstin) { return with("27AAPFU0939F1ZV", gstin); };
+  const auto operator_of = [](const std::string& gstin) {
+    return with(R"("SupTyp":"B2B")", R"("SupTyp":"B2B","EcmGstin":")" + gstin + "\"");
+  };
+  const auto ship_to = [](const std::string& gstin) {
+    return with(R"("ItemList")", R"("ShipDtls":{"Gstin":")" + gstin +
+                                     R"(","LglNm":"Umiya Stores","Addr1":"Plot 9","Loc":"Pune",)"
+                                     R"("Pin":411026,"Stcd":"27"},"ItemList")");
+  };
+  struct Case {
+    const char* path;  // empty: no finding
+    const char* message;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", "", seller(non_resident)},
+      {"", "", seller("9917SGP29001OST")},
+      {"", "", buyer(made("27BOMA12345C1D"))},
+      {"", "", buyer(uin)},
+      {"", "", buyer(buyer_non_resident)},
+      {"", "", operator_of("29AABCF8078M1C8")},
+      {"", "", operator_of("27AAPFU0939F1ZV")},
+      {"", "", ship_to(uin)},
+      {"SellerDtls.Gstin", "a registration to deduct tax under which nothing is supplied",
+       seller(deductor)},
+      {"SellerDtls.Gstin", "which buys under it but supplies nothing",
+       seller(made("2917UNO00042UN"))},
+      {"SellerDtls.Gstin", "which stands only in TranDtls.EcmGstin", seller("29AABCF8078M1C8")},
+      {"BuyerDtls.Gstin", "which stands only in TranDtls.EcmGstin", buyer("27AAECG3736E1C2")},
+      {"BuyerDtls.Gstin", "a supply to it is an export, to URP", buyer("9917SGP29001OST")},
+      {"ShipDtls.Gstin", "which stands only in TranDtls.EcmGstin", ship_to("27AAECG3736E1C2")},
+      {"TranDtls.EcmGstin", "is the GSTIN of a UIN holder", operator_of(uin)},
+      {"TranDtls.EcmGstin", "not of an e-commerce operator", operator_of(deductor)},
+  };
+  for (const Case& c : cases) {
+    const std::string found = describe(check_text(c.text).findings);
+    if (*c.path == '\0') {
+      EXPECT_EQ("", found) << c.text;
+    } else {
+      EXPECT_NE(std::string::npos, found.find(std::string(c.path) + ": error [0]: ")) << found;
+      EXPECT_NE(std::string::npos, found.find(c.message)) << found;
+      EXPECT_EQ(1, std::count(found.begin(), found.end(), '\n')) << found;
+    }
+  }
+}
+
+// The sandbox's test GSTINs and transporter ids break the production form:
+// with sandbox their faults are warnings, without it errors.
+TEST(EinvoiceCheck, SandboxGstinsAreWarnedOfOnlyForTheSandbox) {
+  const std::string text =
+      with(R"("ItemList")", R"("EwbDtls":{"TransId":"29AAFCC9980M0ZR","Distance":120},"ItemList")",
+           with("27AAPFU0939F1ZV", "27AAPFU0939F0ZV", with("29AAFCC9980M1ZR", "29AWGPV7107B1Z1")));
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SellerDtls.Gstin", "ends in '1', but its check character is 'F'"},
+      {"BuyerDtls.Gstin", "has 0 as its registration number"},
+      {"EwbDtls.TransId", "is not a valid transporter id"},
+  };
+  for (const bool sandbox : {false, true}) {
+    const std::string found = describe(check_text(text, sandbox).findings);
+    for (const Case& c : cases) {
+      const std::string finding =
+          std::string(c.path) + (sandbox ? ": warning [0]: " : ": error [0]: ");
+      const std::size_t at = found.find(finding);
+      ASSERT_NE(std::string::npos, at) << found;
+      EXPECT_NE(std::string::npos, found.find(c.message, at)) << found;
+    }
+    EXPECT_EQ(3, std::count(found.begin(), found.end(), '\n')) << found;
+    EXPECT_EQ(sandbox, found.find("the document is for the portal's sandbox") != std::string::npos);
+  }
+  // A sandbox GSTIN still names its state.
+  EXPECT_NE(std::string::npos,
+            describe(check_text(with(R"("Stcd":"29")", R"("Stcd":"33")", text), true).findings)
+                .find("SellerDtls.Stcd: error [0]: Stcd \"33\" is not the state of GSTIN"));
+}
+
+TEST(EinvoiceDate, GivenDatesInEitherForm) {
+  struct Case {
+    const char* text;
+    GivenDate reading;
+    CivilDate date;
+  };
+  const Case cases[] = {
+      {"2026-12-15", GivenDate::date, {2026, 12, 15}},
+      {"15/12/2026", GivenDate::date, {2026, 12, 15}},
+      {"2024-02-29", GivenDate::date, {2024, 2, 29}},
+      {"2026-02-30", GivenDate::no_such_date, {}},
+      {"30/02/2026", GivenDate::no_such_date, {}},
+      {"2026-13-01", GivenDate::no_such_date, {}},
+      {"15-12-2026", GivenDate::not_a_date, {}},
+      {"2026/12/15", GivenDate::not_a_date, {}},
+      {"", GivenDate::not_a_date, {}},
+  };
+  for (const Case& c : cases) {
+    CivilDate date;
+    EXPECT_EQ(static_cast<int>(c.reading), static_cast<int>(read_given_date(c.text, date)))
+        << c.text;
+    if (c.reading == GivenDate::date) {
+      EXPECT_EQ(days_since_epoch(c.date), days_since_epoch(date)) << c.text;
+    }
+  }
 }
 
 // Documents that each break one rule, and the finding each must give.

@@ -78,6 +78,37 @@ int character_value(char c) {
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+bool all_of(std::string_view text, bool (*test)(char)) {
+  for (char c : text) {
+    if (!test(c)) return false;
+  }
+  return true;
+}
+
+// Five letters, four digits, a letter.
+bool pan_form(std::string_view id) {
+  return all_of(id.substr(0, 5), is_upper) && all_of(id.substr(5, 4), is_digit) && is_upper(id[9]);
+}
+
+// A Tax Deduction and Collection Account Number: four letters, five digits, a
+// letter.
+bool tan_form(std::string_view id) {
+  return all_of(id.substr(0, 4), is_upper) && all_of(id.substr(4, 5), is_digit) && is_upper(id[9]);
+}
+
+// The registrations GSTN makes without a PAN, known by their 13th and 14th
+// characters. UN is a UN body or an embassy, ON another notified person.
+struct ForeignKind {
+  std::string_view letters;
+  GstinKind kind;
+};
+constexpr ForeignKind kForeignKinds[] = {
+    {"UN", GstinKind::uin_holder},
+    {"ON", GstinKind::uin_holder},
+    {"NF", GstinKind::non_resident},
+    {"OS", GstinKind::oidar},
+};
+
 }  // namespace
 
 int state_number(std::string_view code) {
@@ -129,6 +160,42 @@ char gstin_check_character(std::string_view first_fourteen) {
   return static_cast<char>(check < 10 ? '0' + check : 'A' + check - 10);
 }
 
+std::string_view gstin_kind_name(GstinKind kind) {
+  switch (kind) {
+    case GstinKind::regular:
+      return "a regular taxpayer";
+    case GstinKind::tax_deductor:
+      return "a tax deductor (TDS)";
+    case GstinKind::tax_collector:
+      return "an e-commerce operator collecting tax at source (TCS)";
+    case GstinKind::uin_holder:
+      return "a UIN holder (an embassy, a UN body or another notified person)";
+    case GstinKind::non_resident:
+      return "a non-resident taxable person";
+    case GstinKind::oidar:
+      return "a supplier of online services from outside India (OIDAR)";
+  }
+  return "";
+}
+
+std::string_view gstin_kind_id(GstinKind kind) {
+  switch (kind) {
+    case GstinKind::regular:
+      return "regular";
+    case GstinKind::tax_deductor:
+      return "tax_deductor";
+    case GstinKind::tax_collector:
+      return "tax_collector";
+    case GstinKind::uin_holder:
+      return "uin_holder";
+    case GstinKind::non_resident:
+      return "non_resident";
+    case GstinKind::oidar:
+      return "oidar";
+  }
+  return "";
+}
+
 GstinCheck check_gstin(std::string_view gstin) {
   GstinCheck result;
   if (gstin.size() != 15) {
@@ -141,42 +208,119 @@ GstinCheck check_gstin(std::string_view gstin) {
       return result;
     }
   }
-  result.state = find_state(gstin.substr(0, 2));
-  if (!is_digit(gstin[0]) || !is_digit(gstin[1]) || result.state == nullptr ||
+  const State* state = find_state(gstin.substr(0, 2));
+  if (!is_digit(gstin[0]) || !is_digit(gstin[1]) || state == nullptr ||
       gstin.substr(0, 2) == "96") {
     result.problem = "starts with \"" + std::string(gstin.substr(0, 2)) +
                      "\", which is not a state code of the GST state master";
-    result.state = nullptr;
     return result;
   }
-  const std::string_view pan = gstin.substr(2, 10);
-  bool pan_ok = true;
-  for (std::size_t i = 0; i < 10; ++i) {
-    const bool letter_place = i < 5 || i == 9;
-    if (letter_place ? !is_upper(pan[i]) : !is_digit(pan[i])) pan_ok = false;
+  // Kept when a later character is wrong, for what reads the state alone.
+  result.state = state;
+  const std::string_view middle = gstin.substr(2, 10);
+  const std::string_view kind_letters = gstin.substr(12, 2);
+  const ForeignKind* foreign = nullptr;
+  for (const ForeignKind& candidate : kForeignKinds) {
+    if (candidate.letters == kind_letters) foreign = &candidate;
   }
-  if (!pan_ok) {
-    result.problem =
-        "has \"" + std::string(pan) + "\" where a PAN goes (five letters, four digits, a letter)";
-    return result;
-  }
-  if (gstin[12] == '0') {
-    result.problem = "has 0 as its registration number within the PAN (1-9 or A-Z)";
-    return result;
-  }
-  if (gstin[13] != 'Z') {
-    result.problem = std::string("has '") + gstin[13] + "' as its 14th character, where Z goes";
-    return result;
+  if (foreign != nullptr) {
+    result.kind = foreign->kind;
+    if (!all_of(middle.substr(0, 2), is_digit) || !all_of(middle.substr(2, 3), is_upper) ||
+        !all_of(middle.substr(5, 5), is_digit)) {
+      result.problem = "has \"" + std::string(middle) +
+                       "\" where the year, country and serial number of " +
+                       std::string(gstin_kind_name(foreign->kind)) +
+                       " go (two digits, three letters, five digits)";
+      return result;
+    }
+    // Such suppliers have one registration for the whole of India, with the
+    // centre.
+    if (foreign->kind == GstinKind::oidar && gstin.substr(0, 2) != "99") {
+      result.problem = "has OS in the 13th and 14th places, the mark of " +
+                       std::string(gstin_kind_name(GstinKind::oidar)) +
+                       ", whose state code is 99 (Centre Jurisdiction), not " +
+                       std::string(gstin.substr(0, 2));
+      return result;
+    }
+  } else {
+    switch (gstin[13]) {
+      case 'Z':
+        result.kind = GstinKind::regular;
+        break;
+      case 'D':
+        result.kind = GstinKind::tax_deductor;
+        break;
+      case 'C':
+        result.kind = GstinKind::tax_collector;
+        break;
+      default:
+        result.problem = std::string("has '") + gstin[13] +
+                         "' as its 14th character, where Z goes (D for a tax deductor, C for a "
+                         "tax collector)";
+        return result;
+    }
+    const bool pan = pan_form(middle);
+    const bool tan = !pan && result.kind == GstinKind::tax_deductor && tan_form(middle);
+    if (!pan && !tan) {
+      result.problem = "has \"" + std::string(middle) +
+                       (result.kind == GstinKind::tax_deductor
+                            ? "\" where a PAN (five letters, four digits, a letter) or a TAN (four "
+                              "letters, five digits, a letter) goes"
+                            : "\" where a PAN goes (five letters, four digits, a letter)");
+      return result;
+    }
+    if (gstin[12] == '0') {
+      result.problem = "has 0 as its registration number within the PAN (1-9 or A-Z)";
+      return result;
+    }
+    (pan ? result.pan : result.tan) = middle;
   }
   const char expected = gstin_check_character(gstin.substr(0, 14));
   if (gstin[14] != expected) {
     result.problem =
         std::string("ends in '") + gstin[14] + "', but its check character is '" + expected + "'";
+    result.pan = result.tan = {};
     return result;
   }
   result.valid = true;
-  result.pan = pan;
   return result;
+}
+
+std::string misplaced_gstin(GstinKind kind, GstinPlace place) {
+  if (place == GstinPlace::ecommerce_operator) {
+    // An operator that collects tax at source does it under its TCS
+    // registration; one that pays the tax on the supplies it carries (as for
+    // restaurant services) does it under its regular one.
+    if (kind == GstinKind::regular || kind == GstinKind::tax_collector) return "";
+    return "is the GSTIN of " + std::string(gstin_kind_name(kind)) +
+           ", not of an e-commerce operator (C in the 14th place for one collecting tax at "
+           "source, Z for one paying the tax itself)";
+  }
+  const bool seller = place == GstinPlace::seller;
+  switch (kind) {
+    case GstinKind::regular:
+    case GstinKind::non_resident:
+      return "";
+    case GstinKind::tax_collector:
+      return "is the GSTIN of " + std::string(gstin_kind_name(kind)) +
+             ", which stands only in TranDtls.EcmGstin; the operator's own supplies and "
+             "purchases carry its regular GSTIN (Z in the 14th place)";
+    case GstinKind::tax_deductor:
+      if (!seller) return "";
+      return "is the GSTIN of " + std::string(gstin_kind_name(kind)) +
+             ", a registration to deduct tax under which nothing is supplied; a supplier's "
+             "GSTIN has Z in the 14th place";
+    case GstinKind::uin_holder:
+      if (!seller) return "";
+      return "is the UIN of an embassy, a UN body or another notified person, which buys "
+             "under it but supplies nothing";
+    case GstinKind::oidar:
+      if (seller) return "";
+      return "is the GSTIN of " + std::string(gstin_kind_name(kind)) +
+             ", which covers only its own supplies to persons in India; a supply to it is an "
+             "export, to URP";
+  }
+  return "";
 }
 
 }  // namespace einvoice

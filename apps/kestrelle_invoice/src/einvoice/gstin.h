@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,17 +32,46 @@ int state_number(std::string_view code);
 // takes only 999999; other territories and the centre take any PIN.
 bool pin_belongs_to_state(long pin, std::string_view state_code);
 
-struct GstinCheck {
-  bool valid = false;
-  std::string problem;  // what is wrong, when not valid
-  const State* state = nullptr;
-  std::string_view pan;  // characters 3 to 12
+// The kinds of registration GSTN issues, told apart by their form. The first
+// three carry a PAN (a tax deductor's may carry its TAN instead) and an entity
+// number; the last three a year, a country and a serial number instead.
+enum class GstinKind : std::uint8_t {
+  regular,        // a taxpayer: Z in the 14th place
+  tax_deductor,   // deducts tax at source (TDS): D in the 14th place
+  tax_collector,  // an e-commerce operator collecting tax at source (TCS): C
+  uin_holder,     // an embassy, a UN body or another notified person: UN or ON
+  non_resident,   // a non-resident taxable person: NF
+  oidar,          // online services supplied from outside India, state 99: OS
 };
 
-// Checks the form of a GSTIN (state code, PAN, entity number, `Z`, check
-// character) and its check character, computed over the first fourteen
+// "a regular taxpayer", "a tax deductor (TDS)" and so on, for reports.
+std::string_view gstin_kind_name(GstinKind kind);
+
+// "regular", "tax_deductor" and so on, for records.
+std::string_view gstin_kind_id(GstinKind kind);
+
+struct GstinCheck {
+  bool valid = false;
+  std::string problem;                  // what is wrong, when not valid
+  GstinKind kind = GstinKind::regular;  // when valid
+  const State* state = nullptr;         // also when only a later character is wrong
+  std::string_view pan;                 // characters 3 to 12, when they are a PAN
+  std::string_view tan;                 // characters 3 to 12, when they are a tax deductor's TAN
+};
+
+// Checks the form of a GSTIN of any kind GSTN issues (state code, PAN or TAN,
+// entity number and kind letter; or year, country, serial number and kind
+// letters) and its check character, computed over the first fourteen
 // characters with the mod-36 weighting GSTN publishes.
 GstinCheck check_gstin(std::string_view gstin);
+
+// The members a GSTIN stands in.
+enum class GstinPlace : std::uint8_t { seller, buyer, ship_to, ecommerce_operator };
+
+// Why a valid GSTIN of `kind` cannot stand in `place`, as the end of a
+// sentence ("is the GSTIN of a tax deductor (TDS), ..."), or empty
+// when it may.
+std::string misplaced_gstin(GstinKind kind, GstinPlace place);
 
 // The check character the first fourteen characters of a GSTIN call for, or
 // '\0' when one of them is not a digit or a capital letter.

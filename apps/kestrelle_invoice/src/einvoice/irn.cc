@@ -61,8 +61,20 @@ std::optional<std::string> document_irn(const Document& doc) {
   if (!doc.seller.gstin.given || !doc.document.type.given || !doc.document.number.given || !date) {
     return std::nullopt;
   }
+  const bool in_capitals = days_since_epoch(*date) >= days_since_epoch(kIrnInCapitalsFrom);
   return portal_irn(doc.seller.gstin.value, financial_year(*date), doc.document.type.value,
-                    upper(doc.document.number.value));
+                    in_capitals ? upper(doc.document.number.value) : doc.document.number.value);
+}
+
+bool is_document_irn(const Document& doc, std::string_view irn) {
+  const auto date = parse_document_date(doc.document.date.value);
+  if (!doc.seller.gstin.given || !doc.document.type.given || !doc.document.number.given || !date) {
+    return false;
+  }
+  const std::string year = financial_year(*date);
+  const std::string& number = doc.document.number.value;
+  return irn == portal_irn(doc.seller.gstin.value, year, doc.document.type.value, number) ||
+         irn == portal_irn(doc.seller.gstin.value, year, doc.document.type.value, upper(number));
 }
 
 std::uint64_t key_fingerprint(std::string_view key) {

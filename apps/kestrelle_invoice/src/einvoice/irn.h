@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "einvoice/date.h"
 #include "einvoice/document.h"
 
 namespace einvoice {
@@ -15,10 +16,20 @@ std::string portal_irn(std::string_view seller_gstin, std::string_view financial
                        std::string_view document_type, std::string_view document_number);
 
 // The IRN of a document, when it carries the four parts: the financial year
-// is taken from its date. Since June 2025 the portal takes document numbers
-// without regard to case, so the number is hashed in capitals, and "inv-1"
-// and "INV-1" have one IRN as they are one document to the portal.
+// is taken from its date, and the number is hashed by the portal's rule in
+// force on that date. The portal hashed the number as written until 31 May
+// 2025; from 1 June 2025 (its advisory of April 2025) it takes numbers without
+// regard to case and hashes them in capitals, so "inv-1" and "INV-1" have one
+// IRN, as they are one document to it.
 std::optional<std::string> document_irn(const Document& doc);
+
+// Whether `irn` is the document's IRN by either of the portal's rules: a
+// document registered near the change may carry either, and the portal's
+// answer is its own word.
+bool is_document_irn(const Document& doc, std::string_view irn);
+
+// The first day the portal hashed document numbers in capitals.
+inline constexpr CivilDate kIrnInCapitalsFrom{2025, 6, 1};
 
 // The portal's duplicate key of a document (seller GSTIN, financial year,
 // type and number, in capitals), or nothing when a part is missing.

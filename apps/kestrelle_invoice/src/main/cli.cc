@@ -186,7 +186,9 @@ class Texts {
     commands.push_back({"help", std::string(kHelpCommandAbout)});
     append_rows(out, "Commands", commands);
     out.append("\n");
-    append_rows(out, "Options", {{"-h, --help", "Print help"}});
+    std::vector<HelpRow> options = {{"-h, --help", "Print help"}};
+    if (!program_.version.empty()) options.push_back({"-V, --version", "Print version"});
+    append_rows(out, "Options", options);
     return out;
   }
 
@@ -289,6 +291,10 @@ bool is_help_flag(const OptionToken& option) {
   return option.name == (option.is_long ? "help" : "h");
 }
 
+bool is_version_flag(const OptionToken& option) {
+  return option.name == (option.is_long ? "version" : "V");
+}
+
 const OptionRow* find_option(const OperationRow* command, const OptionToken& token) {
   if (command == nullptr) return nullptr;
   for (const OptionRow& option : command->options) {
@@ -362,6 +368,12 @@ class Parser {
         continue;
       }
       const OptionToken option = read_option(token);
+      // Only a program with a version takes --version, and only before a
+      // command.
+      if (command_ == nullptr && !program_.version.empty() && is_version_flag(option)) {
+        if (option.value_after_equals) return unneeded_value(*option.value, option.spelled);
+        return HelpRequest{cat({program_.name, " ", program_.version, "\n"})};
+      }
       if (is_help_flag(option)) {
         if (pending_ != nullptr) return missing_value(*pending_);
         if (option.value_after_equals) return unneeded_value(*option.value, option.spelled);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "einvoice/temporary_file.h"
 #include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "ops/console.h"
@@ -30,7 +31,10 @@ class StandardOutput : public TextSink {
   int error_ = 0;
 };
 
+// Installed as the new-handler: nothing here allocates. A temporary file
+// prepare was writing goes with the run.
 [[noreturn]] void end_out_of_memory() {
+  einvoice::remove_temporary_file();
   write_all(STDERR_FILENO, "Error: out of memory\n");
   _exit(kExitOutOfMemory);
 }

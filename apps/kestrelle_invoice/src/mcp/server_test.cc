@@ -424,6 +424,44 @@ TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
   EXPECT_EQ(checked["structuredContent"]["valid"], false);
 }
 
+// The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
+// be written as the document writes its own; check_gstin records the kind.
+TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
+  McpSession session = make_mcp_session(kClock);
+  converse(session, {kInitialize});
+  const std::string document =
+      R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+      R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
+      R"("SellerDtls":{"Gstin":"29AWGPV7107B1Z1","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
+      R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+      R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
+      R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+      R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
+      R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+  for (const bool sandbox : {false, true}) {
+    SCOPED_TRACE(sandbox);
+    const Json checked =
+        answer(session, call("1", "check_einvoice",
+                             R"({"document":)" + document + R"(,"today":"15/12/2026","sandbox":)" +
+                                 (sandbox ? "true}" : "false}")))["result"];
+    EXPECT_EQ(checked["structuredContent"]["valid"], sandbox);
+    const Json& finding = checked["structuredContent"]["findings"][0];
+    EXPECT_EQ(finding["path"], "SellerDtls.Gstin");
+    EXPECT_EQ(finding["severity"], sandbox ? "warning" : "error");
+  }
+  const Json refused = answer(
+      session,
+      call("2", "prepare_einvoice",
+           R"({"document":)" + document + R"(,"today":"2026-02-30","sandbox":true})"))["result"];
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_NE(std::string::npos,
+            refused["content"][0]["text"].get<std::string>().find("2026-02-30 is no such date"));
+
+  EXPECT_EQ(R"({"gstin":"06DELI09652G1DA","valid":true,"kind":"tax_deductor","state_code":"06",)"
+            R"("state":"Haryana","tan":"DELI09652G"})",
+            record_text(session, call("3", "check_gstin", R"({"gstin":"06DELI09652G1DA"})")));
+}
+
 // Each tool's text is the matching command's report for the same inputs,
 // from an engine in the same state, and its record carries the values the
 // report was printed from.

@@ -49,24 +49,32 @@ class CollectedLines : public einvoice::ReportSink {
   std::string text_;
 };
 
-// Today in India (UTC+05:30), or the --today date; false when that is not a
-// date.
-bool read_today(const OpContext& context, const OpValues& values, einvoice::CivilDate& today,
-                OpResult& result) {
+// The options of a check: the day (today in India, UTC+05:30, or the --today
+// date) and whether the document is for the portal's sandbox; false when the
+// day given is not a date.
+bool read_check_options(const OpContext& context, const OpValues& values,
+                        einvoice::CheckOptions& options, OpResult& result) {
+  options.sandbox = values.flag("sandbox");
   const std::string& given = values.text("today");
   if (given.empty()) {
     using namespace std::chrono;
     const auto india = context.clock() + hours(5) + minutes(30);
     const long days = static_cast<long>(floor<std::chrono::days>(india).time_since_epoch().count());
-    today = einvoice::date_of_day(days);
+    options.today = einvoice::date_of_day(days);
     return true;
   }
-  if (const auto date = einvoice::parse_iso_date(given)) {
-    today = *date;
-    return true;
+  switch (einvoice::read_given_date(given, options.today)) {
+    case einvoice::GivenDate::date:
+      return true;
+    case einvoice::GivenDate::no_such_date:
+      result.error = "error: --today " + given + " is no such date\n";
+      break;
+    case einvoice::GivenDate::not_a_date:
+      result.error =
+          "error: --today takes a date written yyyy-mm-dd or dd/mm/yyyy, not '" + given + "'\n";
+      break;
   }
   result.status = kExitUsage;
-  result.error = "error: --today takes a date written yyyy-mm-dd, not '" + given + "'\n";
   return false;
 }
 
@@ -89,14 +97,13 @@ struct ToolDocument {
   std::string irn;
 };
 
-ToolDocument check_tool_document(const OpValues& values, const einvoice::CivilDate& today) {
+ToolDocument check_tool_document(const OpValues& values, const einvoice::CheckOptions& options) {
   ToolDocument result;
   einvoice::DocumentReader reader;
   result.read = reader.read(values.text(kToolDocument), result.doc, result.findings);
   if (result.read) {
     result.pricing = einvoice::price(result.doc);
-    einvoice::check_document(result.doc, result.pricing, einvoice::CheckOptions{today},
-                             result.findings);
+    einvoice::check_document(result.doc, result.pricing, options, result.findings);
     if (auto irn = einvoice::document_irn(result.doc)) result.irn = std::move(*irn);
   }
   return result;
@@ -171,16 +178,18 @@ std::string render_tax_invoice_schema() {
 
 std::string check_gstin_schema() {
   return R"({"type":"object","properties":{"gstin":{"type":"string"},"valid":{"type":"boolean"},)"
-         R"("state_code":{"type":"string"},"state":{"type":"string"},"pan":{"type":"string"},)"
+         R"("kind":{"type":"string","enum":["regular","tax_deductor","tax_collector","uin_holder",)"
+         R"("non_resident","oidar"]},"state_code":{"type":"string"},"state":{"type":"string"},)"
+         R"("pan":{"type":"string"},"tan":{"type":"string"},)"
          R"("problem":{"type":"string"}},"required":["gstin","valid"]})";
 }
 
 OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
   OpResult result;
-  einvoice::CivilDate today;
-  if (!read_today(context, values, today, result)) return result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
   if (tool_call(values)) {
-    const ToolDocument checked = check_tool_document(values, today);
+    const ToolDocument checked = check_tool_document(values, options);
     const bool valid = !einvoice::has_error(checked.findings);
     write_findings(kToolDocument, checked.findings, report);
     report << "The document is " << (valid ? "valid" : "not valid") << "; its IRN "
@@ -192,8 +201,8 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
     return result;
   }
   ReportLines lines(report);
-  const einvoice::BatchSummary summary = einvoice::check_inputs(
-      inputs_of(values), einvoice::CheckOptions{today}, values.flag("json"), lines);
+  const einvoice::BatchSummary summary =
+      einvoice::check_inputs(inputs_of(values), options, values.flag("json"), lines);
   if (!values.flag("json")) report << einvoice::check_summary_line(summary);
   result.status = status_of(summary);
   return result;
@@ -201,10 +210,10 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
 
 OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
   OpResult result;
-  einvoice::CivilDate today;
-  if (!read_today(context, values, today, result)) return result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
   if (tool_call(values)) {
-    ToolDocument checked = check_tool_document(values, today);
+    ToolDocument checked = check_tool_document(values, options);
     if (!usable(checked, "priced", report, result)) return result;
     write_findings(kToolDocument, checked.findings, report, true);
     einvoice::fill_in(checked.doc, checked.pricing);
@@ -220,8 +229,8 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
   }
   ReportLines output(report);
   CollectedLines findings;
-  const einvoice::BatchSummary summary = einvoice::prepare_inputs(
-      inputs_of(values), einvoice::CheckOptions{today}, values.text("output"), output, findings);
+  const einvoice::BatchSummary summary =
+      einvoice::prepare_inputs(inputs_of(values), options, values.text("output"), output, findings);
   result.error = std::move(findings.text_);
   if (summary.status == einvoice::kStatusValid ||
       summary.status == einvoice::kStatusDocumentError) {
@@ -231,11 +240,14 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
   return result;
 }
 
-OpResult run_irn_einvoice(OpContext&, const OpValues& values, TextOut& report) {
+OpResult run_irn_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
   OpResult result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
   ReportLines output(report);
   CollectedLines problems;
-  const einvoice::BatchSummary summary = einvoice::irn_inputs(inputs_of(values), output, problems);
+  const einvoice::BatchSummary summary =
+      einvoice::irn_inputs(inputs_of(values), options, output, problems);
   result.error = std::move(problems.text_);
   result.status = status_of(summary);
   return result;
@@ -255,12 +267,19 @@ OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& re
     einvoice::append_json_string(out, gstins.front());
     out += check.valid ? ",\"valid\":true" : ",\"valid\":false";
     if (check.valid) {
+      out += ",\"kind\":";
+      einvoice::append_json_string(out, einvoice::gstin_kind_id(check.kind));
       out += ",\"state_code\":";
       einvoice::append_json_string(out, check.state->code);
       out += ",\"state\":";
       einvoice::append_json_string(out, check.state->name);
-      out += ",\"pan\":";
-      einvoice::append_json_string(out, check.pan);
+      if (!check.pan.empty()) {
+        out += ",\"pan\":";
+        einvoice::append_json_string(out, check.pan);
+      } else if (!check.tan.empty()) {
+        out += ",\"tan\":";
+        einvoice::append_json_string(out, check.tan);
+      }
     } else {
       out += ",\"problem\":";
       einvoice::append_json_string(out, check.problem);
@@ -272,10 +291,10 @@ OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& re
 
 OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, TextOut& report) {
   OpResult result;
-  einvoice::CivilDate today;
-  if (!read_today(context, values, today, result)) return result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
   if (tool_call(values)) {
-    ToolDocument checked = check_tool_document(values, today);
+    ToolDocument checked = check_tool_document(values, options);
     if (!usable(checked, "rendered", report, result)) return result;
     std::string font_error;
     const Fonts* fonts = process_fonts(font_error);
@@ -334,8 +353,8 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
         "error: give -o FILE.pdf for one document or --out-dir DIR for several, not both\n";
     return result;
   }
-  PdfRunOptions options{.check = einvoice::CheckOptions{today}, .output = output};
-  if (!folder.empty()) options.folder = folder;
+  PdfRunOptions run{.check = options, .output = output};
+  if (!folder.empty()) run.folder = folder;
   // A PDF on standard output leaves the report to standard error.
   const bool streaming = output == "-";
   ReportLines to_report(report);
@@ -343,7 +362,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   einvoice::ReportSink& lines =
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
-      render_inputs(inputs_of(values), options, process_fonts, lines, to_report);
+      render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
   if (summary.batch.status == einvoice::kStatusValid ||
       summary.batch.status == einvoice::kStatusDocumentError) {
     lines.write(pdf_summary_line(summary));

@@ -27,13 +27,30 @@ constexpr OptionRow kToday = {
     .id = "today",
     .long_name = "today",
     .value_name = "DATE",
-    .manual = R"(The day to check dates against, as \fIyyyy\-mm\-dd\fR: a document may not be
-dated after it, and one dated more than 30 days before it is warned of.
+    .manual = R"(The day to check dates against, written \fIyyyy\-mm\-dd\fR or \fIdd/mm/yyyy\fR
+(the form of the document's own dates): a document may not be dated after it,
+and one dated more than 30 days before it is warned of.
 Without it, today in India (UTC+05:30) by the system clock; give it for runs
 that repeat.)",
     .description =
-        "The day to check the document's date against, yyyy-mm-dd; today in India "
-        "when left out"};
+        "The day to check the document's date against, written yyyy-mm-dd or dd/mm/yyyy; today "
+        "in India when left out"};
+
+constexpr OptionRow kSandbox = {
+    .id = "sandbox",
+    .long_name = "sandbox",
+    .kind = ValueKind::kFlag,
+    .manual = R"(The documents are meant for the portal's sandbox, whose test GSTINs do not
+follow the production form (a \fB0\fR as the entity number, a wrong check
+character): what is wrong with the form or the check character of a GSTIN or
+of the transporter id \fBEwbDtls.TransId\fR, or a GSTIN of a kind that cannot
+stand in its member, is then a warning instead of an error.
+Without it, each is an error, as a GSTIN that breaks the form cannot be in the
+portal's taxpayer master.)",
+    .description =
+        "True when the document is meant for the portal's sandbox, whose test GSTINs do not "
+        "follow the production form: faults in the form or check character of a GSTIN or of "
+        "the transporter id (EwbDtls.TransId) are then warnings instead of errors"};
 
 constexpr OptionRow kDocument = {
     .id = "document",
@@ -55,6 +72,7 @@ and line), \fBvalid\fR, \fBirn\fR (null when the document lacks its parts),
 \fBmessage\fR.)",
      .reach = OptionReach::kCommandLine},
     kToday,
+    kSandbox,
     kFiles,
     kDocument,
 };
@@ -67,9 +85,15 @@ constexpr OptionRow kPrepareOptions[] = {
      .manual = R"(Writes the priced documents to \fIOUT\fR instead of standard output: through a
 temporary file in the same folder, renamed over \fIOUT\fR once every document is
 written, so that \fIOUT\fR is whole or untouched.
+Where \fIOUT\fR is a symbolic link, the file it points to is replaced and the
+link kept.
+A file replaced keeps its mode; a new one gets the mode the umask leaves.
+A run stopped by SIGINT, SIGTERM or SIGHUP, or out of memory, removes its
+temporary file.
 An \fIOUT\fR that is one of the inputs is refused.)",
      .reach = OptionReach::kCommandLine},
     kToday,
+    kSandbox,
     kFiles,
     kDocument,
 };
@@ -95,11 +119,12 @@ digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
 in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
      .reach = OptionReach::kCommandLine},
     kToday,
+    kSandbox,
     kFiles,
     kDocument,
 };
 
-constexpr OptionRow kIrnOptions[] = {kFiles};
+constexpr OptionRow kIrnOptions[] = {kToday, kSandbox, kFiles};
 
 constexpr OptionRow kGstinOptions[] = {
     {.id = "gstins",
@@ -129,7 +154,8 @@ JSON path of the member (\fB$\fR for the whole document), the severity
 accept it, but a reviewer should see it), and the code the portal's published
 error code where it publishes one.
 The checks: the schema's required members, types, lengths, patterns and
-enumerations; GSTINs by form and check character, with their state; state
+enumerations; GSTINs of every kind GSTN issues by form and check character,
+each only in the members where it may stand, with their state; state
 codes and the PINs of each state; the document number, and a date neither
 after today nor before 1 July 2017 (a warning past 30 days); HSN and SAC
 codes; the GST rates the portal accepts; which tax applies; every computed
@@ -220,32 +246,50 @@ report.)",
      .about = "Print the IRN the portal will give each document",
      .options = kIrnOptions,
      .run = run_irn_einvoice,
-     .manual = R"(Prints one line per document: its number and its Invoice Reference Number, the
-lowercase hexadecimal SHA\-256 of the seller's GSTIN, the financial year
+     .manual = R"(Checks each document as \fBcheck\fR does, and prints one line for each that has
+no error: its number and its Invoice Reference Number, the lowercase
+hexadecimal SHA\-256 of the seller's GSTIN, the financial year
 (\fIyyyy\-yy\fR, from the document's date), the document type and the
-document number in capitals, joined without separators, as the portal computes
-it.
+document number, joined without separators, as the portal computes it.
+The number is hashed by the portal's rule on the document's date: as written
+until 31 May 2025, in capitals from 1 June 2025 (the portal's advisory of
+April 2025), when it began to take numbers without regard to case.
+A document with an error gets no IRN, as the portal would refuse it: its
+errors go to standard error, closed by a line saying there is no IRN, and the
+run ends with status 65.
 It is not the IRN of the \fBkestrelle\-invoice einvoice\fR command, which
 hashes a different text.)",
      .example_arguments = "invoices.jsonl",
      .example_explanation = "Prints the number and the IRN of each document of invoices.jsonl."},
     {.command = "gstin",
      .tool = "check_gstin",
-     .about = "Check GSTINs: form, check character, state and PAN",
+     .about = "Check GSTINs: kind, form, check character, state and PAN",
      .options = kGstinOptions,
      .run = run_check_gstin,
-     .manual = R"(Prints, for each GSTIN, whether it is valid with its state and its PAN, or what
-is wrong with it.
+     .manual = R"(Prints, for each GSTIN, whether it is valid, with its kind, its state and its
+PAN (or a tax deductor's TAN), or what is wrong with it.
+Every kind GSTN issues is told by its form: a regular taxpayer (\fBZ\fR in the
+14th place), a tax deductor (\fBD\fR, on a PAN or a TAN), an e\-commerce
+operator collecting tax at source (\fBC\fR), a UIN holder such as an embassy
+or a UN body (\fBUN\fR or \fBON\fR after a year, a country and a serial
+number), a non\-resident taxable person (\fBNF\fR) and a supplier of online
+services from outside India (\fBOS\fR, state 99).
+In a document, \fBcheck\fR takes each kind only where it may stand: an
+operator's TCS GSTIN only as \fBEcmGstin\fR, a tax deductor or a UIN holder
+not as the seller, an OIDAR supplier not as the buyer.
 Only the form and the check character are checked: whether a GSTIN is
 registered and active, only the GST portal knows.)",
-     .example_arguments = "27AAPFU0939F1ZV 29AAFCC9980M1ZR",
-     .example_explanation = "Both are valid: Maharashtra and Karnataka.",
+     .example_arguments = "27AAPFU0939F1ZV 0717UNO00157UNO",
+     .example_explanation =
+         "Both are valid: a regular taxpayer in Maharashtra and a UN body's UIN in Delhi.",
      .title = "Check a GSTIN (offline)",
      .description =
-         "Checks a GSTIN's form (state code, PAN, entity number, Z) and its mod-36 check "
-         "character on this machine, and returns its state and PAN, or what is wrong. Nothing "
-         "is asked of the GST portal: whether the GSTIN is registered and active only the "
-         "portal knows.",
+         "Checks a GSTIN's form and its mod-36 check character on this machine, and returns its "
+         "kind (regular taxpayer, tax deductor, e-commerce operator collecting tax at source, "
+         "UIN holder such as an embassy or a UN body, non-resident taxable person, or supplier "
+         "of online services from outside India), its state and its PAN or TAN, or what is "
+         "wrong. Nothing is asked of the GST portal: whether the GSTIN is registered and active "
+         "only the portal knows.",
      .output_schema = check_gstin_schema},
 };
 
@@ -262,6 +306,7 @@ constexpr ExitStatusRow kExitStatuses[] = {
 
 constexpr Program kProgram{
     .name = "kestrelle-einvoice",
+    .version = KESTRELLE_VERSION,
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,

@@ -152,6 +152,9 @@ struct ExitStatusRow {
 // (none: the command line must name one) and the exit statuses of its manual.
 struct Program {
   std::string_view name{};
+  // Printed by --version (or -V) before any command, as "NAME VERSION";
+  // empty: the program takes no --version.
+  std::string_view version{};
   std::string_view about{};
   std::span<const OperationRow> operations{};
   std::string_view default_command{};
