@@ -473,12 +473,10 @@ void check_eway_bill(const Document& doc, std::vector<Finding>& findings) {
                              !ewb.mode.given && !ewb.transport_doc_no.given &&
                              !ewb.transport_doc_date.given && !ewb.vehicle_no.given &&
                              !ewb.vehicle_type.given;
-  if (only_distance) {
-    if (ewb.distance.given && ewb.distance.value == 0) {
-      add("EwbDtls", Severity::warning, 0,
-          "EwbDtls holds only Distance 0: the portal registers the document and issues no "
-          "e-way bill for it");
-    }
+  if (only_distance && ewb.distance.given && ewb.distance.value == 0) {
+    add("EwbDtls", Severity::warning, 0,
+        "EwbDtls holds only Distance 0: the portal registers the document and issues no e-way "
+        "bill for it");
     return;
   }
 
@@ -569,6 +567,8 @@ void check_blocks(const Document& doc, std::vector<Finding>& findings) {
   checker.check("AddlDocDtls", doc.additional_documents,
                 MemberRule{"AddlDocDtls", Kind::array, 0, 0, false, &kAdditionalDocumentBlock});
   for (std::size_t i = 0; i < doc.items.size(); ++i) {
+    // Most items carry neither block, and their path is made only for those that do.
+    if (!doc.items[i].batch.given && !doc.items[i].attributes.given) continue;
     const std::string item = "ItemList[" + std::to_string(i) + "]";
     checker.check(item + ".BchDtls", doc.items[i].batch,
                   MemberRule{"BchDtls", Kind::object, 0, 0, false, &kBatchBlock});

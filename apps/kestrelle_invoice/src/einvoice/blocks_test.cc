@@ -212,6 +212,8 @@ TEST(EinvoiceBlocks, EwayBillAcrossItsMembers) {
          e.distance = {0, true};
        })},
       {{"EwbDtls.TransId", W, 4019, "TransId is required to make part A"},
+       ewb([](EwayBillDetails&) {})},
+      {{"EwbDtls.TransId", W, 4019, "TransId is required to make part A"},
        ewb([](EwayBillDetails& e) {
          e.transporter_name = {"Fast Movers", true};
        })},
