@@ -1,43 +1,53 @@
-// The yardstick: what a developer would write without kestrelle-einvoice.
-// Reads JSON Lines (a file, or standard input), parses each line with
-// JSON.parse and validates it with ajv against the JSON Schema of the same
-// field rules (written by `einvoice_generate --schema`), then prints the
-// documents, the invalid ones and the documents per second.
+// The yardstick: what a developer would run without kestrelle-einvoice.
+// Reads JSON Lines (a file, or standard input) whole, compiles the schema
+// (schema.mjs, the published schema 1.1's rules and patterns, unless a JSON
+// Schema file is given), then times only JSON.parse and ajv's validation of
+// each line, and prints the documents, the invalid ones and the documents
+// per second of wall and of processor time (Node's own threads included).
+//
+// Usage: node ajv_check.mjs INPUT [SCHEMA.json]
 import fs from "node:fs";
 import Ajv from "ajv";
+import { schema as ownSchema } from "./schema.mjs";
 
-const [schemaPath, inputPath] = process.argv.slice(2);
-const ajv = new Ajv({ allErrors: true, strict: false });
-const validate = ajv.compile(JSON.parse(fs.readFileSync(schemaPath, "utf8")));
+const [inputPath, schemaPath] = process.argv.slice(2);
+const text = fs.readFileSync(inputPath && inputPath !== "-" ? inputPath : 0, "utf8");
+const lines = text.split("\n").filter((line) => line.trim() !== "");
+const schema = schemaPath ? JSON.parse(fs.readFileSync(schemaPath, "utf8")) : ownSchema;
+// The published patterns need the non-Unicode regular expressions ("\"" is
+// not a valid escape in Unicode mode), and ajv's strict mode refuses a schema
+// it cannot fully type.
+const ajv = new Ajv({ allErrors: true, strict: false, unicodeRegExp: false });
+const validate = ajv.compile(schema);
 
+let invalid = 0;
+let firstError = null;
 const started = process.hrtime.bigint();
-let documents = 0, invalid = 0, rest = "";
-const fd = inputPath && inputPath !== "-" ? fs.openSync(inputPath, "r") : 0;
-const chunk = Buffer.alloc(1 << 20);
-for (;;) {
-  let got;
+const startedProcessor = process.cpuUsage();
+for (const line of lines) {
+  let document;
   try {
-    got = fs.readSync(fd, chunk, 0, chunk.length, null);
-  } catch (error) {
-    if (error.code === "EAGAIN") continue;
-    throw error;
+    document = JSON.parse(line);
+  } catch {
+    ++invalid;
+    continue;
   }
-  const text = rest + (got > 0 ? chunk.toString("utf8", 0, got) : "");
-  const lines = text.split("\n");
-  rest = got > 0 ? lines.pop() : "";
-  for (const line of lines) {
-    if (line.trim() === "") continue;
-    ++documents;
-    let document;
-    try {
-      document = JSON.parse(line);
-    } catch {
-      ++invalid;
-      continue;
-    }
-    if (!validate(document)) ++invalid;
+  if (!validate(document)) {
+    ++invalid;
+    firstError ??= validate.errors[0];
   }
-  if (got === 0) break;
 }
 const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-console.log(JSON.stringify({ documents, invalid, seconds, per_second: documents / seconds }));
+const used = process.cpuUsage(startedProcessor);
+const processorSeconds = (used.user + used.system) / 1e6;
+const documents = lines.length;
+console.log(
+  JSON.stringify({
+    documents,
+    invalid,
+    seconds,
+    per_second: documents / seconds,
+    per_processor_second: documents / processorSeconds,
+    first_error: firstError,
+  }),
+);

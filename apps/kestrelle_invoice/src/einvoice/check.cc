@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "einvoice/blocks.h"
 #include "einvoice/decimal.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
@@ -322,6 +323,7 @@ class Checker {
     check_items();
     check_totals();
     check_portal_answer();
+    check_blocks(doc_, findings_);
   }
 
  private:
