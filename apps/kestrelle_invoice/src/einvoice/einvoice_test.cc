@@ -429,7 +429,7 @@ TEST(EinvoiceCheck, SandboxGstinsAreWarnedOfOnlyForTheSandbox) {
   // A sandbox GSTIN still names its state.
   EXPECT_NE(std::string::npos,
             describe(check_text(with(R"("Stcd":"29")", R"("Stcd":"33")", text), true).findings)
-                .find("SellerDtls.Stcd: error [0]: Stcd \"33\" is not the state of GSTIN"));
+                .find("SellerDtls.Stcd: error [2258]: Stcd \"33\" is not the state of GSTIN"));
 }
 
 TEST(EinvoiceDate, GivenDatesInEitherForm) {
