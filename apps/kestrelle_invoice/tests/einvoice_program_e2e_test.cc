@@ -129,7 +129,12 @@ TEST(EinvoiceProgram, JsonReportIsOneObjectPerDocument) {
       "value, found the end of the document at line 1, column 12\"}]}\n"
       "{\"document\":\"-:2\",\"valid\":false,\"irn\":null,\"registered\":false,\"findings\":[{"
       "\"path\":\"$\",\"severity\":\"error\",\"code\":null,\"message\":\"the document is an array; "
-      "an e-invoice is a JSON object\"}]}\n",
+      "an e-invoice is a JSON object\"}]}\n"
+      "{\"documents\":2,\"valid\":0,\"with_errors\":2,\"warnings\":0,\"registered\":false,"
+      "\"left_to_portal\":[\"whether each GSTIN (the ship-to one too) is registered and active "
+      "(3028, 3029)\",\"the supplier's taxpayer type (2300, 3026)\",\"whether each HSN code is in "
+      "the portal's HSN master (2176)\",\"whether the document number was registered before "
+      "(2150)\"]}\n",
       result.out);
 }
 
@@ -199,17 +204,15 @@ TEST(EinvoiceProgram, RegisteredDocumentsPassAndKeepTheirIrns) {
   }
   // The same documents one after another, pretty-printed or not, as jq
   // writes them: a stream of documents.
-  const ProcessResult all =
-      run_einvoice({"check", "--sandbox", "--today", "2026-12-15"},
-                   {.stdin_mode = StdinMode::kData, .stdin_data = stream});
+  const ProcessResult all = run_einvoice({"check", "--sandbox", "--today", "2026-12-15"},
+                                         {.stdin_mode = StdinMode::kData, .stdin_data = stream});
   EXPECT_EQ(0, all.exit_status) << all.out << all.err;
-  EXPECT_NE(std::string::npos,
-            all.out.find(std::to_string(files.size()) + " documents checked: " +
-                         std::to_string(files.size()) + " valid"))
+  EXPECT_NE(std::string::npos, all.out.find(std::to_string(files.size()) + " documents checked: " +
+                                            std::to_string(files.size()) + " valid"))
       << all.out;
   // Without --sandbox the sandbox's GSTINs are what production refuses.
-  const ProcessResult production =
-      run_einvoice({"check", "--today", "2026-12-15", kFixtures + "registered/erp_sandbox_2022.json"});
+  const ProcessResult production = run_einvoice(
+      {"check", "--today", "2026-12-15", kFixtures + "registered/erp_sandbox_2022.json"});
   EXPECT_EQ(65, production.exit_status) << production.out;
 }
 

@@ -287,19 +287,22 @@ void append_check_json(std::string& out, std::string_view document, bool valid,
   out += "}\n";
 }
 
-std::string check_summary_line(const BatchSummary& summary) {
-  std::string text = plural(summary.documents, "document", "documents") +
-                     " checked: " + std::to_string(summary.valid) + " valid, " +
-                     std::to_string(summary.with_errors) + " with errors, " +
-                     plural(summary.warnings, "warning", "warnings") + ". " +
-                     std::string(kNotRegistered) +
-                     "\nLeft to the portal, which alone holds its registers: ";
+std::string left_to_portal_line() {
+  std::string text = "Left to the portal, which alone holds its registers: ";
   for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
     if (i > 0) text += "; ";
     text += kLeftToPortal[i];
   }
   text += ".\n";
   return text;
+}
+
+std::string check_summary_line(const BatchSummary& summary) {
+  return plural(summary.documents, "document", "documents") +
+         " checked: " + std::to_string(summary.valid) + " valid, " +
+         std::to_string(summary.with_errors) + " with errors, " +
+         plural(summary.warnings, "warning", "warnings") + ". " + std::string(kNotRegistered) +
+         "\n" + left_to_portal_line();
 }
 
 void append_left_to_portal_json(std::string& out) {

@@ -110,6 +110,9 @@ BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& ou
 // check's names what only the portal can check, once for the run.
 std::string check_summary_line(const BatchSummary& summary);
 
+// What only the portal can check (kLeftToPortal), as one line of text.
+std::string left_to_portal_line();
+
 // What only the portal can check (kLeftToPortal), as a JSON array of texts.
 void append_left_to_portal_json(std::string& out);
 

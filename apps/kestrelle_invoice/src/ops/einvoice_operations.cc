@@ -139,6 +139,13 @@ std::string check_record(const ToolDocument& checked) {
   einvoice::append_check_json(out, kToolDocument, !einvoice::has_error(checked.findings),
                               checked.irn, checked.findings);
   out.pop_back();  // its newline
+  // A tool call is a run of one document: what only the portal can check is
+  // named in its record, so that a valid answer is not read as having
+  // passed those checks.
+  out.pop_back();  // its closing brace
+  out += ",\"left_to_portal\":";
+  einvoice::append_left_to_portal_json(out);
+  out += '}';
   return out;
 }
 
@@ -159,8 +166,9 @@ std::string check_einvoice_schema() {
          R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
          R"("severity":{"type":"string","enum":["error","warning"]},)"
          R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
-         R"("required":["path","severity","code","message"]}}},)"
-         R"("required":["document","valid","irn","registered","findings"]})";
+         R"("required":["path","severity","code","message"]}},)"
+         R"("left_to_portal":{"type":"array","items":{"type":"string"}}},)"
+         R"("required":["document","valid","irn","registered","findings","left_to_portal"]})";
 }
 
 std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
@@ -196,6 +204,7 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
            << (checked.irn.empty() ? std::string("cannot be computed") : "is " + checked.irn)
            << ". Checked on this machine; not a registered e-invoice: only the portal's signed "
               "answer makes one.\n";
+    report << einvoice::left_to_portal_line();
     if (!valid) result.status = kExitDataError;
     if (context.wants_record) result.record = check_record(checked);
     return result;
@@ -203,7 +212,13 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
   ReportLines lines(report);
   const einvoice::BatchSummary summary =
       einvoice::check_inputs(inputs_of(values), options, values.flag("json"), lines);
-  if (!values.flag("json")) report << einvoice::check_summary_line(summary);
+  if (values.flag("json")) {
+    std::string closing;
+    einvoice::append_check_run_json(closing, summary);
+    report << closing;
+  } else {
+    report << einvoice::check_summary_line(summary);
+  }
   result.status = status_of(summary);
   return result;
 }

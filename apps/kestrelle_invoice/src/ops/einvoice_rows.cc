@@ -69,7 +69,9 @@ constexpr OptionRow kCheckOptions[] = {
 and line), \fBvalid\fR, \fBirn\fR (null when the document lacks its parts),
 \fBregistered\fR (always false) and \fBfindings\fR, each with \fBpath\fR,
 \fBseverity\fR, \fBcode\fR (null when the portal publishes none) and
-\fBmessage\fR.)",
+\fBmessage\fR; then one object that closes the run: \fBdocuments\fR,
+\fBvalid\fR, \fBwith_errors\fR, \fBwarnings\fR, \fBregistered\fR (false)
+and \fBleft_to_portal\fR, the checks only the portal can make.)",
      .reach = OptionReach::kCommandLine},
     kToday,
     kSandbox,
@@ -160,9 +162,17 @@ codes and the PINs of each state; the document number, and a date neither
 after today nor before 1 July 2017 (a warning past 30 days); HSN and SAC
 codes; the GST rates the portal accepts; which tax applies; every computed
 value against the one computed here in exact paise, within the portal's
-tolerance of one rupee; and documents of the run with the same seller,
-financial year, type and number, compared without regard to case.
-A last line counts the documents, and says that nothing was registered.)",
+tolerance (from the computed value's whole rupees less one to its next whole
+rupee plus one); and documents of the run with the same seller, financial
+year, type and number, compared without regard to case.
+Member names are matched without regard to case and a null member is read as
+absent, each with a warning, as the portal reads them; where the portal takes
+what a strict reading of the schema refuses (a line amount that is not its
+quantity times its price, an empty optional block), the finding is a warning.
+A last line counts the documents and says that nothing was registered, and
+a line after it names what only the portal can check: whether each GSTIN is
+registered and active, the supplier's taxpayer type, the HSN master and
+documents registered before.)",
      .example_arguments = "--today 2026-12-15 invoices.jsonl",
      .example_explanation = "Checks every line of invoices.jsonl as it stood on 15 December 2026.",
      .title = "Check an e-invoice document (offline)",
@@ -171,10 +181,12 @@ A last line counts the documents, and says that nothing was registered.)",
          "field rules and the portal's published validations: GSTINs and their check "
          "character, state codes and PINs, document number and date, HSN codes, the GST rates "
          "accepted today, which tax applies, and every computed value recomputed in exact "
-         "paise. Returns the findings (JSON path, severity, the portal's error code where it "
-         "publishes one, message), whether the document is valid, and the IRN the portal will "
-         "compute for it. Nothing is sent to the portal or registered: only the portal's signed "
-         "answer makes a registered e-invoice.",
+         "paise within the portal's tolerance. Returns the findings (JSON path, severity, the "
+         "portal's error code where it publishes one, message), whether the document is valid, "
+         "the IRN the portal will compute for it, and left_to_portal: the checks only the "
+         "portal can make (GSTINs registered and active, taxpayer type, HSN master, documents "
+         "registered before), which a valid answer has not passed. Nothing is sent to the "
+         "portal or registered: only the portal's signed answer makes a registered e-invoice.",
      .output_schema = check_einvoice_schema},
     {.command = "prepare",
      .tool = "prepare_einvoice",
