@@ -130,13 +130,18 @@ struct MemberTable {
   }
 };
 
+// A number for each kind of part, in the order their tables are made.
+std::size_t next_kind() {
+  static std::atomic<std::size_t> kinds{0};
+  return kinds++;
+}
+
 template <typename Part>
 MemberTable collect_members(Part part) {
   MemberCollector collector{reinterpret_cast<const char*>(&part), {}};
   part.describe(collector);
-  static std::atomic<std::size_t> kinds{0};
   MemberTable table;
-  table.id = kinds++;
+  table.id = next_kind();
   table.members = std::move(collector.members);
   // Odd multipliers in turn until no two names share a slot; a part has
   // about thirty members in sixty-four slots, so a few tries find one.
