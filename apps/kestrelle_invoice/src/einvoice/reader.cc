@@ -291,7 +291,7 @@ class PartReader {
   // findings are few and members many.
   void add(Severity severity, std::string message) {
     std::string path;
-    for (std::size_t i = 0; i < steps_; ++i) {
+    for (std::size_t i = 0; i < std::min(steps_, path_.size()); ++i) {
       if (path_[i].name.data() == nullptr) {
         path += '[';
         path += std::to_string(path_[i].index);
@@ -643,16 +643,16 @@ class PartReader {
     std::size_t index = 0;
   };
   std::array<Step, 8> path_;
-  std::size_t depth_of_path_ = 0, steps_ = 0;
+  std::size_t steps_ = 0;
   void enter(std::string_view name) {
-    if (depth_of_path_++ < path_.size()) path_[steps_++] = Step{name, 0};
+    if (steps_ < path_.size()) path_[steps_] = Step{name, 0};
+    ++steps_;
   }
   void enter(std::size_t index) {
-    if (depth_of_path_++ < path_.size()) path_[steps_++] = Step{{}, index};
+    if (steps_ < path_.size()) path_[steps_] = Step{{}, index};
+    ++steps_;
   }
-  void leave() {
-    if (depth_of_path_-- <= path_.size()) --steps_;
-  }
+  void leave() { --steps_; }
   std::size_t items_used_ = 0;
   int depth_ = 1;  // the nesting of the object being read; the document is 1
   std::vector<std::size_t> answer_findings_;
