@@ -701,8 +701,10 @@ bool all_space(std::string_view text) {
 
 struct DocumentReader::State {
   State() {
-    // Deeper documents fail in the parser and are then located and named.
-    if (parser.allocate(64 * 1024, kMaxNesting) != simdjson::SUCCESS) throw std::bad_alloc();
+    // The parser keeps a place for each level it enters, counting the
+    // document as level 1. The reader enters none past kMaxNesting: its
+    // walks stop there, and the fault is then located and named.
+    if (parser.allocate(64 * 1024, kMaxNesting + 1) != simdjson::SUCCESS) throw std::bad_alloc();
   }
   od::parser parser;
   simdjson::padded_string buffer;
