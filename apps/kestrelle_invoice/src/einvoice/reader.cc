@@ -144,19 +144,26 @@ MemberTable collect_members(Part part) {
   table.id = next_kind();
   table.members = std::move(collector.members);
   // Odd multipliers in turn until no two names share a slot; a part has
-  // about thirty members in sixty-four slots, so a few tries find one.
-  for (std::uint64_t seed = 0x9e3779b97f4a7c15;; seed += 0x632be59bd9b4e019) {
+  // about thirty members in sixty-four slots, so a few thousand tries find
+  // one. Should none be found (two names alike in length and first eight
+  // bytes), a slot keeps its first name and the others are found by a search.
+  std::uint64_t seed = 0x9e3779b97f4a7c15;
+  for (int tries = 0; tries < 1000000; ++tries, seed += 0x632be59bd9b4e019) {
     table.multiplier = seed | 1;
     table.slots.fill(MemberTable::kEmpty);
     bool perfect = true;
-    for (std::size_t i = 0; i < table.members.size() && perfect; ++i) {
+    for (std::size_t i = 0; i < table.members.size(); ++i) {
       std::uint8_t& slot =
           table.slots[table.slot(table.members[i].head, table.members[i].name.size())];
-      perfect = slot == MemberTable::kEmpty;
-      slot = static_cast<std::uint8_t>(i);
+      if (slot == MemberTable::kEmpty) {
+        slot = static_cast<std::uint8_t>(i);
+      } else {
+        perfect = false;
+      }
     }
-    if (perfect) return table;
+    if (perfect) break;
   }
+  return table;
 }
 
 template <typename Part>
@@ -319,6 +326,9 @@ class PartReader {
       if (index != MemberTable::kEmpty && members[index].name.size() == size &&
           raw_name_is(members[index], raw)) {
         return &members[index];
+      }
+      for (const Member& member : members) {
+        if (member.name == key) return &member;
       }
     } else if ((error = field.unescaped_key().get(key))) {
       return nullptr;
