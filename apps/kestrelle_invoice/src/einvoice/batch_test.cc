@@ -1,4 +1,5 @@
 #include "einvoice/batch.h"
+#include "einvoice/stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 namespace einvoice {
 namespace {
@@ -173,6 +175,35 @@ TEST(EinvoiceBatch, DocumentsPrettyPrintedOneAfterAnother) {
             report.text.find("{\"document\":\"" + input + ":" + std::to_string(2 * second_line) +
                              "\",\"valid\":true"))
       << report.text;
+}
+
+// A document too long to hold is skipped unread, in either kind of input,
+// and the documents after it are read from the line they start on.
+TEST(EinvoiceBatch, ADocumentTooLongIsSkippedAndTheNextRead) {
+  const Folder folder;
+  const std::string long_text = "\"" + std::string(kMaxDocumentBytes, 'a') + "\"";
+  const std::string first = pretty(one_line("KA/1"));
+  const std::size_t lines = std::count(first.begin(), first.end(), '\n');
+  const std::string spread = folder.file(
+      "spread.json", first + "{\n  \"X\": " + long_text + "\n}\n" + pretty(one_line("KA/2")));
+  const std::string jsonl = folder.file(
+      "lines.jsonl", one_line("KA/1") + "\n[" + long_text + "]\n" + one_line("KA/2") + "\n");
+  for (const auto& [input, long_line, last_line] :
+       {std::tuple{spread, lines + 1, lines + 4},
+        std::tuple{jsonl, std::size_t{2}, std::size_t{3}}}) {
+    StringSink report;
+    const BatchSummary summary = check_inputs({input}, kOptions, true, report);
+    EXPECT_EQ(3u, summary.documents) << input;
+    EXPECT_NE(std::string::npos,
+              report.text.find("{\"document\":\"" + input + ":" + std::to_string(long_line) +
+                               "\",\"valid\":false,\"irn\":null,\"registered\":false,"
+                               "\"findings\":[{\"path\":\"$\",\"severity\":\"error\",\"code\":"
+                               "null,\"message\":\"the document is longer than 16 MiB"))
+        << report.text;
+    EXPECT_NE(std::string::npos, report.text.find("{\"document\":\"" + input + ":" +
+                                                  std::to_string(last_line) + "\",\"valid\":true"))
+        << report.text;
+  }
 }
 
 // A document nested past the limit is one finding; the batch goes on.

@@ -828,6 +828,22 @@ TEST(EinvoiceReader, ReadsMembersAsThePortalReadsThem) {
       {"", with(R"("Version":"1.1")", R"("Version":"1.1","Remarks":null)", with_answer)},
       {"X: warning [0]: member \"X\" is not in the e-invoice schema; it is kept as given\n",
        with(R"("Version":"1.1")", R"("Version":"1.1","X":)" + deep_object(63))},
+      // Members in any order, names written with escapes, and names near a
+      // schema name but not it.
+      {"", with(R"("Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27")",
+                R"("Pos":"27","LglNm":"Umiya Fabricators","Gstin":"27AAPFU0939F1ZV")")},
+      {"", with(R"("Gstin":"29AAFCC9980M1ZR")", R"("Gstin":"29AAFCC9980M1ZR")")},
+      {"SellerDtls.Gstin: warning [0]: member \"GSTIN\" is read as \"Gstin\", the schema's "
+       "spelling\n",
+       with(R"("Gstin":"29AAFCC9980M1ZR")", R"("\u0047STIN":"29AAFCC9980M1ZR")")},
+      {"", with(R"("SlNo":"1")", R"("StateCesNonAdvlAmt":1.5,"SlNo":"1")")},
+      {"ItemList[0].StateCesNonXdvlAmt: warning [0]: member \"StateCesNonXdvlAmt\" is not in the "
+       "e-invoice schema; it is kept as given\n"
+       "ItemList[0].SlN: warning [0]: member \"SlN\" is not in the e-invoice schema; it is kept "
+       "as given\n"
+       "ItemList[0].SlNoo: warning [0]: member \"SlNoo\" is not in the e-invoice schema; it is "
+       "kept as given\n",
+       with(R"("SlNo":"1")", R"("SlNo":"1","StateCesNonXdvlAmt":0,"SlN":1,"SlNoo":1)")},
   };
   for (const Case& c : cases) {
     DocumentReader reader;
@@ -845,6 +861,10 @@ TEST(EinvoiceReader, ReadsMembersAsThePortalReadsThem) {
   ASSERT_TRUE(reader.read(cases[8].text, doc, findings));
   ASSERT_EQ(1u, doc.items[0].extras.size());
   EXPECT_EQ("0", doc.items[0].extras[0].json);
+  ASSERT_TRUE(reader.read(cases[12].text, doc, findings));
+  EXPECT_EQ("29AAFCC9980M1ZR", doc.seller.gstin.value);
+  ASSERT_TRUE(reader.read(cases[14].text, doc, findings));
+  EXPECT_EQ(150, doc.items[0].state_cess_non_advol_amount.value);
 }
 
 TEST(EinvoiceReader, ByteOrderMarkAndCrlfAreWarnedAndRead) {

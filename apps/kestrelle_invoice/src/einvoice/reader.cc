@@ -2,7 +2,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -37,7 +40,49 @@ struct Member {
   long arg;
   bool required;
   MemberRead read;
+  // The name's first eight bytes, and when longer its next eight and its last
+  // eight, as words: a name in the document's text is matched with a load or
+  // three.
+  std::uint64_t head = 0, middle = 0, tail = 0;
 };
+
+// Eight bytes from `at`, read as they lie in memory.
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The first `size` (0 to 8) bytes of `word` as read by word_at, the others zero.
+std::uint64_t first_bytes(std::uint64_t word, std::size_t size) {
+  if (size >= 8) return word;
+  const std::uint64_t low = (std::uint64_t{1} << (8 * size)) - 1;
+  if constexpr (std::endian::native == std::endian::little) return word & low;
+  return word & ~(~std::uint64_t{0} >> (8 * size));
+}
+
+void set_words(Member& member) {
+  const std::string_view name = member.name;
+  char head[8] = {};
+  std::memcpy(head, name.data(), std::min<std::size_t>(name.size(), 8));
+  member.head = word_at(head);
+  if (name.size() > 8) member.tail = word_at(name.data() + name.size() - 8);
+  if (name.size() > 16) member.middle = word_at(name.data() + 8);
+}
+
+// Whether the raw member name at `key`, which the parser's padding lets be
+// read eight bytes past wherever it ends, is `member`'s name followed by its
+// closing quote. A schema name holds neither quote nor backslash, so equal
+// bytes and then a quote are the whole name, unescaped.
+inline bool raw_name_is(const Member& member, const char* key) {
+  const std::size_t size = member.name.size();
+  if (key[size] != '"' || first_bytes(word_at(key), size) != member.head) return false;
+  if (size <= 8) return true;
+  if (word_at(key + size - 8) != member.tail) return false;
+  if (size <= 16) return true;
+  return word_at(key + 8) == member.middle &&
+         (size <= 24 || std::memcmp(key, member.name.data(), size) == 0);
+}
 
 // The members of a part as `describe` lists them, found once per kind of
 // part, so that reading a member is a lookup and one call. A computed member
@@ -50,6 +95,7 @@ struct MemberCollector {
   void add(std::string_view name, const Field& field, long arg, bool required) {
     members.push_back(Member{name, reinterpret_cast<const char*>(&field) - base, arg, required,
                              &read_member<Field>});
+    set_words(members.back());
   }
   void text(std::string_view name, Text& field, const TextRule& rule) {
     add(name, field, 0, rule.required);
@@ -68,24 +114,93 @@ struct MemberCollector {
   void raw(std::string_view name, Raw& field, char kind) { add(name, field, kind, false); }
 };
 
+// The members of one kind of part and a perfect hash of their names: a
+// name's length and first eight bytes pick one slot, so that a name out of
+// the schema's order costs one multiplication and one comparison.
+struct MemberTable {
+  static constexpr int kSlotBits = 6;
+  static constexpr std::uint8_t kEmpty = 0xff;
+  std::vector<Member> members;
+  std::size_t id = 0;  // which kind of part, from 0
+  std::uint64_t multiplier = 0;
+  std::array<std::uint8_t, std::size_t{1} << kSlotBits> slots{};
+
+  std::size_t slot(std::uint64_t head, std::size_t size) const {
+    return static_cast<std::size_t>(((head ^ size) * multiplier) >> (64 - kSlotBits));
+  }
+};
+
+// A number for each kind of part, in the order their tables are made.
+std::size_t next_kind() {
+  static std::atomic<std::size_t> kinds{0};
+  return kinds++;
+}
+
 template <typename Part>
-std::vector<Member> collect_members(Part part) {
+MemberTable collect_members(Part part) {
   MemberCollector collector{reinterpret_cast<const char*>(&part), {}};
   part.describe(collector);
-  return collector.members;
+  MemberTable table;
+  table.id = next_kind();
+  table.members = std::move(collector.members);
+  // Odd multipliers in turn until no two names share a slot; a part has
+  // about thirty members in sixty-four slots, so a few thousand tries find
+  // one. Should none be found (two names alike in length and first eight
+  // bytes), a slot keeps its first name and the others are found by a search.
+  std::uint64_t seed = 0x9e3779b97f4a7c15;
+  for (int tries = 0; tries < 1000000; ++tries, seed += 0x632be59bd9b4e019) {
+    table.multiplier = seed | 1;
+    table.slots.fill(MemberTable::kEmpty);
+    bool perfect = true;
+    for (std::size_t i = 0; i < table.members.size(); ++i) {
+      std::uint8_t& slot =
+          table.slots[table.slot(table.members[i].head, table.members[i].name.size())];
+      if (slot == MemberTable::kEmpty) {
+        slot = static_cast<std::uint8_t>(i);
+      } else {
+        perfect = false;
+      }
+    }
+    if (perfect) break;
+  }
+  return table;
 }
 
 template <typename Part>
-const std::vector<Member>& members_of(const Part&) {
-  static const std::vector<Member> members = collect_members(Part{});
-  return members;
+const MemberTable& members_of(const Part&) {
+  static const MemberTable table = collect_members(Part{});
+  return table;
 }
 
-const std::vector<Member>& members_of(const Party& party) {
-  static const std::array<std::vector<Member>, 4> members = {
+const MemberTable& members_of(const Party& party) {
+  static const std::array<MemberTable, 4> tables = {
       collect_members(Party{PartyRole::seller}), collect_members(Party{PartyRole::buyer}),
       collect_members(Party{PartyRole::dispatch}), collect_members(Party{PartyRole::ship})};
-  return members[static_cast<std::size_t>(party.role)];
+  return tables[static_cast<std::size_t>(party.role)];
+}
+
+// The length of the raw member name at `key` up to its closing quote, or
+// npos when a backslash comes first (an escaped name, to be unescaped). The
+// parser's padding lets a word be read past the name's end.
+std::size_t raw_name_size(const char* key) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    for (std::size_t at = 0;; at += 8) {
+      const std::uint64_t word = word_at(key + at);
+      const std::uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
+      // The lowest byte flagged is the first zero byte of each.
+      const std::uint64_t found =
+          ((quote - kOnes) & ~quote & kHighs) | ((backslash - kOnes) & ~backslash & kHighs);
+      if (found != 0) {
+        const std::size_t size = at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        return key[size] == '"' ? size : std::string_view::npos;
+      }
+    }
+  } else {
+    std::size_t size = 0;
+    while (key[size] != '"' && key[size] != '\\') ++size;
+    return key[size] == '"' ? size : std::string_view::npos;
+  }
 }
 
 const char* type_name(od::json_type type) {
@@ -146,13 +261,28 @@ bool answer_member(std::string_view name) {
   }
 }
 
+// Which member came after which in the last object of each kind of part:
+// the documents of a batch mostly share one shape, optional members left out
+// alike, so the member after the last one read is mostly the one predicted.
+// Member 64 stands for the start of the object.
+struct MemberOrder {
+  static constexpr std::size_t kKinds = 16, kStart = 64;
+  std::array<std::array<std::uint8_t, kStart + 1>, kKinds> next;
+  MemberOrder() {
+    for (auto& kind : next) {
+      for (std::size_t i = 0; i < kStart; ++i) kind[i] = static_cast<std::uint8_t>(i + 1);
+      kind[kStart] = 0;
+    }
+  }
+};
+
 // Reads the members of objects into the parts of a Document, adding the
 // findings about form as it goes. A fault of the fast parser (text that is
 // not JSON) stops the reading; the caller then locates it.
 class PartReader {
  public:
-  PartReader(std::vector<Finding>& findings, std::string& path)
-      : findings_(findings), path_(path) {}
+  PartReader(std::vector<Finding>& findings, MemberOrder& order)
+      : findings_(findings), order_(order) {}
 
   // Items of the document read so far; those past it are left from the last
   // document, for reuse.
@@ -164,21 +294,48 @@ class PartReader {
 
   simdjson::error_code error = simdjson::SUCCESS;
 
+  // A finding at the member being read. Its path is spelt out only here, as
+  // findings are few and members many.
   void add(Severity severity, std::string message) {
-    findings_.push_back(
-        Finding{path_.empty() ? std::string("$") : path_, severity, 0, std::move(message)});
+    std::string path;
+    for (std::size_t i = 0; i < std::min(steps_, path_.size()); ++i) {
+      if (path_[i].name.data() == nullptr) {
+        path += '[';
+        path += std::to_string(path_[i].index);
+        path += ']';
+      } else {
+        if (!path.empty()) path += '.';
+        path += path_[i].name;
+      }
+    }
+    if (path.empty()) path = "$";
+    findings_.push_back(Finding{std::move(path), severity, 0, std::move(message)});
   }
 
-  // The member `key` names, or nullptr. The portal reads member names
-  // without regard to case, and ERPs rely on it (GSTIN for Gstin), so a name
-  // that matches only that way is read, with a warning.
-  const Member* find_member(const std::vector<Member>& members, std::size_t& hint,
-                            std::string_view key, bool& case_differs) {
-    case_differs = false;
-    // Members mostly come in the schema's order, so the next name is tried first.
-    if (hint < members.size() && members[hint].name == key) return &members[hint];
-    for (const Member& member : members) {
-      if (member.name == key) return &member;
+  // The member a name in the document stands for, or nullptr. The portal
+  // reads member names without regard to case, and ERPs rely on it (GSTIN for
+  // Gstin), so a name that matches only that way is read, with a warning.
+  const Member* find_member(const MemberTable& table, od::field& field, std::string_view& key,
+                            bool& case_differs) {
+    const std::vector<Member>& members = table.members;
+    const char* raw = field.key().raw();
+    const std::size_t size = raw_name_size(raw);
+    if (size != std::string_view::npos) {
+      key = std::string_view(raw, size);
+      const std::uint8_t index = table.slots[table.slot(first_bytes(word_at(raw), size), size)];
+      if (index != MemberTable::kEmpty && members[index].name.size() == size &&
+          raw_name_is(members[index], raw)) {
+        return &members[index];
+      }
+      for (const Member& member : members) {
+        if (member.name == key) return &member;
+      }
+    } else if ((error = field.unescaped_key().get(key))) {
+      return nullptr;
+    } else {
+      for (const Member& member : members) {
+        if (member.name == key) return &member;
+      }
     }
     for (const Member& member : members) {
       if (equal_ignoring_case(member.name, key)) {
@@ -191,19 +348,30 @@ class PartReader {
 
   template <typename Part>
   void read_object(od::object object, Part& part) {
-    const std::vector<Member>& members = members_of(part);
+    const MemberTable& table = members_of(part);
+    const std::vector<Member>& members = table.members;
     std::uint64_t seen = 0;
-    std::size_t hint = 0;
+    // Kinds past the array's (there are fewer) would share a row, costing
+    // only predictions.
+    std::array<std::uint8_t, MemberOrder::kStart + 1>& next =
+        order_.next[table.id % MemberOrder::kKinds];
+    std::size_t previous = MemberOrder::kStart;
     for (auto field_result : object) {
       od::field field;
+      if ((error = std::move(field_result).get(field))) return;
       std::string_view key;
-      if ((error = std::move(field_result).get(field)) || (error = field.unescaped_key().get(key)))
-        return;
       bool case_differs = false;
-      const Member* member = find_member(members, hint, key, case_differs);
-      const std::size_t mark = path_.size();
-      if (!path_.empty()) path_ += '.';
-      path_ += member ? member->name : key;
+      // The predicted member is tried first, on the name as it lies in the text.
+      const Member* member = nullptr;
+      const std::size_t predicted = next[previous];
+      if (predicted < members.size() && raw_name_is(members[predicted], field.key().raw())) {
+        member = &members[predicted];
+        key = member->name;
+      } else {
+        member = find_member(table, field, key, case_differs);
+        if (error) return;
+      }
+      enter(member ? member->name : key);
       od::value value = field.value();
       if (!member) {
         if (answer_member<Part>(key)) answer_findings_.push_back(findings_.size());
@@ -223,7 +391,8 @@ class PartReader {
           copy_json(value, ignored, depth_);
         } else {
           seen |= std::uint64_t{1} << index;
-          hint = index + 1;
+          next[previous] = static_cast<std::uint8_t>(index);
+          previous = index;
           if (case_differs) {
             add(Severity::warning, "member " + quoted(key) + " is read as " + quoted(member->name) +
                                        ", the schema's spelling");
@@ -231,7 +400,7 @@ class PartReader {
           member->read(*this, value, *member, reinterpret_cast<char*>(&part));
         }
       }
-      path_.resize(mark);
+      leave();
       if (error) return;
     }
   }
@@ -365,19 +534,29 @@ class PartReader {
     return false;
   }
 
+  // Each member is first read as the type it takes; only a value of another
+  // type is looked at again, for the finding.
   void read_text(od::value& value, const Member& member, Text& field) {
-    if (!type_is(value, od::json_type::string, member)) return;
     std::string_view text;
-    if ((error = value.get_string().get(text))) return;
+    error = value.get_string().get(text);
+    if (error == simdjson::INCORRECT_TYPE) {
+      error = simdjson::SUCCESS;
+      type_is(value, od::json_type::string, member);
+      return;
+    }
+    if (error) return;
     field.value.assign(text);
     field.given = true;
   }
 
   void read_number(od::value& value, const Member& member, Number& field) {
-    if (!type_is(value, od::json_type::number, member)) return;
+    const std::string_view token = trim_right(value.raw_json_token());
+    if (token.empty() || !(token[0] == '-' || (token[0] >= '0' && token[0] <= '9'))) {
+      type_is(value, od::json_type::number, member);
+      return;
+    }
     const int decimals = static_cast<int>(member.arg);
     const std::string_view name = member.name;
-    const std::string_view token = trim_right(value.raw_json_token());
     const ParsedNumber parsed = parse_decimal(token, decimals);
     switch (parsed.problem) {
       case NumberProblem::none:
@@ -401,9 +580,14 @@ class PartReader {
 
   template <typename Part>
   void read_part(od::value& value, const Member& member, Part& part) {
-    if (!type_is(value, od::json_type::object, member)) return;
     od::object object;
-    if ((error = value.get_object().get(object))) return;
+    error = value.get_object().get(object);
+    if (error == simdjson::INCORRECT_TYPE) {
+      error = simdjson::SUCCESS;
+      type_is(value, od::json_type::object, member);
+      return;
+    }
+    if (error) return;
     part.given = true;
     ++depth_;
     read_object(object, part);
@@ -411,19 +595,21 @@ class PartReader {
   }
 
   void read_items(od::value& value, const Member& member, std::vector<Item>& items, bool& given) {
-    if (!type_is(value, od::json_type::array, member)) return;
     od::array array;
-    if ((error = value.get_array().get(array))) return;
+    error = value.get_array().get(array);
+    if (error == simdjson::INCORRECT_TYPE) {
+      error = simdjson::SUCCESS;
+      type_is(value, od::json_type::array, member);
+      return;
+    }
+    if (error) return;
     given = true;
     ++depth_;
     std::size_t index = 0;
     for (auto element : array) {
       od::value item_value;
       if ((error = std::move(element).get(item_value))) break;
-      const std::size_t mark = path_.size();
-      path_ += '[';
-      path_ += std::to_string(index++);
-      path_ += ']';
+      enter(index++);
       od::json_type type;
       if ((error = item_value.type().get(type))) break;
       if (type != od::json_type::object) {
@@ -443,7 +629,7 @@ class PartReader {
         read_object(object, items[items_used_++]);
         --depth_;
       }
-      path_.resize(mark);
+      leave();
       if (error) break;
     }
     --depth_;
@@ -459,7 +645,24 @@ class PartReader {
 
  private:
   std::vector<Finding>& findings_;
-  std::string& path_;
+  MemberOrder& order_;
+  // The path of the member being read: names, and items' indexes (a step
+  // without a name). The schema nests three deep; deeper steps are not kept.
+  struct Step {
+    std::string_view name;
+    std::size_t index = 0;
+  };
+  std::array<Step, 8> path_;
+  std::size_t steps_ = 0;
+  void enter(std::string_view name) {
+    if (steps_ < path_.size()) path_[steps_] = Step{name, 0};
+    ++steps_;
+  }
+  void enter(std::size_t index) {
+    if (steps_ < path_.size()) path_[steps_] = Step{{}, index};
+    ++steps_;
+  }
+  void leave() { --steps_; }
   std::size_t items_used_ = 0;
   int depth_ = 1;  // the nesting of the object being read; the document is 1
   std::vector<std::size_t> answer_findings_;
@@ -508,12 +711,14 @@ bool all_space(std::string_view text) {
 
 struct DocumentReader::State {
   State() {
-    // Deeper documents fail in the parser and are then located and named.
-    if (parser.allocate(64 * 1024, kMaxNesting) != simdjson::SUCCESS) throw std::bad_alloc();
+    // The parser keeps a place for each level it enters, counting the
+    // document as level 1. The reader enters none past kMaxNesting: its
+    // walks stop there, and the fault is then located and named.
+    if (parser.allocate(64 * 1024, kMaxNesting + 1) != simdjson::SUCCESS) throw std::bad_alloc();
   }
   od::parser parser;
   simdjson::padded_string buffer;
-  std::string path;
+  MemberOrder order;
 };
 
 DocumentReader::DocumentReader() : state_(std::make_unique<State>()) {}
@@ -555,8 +760,7 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
                                            state.buffer.size() + simdjson::SIMDJSON_PADDING);
 
   const std::size_t findings_before = findings.size();
-  state.path.clear();
-  PartReader reader(findings, state.path);
+  PartReader reader(findings, state.order);
   od::document json;
   od::json_type type{};
   reader.error = state.parser.iterate(input).get(json);

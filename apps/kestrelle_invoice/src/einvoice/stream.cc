@@ -139,7 +139,8 @@ DocumentStream::Next DocumentStream::next_spread(std::string_view& text, std::si
         scanned_ = 0;
         depth_ = 0;
         started_ = false;
-        if (skipping_) {
+        // A document that ends within the piece read still counts its length.
+        if (skipping_ || text.size() > kMaxDocumentBytes) {
           skipping_ = false;
           return Next::too_long;
         }
@@ -159,7 +160,7 @@ DocumentStream::Next DocumentStream::next_spread(std::string_view& text, std::si
       begin_ = buffer_.size();
       scanned_ = 0;
       line = start_line_;
-      if (skipping_) {
+      if (skipping_ || rest.size() > kMaxDocumentBytes) {
         skipping_ = false;
         started_ = false;
         return Next::too_long;
@@ -184,7 +185,7 @@ DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& l
       const std::size_t found_line = line_;
       begin_ = newline + 1;
       ++line_;
-      if (skipping_) {
+      if (skipping_ || found.size() > kMaxDocumentBytes) {
         skipping_ = false;
         line = found_line;
         return Next::too_long;
@@ -205,13 +206,13 @@ DocumentStream::Next DocumentStream::next(std::string_view& text, std::size_t& l
     const std::size_t kept = buffer_.size() - begin_;
     if (!fill()) {
       if (error_number != 0) return Next::read_error;
-      if (skipping_) {
+      const std::string_view rest = buffer_.view().substr(begin_);
+      begin_ = buffer_.size();
+      if (skipping_ || rest.size() > kMaxDocumentBytes) {
         skipping_ = false;
         line = line_;
         return Next::too_long;
       }
-      const std::string_view rest = buffer_.view().substr(begin_);
-      begin_ = buffer_.size();
       if (blank(rest)) return Next::end;
       text = rest;
       line = line_;
