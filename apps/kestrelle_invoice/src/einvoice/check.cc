@@ -168,10 +168,17 @@ class Checker {
   void check_text(std::string_view parent, std::string_view name, const Text& field,
                   const TextRule& rule) {
     if (field.given && rule.form == Form::any) {
-      const std::size_t length = characters(field.value);
-      if (length >= rule.min_length && length <= rule.max_length &&
-          field.value.find_first_of("\"\\") == std::string::npos)
-        return;
+      // Most text is plain: its characters are counted and a double quote or
+      // a backslash looked for in one pass over its bytes.
+      std::size_t continuation = 0;
+      unsigned special = 0;
+      for (const char c : field.value) {
+        const auto byte = static_cast<unsigned char>(c);
+        continuation += (byte & 0xc0) == 0x80;
+        special |= (byte == '"') | (byte == '\\');
+      }
+      const std::size_t length = field.value.size() - continuation;
+      if (special == 0 && length >= rule.min_length && length <= rule.max_length) return;
     }
     const auto at = [&] { return child(parent, name); };
     if (!field.given) {
@@ -182,10 +189,10 @@ class Checker {
     }
     const std::string& value = field.value;
     const std::size_t length = characters(value);
-    // A unit in a common spelling outside the master ("KG") is named once,
-    // with the code to use, by the unit check.
-    if (rule.form == Form::letters && !uqc_hint(value).empty()) return;
     if (length < rule.min_length || length > rule.max_length) {
+      // A unit in a common spelling outside the master ("KG") is named
+      // once, with the code to use, by the unit check.
+      if (rule.form == Form::letters && !uqc_hint(value).empty()) return;
       std::string allowed =
           rule.min_length == rule.max_length
               ? std::to_string(rule.min_length)

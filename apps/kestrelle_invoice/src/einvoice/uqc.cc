@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 namespace einvoice {
 namespace {
@@ -88,8 +90,27 @@ constexpr Hint kHints[] = {
 
 }  // namespace
 
+namespace {
+
+// Every code has three letters, so each is one number, and the master a
+// sorted table of numbers searched without comparing strings.
+constexpr std::uint32_t packed(std::string_view code) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+         static_cast<unsigned char>(code[2]);
+}
+
+constexpr auto kPacked = [] {
+  std::array<std::uint32_t, std::size(kCodes)> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = packed(kCodes[i]);
+  return table;
+}();
+
+}  // namespace
+
 bool is_uqc(std::string_view unit) {
-  return std::binary_search(std::begin(kCodes), std::end(kCodes), unit);
+  if (unit.size() != 3) return false;
+  return std::binary_search(kPacked.begin(), kPacked.end(), packed(unit));
 }
 
 std::string_view uqc_hint(std::string_view unit) {
