@@ -9,6 +9,8 @@
 #include "einvoice/date.h"
 #include "einvoice/decimal.h"
 #include "einvoice/json_text.h"
+#include "einvoice/json_types.h"
+#include "einvoice/text_rules.h"
 
 namespace einvoice {
 namespace {
@@ -117,54 +119,12 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::size_t characters(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  return count;
-}
-
-// The value as JSON text, cut at 80 bytes.
-std::string shown(std::string_view text) {
-  std::string out;
-  append_json_string(out, text.size() > 80 ? text.substr(0, 80) : text);
-  return out;
-}
-
 std::string_view trim_right(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
                            text.back() == '\r')) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-bool document_number_ok(std::string_view number) {
-  const auto alnum = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  };
-  if (number.empty() || number.size() > 16 || !alnum(number[0]) || number[0] == '0') return false;
-  for (char c : number.substr(1)) {
-    if (!alnum(c) && c != '/' && c != '-') return false;
-  }
-  return true;
-}
-
-const char* type_name(od::json_type type) {
-  switch (type) {
-    case od::json_type::array:
-      return "an array";
-    case od::json_type::object:
-      return "an object";
-    case od::json_type::number:
-      return "a number";
-    case od::json_type::string:
-      return "a string";
-    case od::json_type::boolean:
-      return "true or false";
-    case od::json_type::null:
-      return "null";
-  }
-  return "a value";
 }
 
 const char* wanted_type(Kind kind) {
@@ -241,7 +201,7 @@ class BlockChecker {
         path_ += key;
         // The value is left unread: simdjson skips it, however deep it is.
         add(Severity::warning, 0,
-            "member " + shown(key) + " is not in the e-invoice schema; it is kept as given");
+            "member " + quoted_text(key) + " is not in the e-invoice schema; it is kept as given");
         path_.resize(mark);
         continue;
       }
@@ -251,12 +211,12 @@ class BlockChecker {
         // The portal reads member names without regard to case; its own
         // published sample writes "Accdet" and "Fininsbr".
         add(Severity::warning, 0,
-            "member " + shown(key) + " is read as " + std::string(rule.name) +
+            "member " + quoted_text(key) + " is read as " + std::string(rule.name) +
                 ", the schema's spelling");
       }
       if (seen & (std::uint64_t{1} << index)) {
         add(Severity::error, 0,
-            "member " + shown(key) +
+            "member " + quoted_text(key) +
                 " appears more than once; which one the portal reads is not defined");
         path_.resize(mark);
         continue;
@@ -294,11 +254,11 @@ class BlockChecker {
     od::json_type type;
     if (auto error = value.type().get(type)) return error;
     if (type != json_type_of(rule.kind)) {
-      std::string message = "member " + shown(rule.name) + " is " + type_name(type);
+      std::string message = "member " + quoted_text(rule.name) + " is " + json_type_name(type);
       if (type == od::json_type::string) {
         std::string_view text;
         if (auto error = value.get_string().get(text)) return error;
-        message += " (" + shown(text) + ")";
+        message += " (" + quoted_text(text) + ")";
       } else if (type == od::json_type::number) {
         message += " (" + std::string(trim_right(value.raw_json_token())) + ")";
       }
@@ -327,7 +287,7 @@ class BlockChecker {
           if (item_type != od::json_type::object) {
             add(Severity::error, 0,
                 std::string("an element of ") + std::string(rule.name) + " is " +
-                    type_name(item_type) + "; the schema takes an object");
+                    json_type_name(item_type) + "; the schema takes an object");
           } else {
             od::object inner;
             if (auto error = item.get_object().get(inner)) return error;
@@ -376,7 +336,7 @@ class BlockChecker {
               ? std::to_string(rule.min_length)
               : std::to_string(rule.min_length) + " to " + std::to_string(rule.max_length);
       add(Severity::error, 0,
-          name + " " + shown(value) + " has " + std::to_string(length) +
+          name + " " + quoted_text(value) + " has " + std::to_string(length) +
               " characters; the schema allows " + allowed);
       return;
     }
@@ -385,7 +345,7 @@ class BlockChecker {
         const auto day = parse_document_date(value);
         if (!day) {
           add(Severity::error, 0,
-              name + " " + shown(value) + " is not a calendar date written dd/mm/yyyy");
+              name + " " + quoted_text(value) + " is not a calendar date written dd/mm/yyyy");
         } else if (day->year < 2010 || day->year > 2029) {
           // The schema's date pattern ([2][0][1-2][0-9]) stops at 2029, which
           // a batch's expiry or a warranty may pass; whether the portal
@@ -399,7 +359,7 @@ class BlockChecker {
       case Kind::document_no:
         if (!document_number_ok(value)) {
           add(Severity::error, 0,
-              name + " " + shown(value) +
+              name + " " + quoted_text(value) +
                   " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
                   "letters, digits, / and -)");
         }
@@ -407,12 +367,12 @@ class BlockChecker {
       default:
         if (value.find('"') != std::string_view::npos) {
           add(Severity::error, 0,
-              name + " " + shown(value) +
+              name + " " + quoted_text(value) +
                   " has a double quote, which the schema's text "
                   "pattern ^([^\\\"])*$ refuses");
         } else if (value.find('\\') != std::string_view::npos) {
           add(Severity::error, 0,
-              name + " " + shown(value) +
+              name + " " + quoted_text(value) +
                   " has a backslash, which the portal refuses in text although the schema's "
                   "pattern allows it");
         }
@@ -459,12 +419,12 @@ void check_eway_bill(const Document& doc, std::vector<Finding>& findings) {
   // the other members.
   if (ewb.vehicle_no.given && !is_vehicle_number(ewb.vehicle_no.value)) {
     add("EwbDtls.VehNo", Severity::error, 0,
-        "VehNo " + shown(ewb.vehicle_no.value) +
+        "VehNo " + quoted_text(ewb.vehicle_no.value) +
             " has characters other than letters and digits, which the schema's pattern refuses");
   }
   if (ewb.transport_doc_no.given && !is_transport_document_number(ewb.transport_doc_no.value)) {
     add("EwbDtls.TransDocNo", Severity::error, 0,
-        "TransDocNo " + shown(ewb.transport_doc_no.value) +
+        "TransDocNo " + quoted_text(ewb.transport_doc_no.value) +
             " has characters other than letters, digits, / and -, which the schema's pattern "
             "refuses");
   }

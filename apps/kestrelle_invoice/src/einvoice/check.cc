@@ -9,6 +9,7 @@
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
 #include "einvoice/json_text.h"
+#include "einvoice/text_rules.h"
 #include "einvoice/uqc.h"
 
 namespace einvoice {
@@ -17,18 +18,6 @@ namespace {
 constexpr std::int64_t kAcceptedRates[] = {0,    100,  250,   1000,  1500,  3000, 5000,
                                            6000, 7500, 12000, 18000, 28000, 40000};
 
-std::size_t characters(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  return count;
-}
-
-std::string quoted(std::string_view text) {
-  std::string out;
-  append_json_string(out, text.size() > 80 ? text.substr(0, 80) : text);
-  return out;
-}
-
 // Money with its two decimals, other numbers as short as they go.
 std::string number_text(std::int64_t value, int decimals) {
   return format_decimal(value, decimals, decimals == kMoneyDecimals);
@@ -36,16 +25,6 @@ std::string number_text(std::int64_t value, int decimals) {
 
 std::string money_text(std::int64_t paise) { return format_decimal(paise, kMoneyDecimals, true); }
 std::string fine_text(std::int64_t milli) { return format_decimal(milli, kFineDecimals, false); }
-
-bool document_number_ok(std::string_view number) {
-  const auto alnum = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  };
-  if (number.empty() || number.size() > 16) return false;
-  if (!alnum(number[0]) || number[0] == '0') return false;
-  return std::all_of(number.begin() + 1, number.end(),
-                     [&](char c) { return alnum(c) || c == '/' || c == '-'; });
-}
 
 bool all_digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -198,7 +177,7 @@ class Checker {
               ? std::to_string(rule.min_length)
               : std::to_string(rule.min_length) + " to " + std::to_string(rule.max_length);
       add(at(), Severity::error, rule.code,
-          std::string(name) + " " + quoted(value) + " has " + std::to_string(length) +
+          std::string(name) + " " + quoted_text(value) + " has " + std::to_string(length) +
               " characters; the schema allows " + allowed);
       return;
     }
@@ -208,11 +187,11 @@ class Checker {
         // portal refuses a backslash too, although the pattern allows it.
         if (value.find('"') != std::string::npos) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) +
+              std::string(name) + " " + quoted_text(value) +
                   " has a double quote, which the schema does not allow in text");
         } else if (value.find('\\') != std::string::npos) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) +
+              std::string(name) + " " + quoted_text(value) +
                   " has a backslash, which the portal refuses in text");
         }
         return;
@@ -220,13 +199,13 @@ class Checker {
         if (!std::all_of(value.begin(), value.end(),
                          [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) + " has characters other than letters");
+              std::string(name) + " " + quoted_text(value) + " has characters other than letters");
         }
         return;
       case Form::digits:
         if (!all_digits(value)) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) + " has characters other than digits");
+              std::string(name) + " " + quoted_text(value) + " has characters other than digits");
         }
         return;
       case Form::gstin_or_urp:
@@ -236,7 +215,7 @@ class Checker {
         const GstinCheck gstin = check_gstin(value);
         if (!gstin.valid) {
           add(at(), gstin_form_severity(), rule.code,
-              std::string(name) + " " + quoted(value) + " is not a valid GSTIN: it " +
+              std::string(name) + " " + quoted_text(value) + " is not a valid GSTIN: it " +
                   gstin.problem + sandbox_note());
           return;
         }
@@ -251,7 +230,7 @@ class Checker {
         const char expected = gstin_check_character(std::string_view(value).substr(0, 14));
         if (value.size() != 15 || expected == '\0' || value[14] != expected) {
           add(at(), gstin_form_severity(), rule.code,
-              std::string(name) + " " + quoted(value) +
+              std::string(name) + " " + quoted_text(value) +
                   " is not a valid transporter id (a GSTIN or a 15-character enrolment id with its "
                   "check character)" +
                   sandbox_note());
@@ -261,7 +240,7 @@ class Checker {
       case Form::document_no:
         if (!document_number_ok(value)) {
           add(at(), Severity::error, value[0] == '0' ? 2281 : rule.code,
-              std::string(name) + " " + quoted(value) +
+              std::string(name) + " " + quoted_text(value) +
                   " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
                   "letters, digits, / and -)");
         }
@@ -269,7 +248,7 @@ class Checker {
       case Form::date:
         if (!parse_document_date(value)) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) +
+              std::string(name) + " " + quoted_text(value) +
                   " is not a calendar date written dd/mm/yyyy");
         }
         return;
@@ -284,20 +263,21 @@ class Checker {
           list += rule.choices[i];
         }
         add(at(), Severity::error, rule.code,
-            std::string(name) + " " + quoted(value) + " is not one of " + list);
+            std::string(name) + " " + quoted_text(value) + " is not one of " + list);
         return;
       }
       case Form::state_code:
         if (!all_digits(value) || find_state(value) == nullptr) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) + " is not a code of the GST state master");
+              std::string(name) + " " + quoted_text(value) +
+                  " is not a code of the GST state master");
         }
         return;
       case Form::email: {
         const std::size_t sign = value.find('@');
         if (sign == std::string::npos || sign == 0 || value.find('.', sign) == std::string::npos) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted(value) + " is not an e-mail address");
+              std::string(name) + " " + quoted_text(value) + " is not an e-mail address");
         }
         return;
       }
@@ -339,7 +319,8 @@ class Checker {
     // 2020 carries that.
     if (doc_.version.given && doc_.version.value != "1.1" && doc_.version.value != "1.01") {
       add("Version", Severity::error, 2279,
-          "Version " + quoted(doc_.version.value) + " is not a version the portal takes (1.1)");
+          "Version " + quoted_text(doc_.version.value) +
+              " is not a version the portal takes (1.1)");
     }
   }
 
@@ -400,7 +381,7 @@ class Checker {
     }
     if (state_number(gstin.state->code) != state_number(party.state_code.value)) {
       add(std::string(block) + ".Stcd", Severity::error, code,
-          "Stcd " + quoted(party.state_code.value) + " is not the state of GSTIN " +
+          "Stcd " + quoted_text(party.state_code.value) + " is not the state of GSTIN " +
               party.gstin.value + " (" + std::string(gstin.state->code) + ", " +
               std::string(gstin.state->name) + ")");
     }
@@ -433,17 +414,17 @@ class Checker {
     if (export_supply) {
       if (pos.given && state_number(pos.value) != 96) {
         add("BuyerDtls.Pos", Severity::error, 2232,
-            "Pos " + quoted(pos.value) + " on an export (" + supply +
+            "Pos " + quoted_text(pos.value) + " on an export (" + supply +
                 "); a place of supply outside India is 96");
       }
       if (buyer_state.given && state_number(buyer_state.value) != 96) {
         add("BuyerDtls.Stcd", Severity::error, 2261,
-            "Stcd " + quoted(buyer_state.value) + " on an export (" + supply +
+            "Stcd " + quoted_text(buyer_state.value) + " on an export (" + supply +
                 "); a buyer outside India is 96");
       }
       if (doc_.buyer.gstin.given && !urp) {
         add("BuyerDtls.Gstin", Severity::error, 2248,
-            "Gstin " + quoted(doc_.buyer.gstin.value) + " on an export (" + supply +
+            "Gstin " + quoted_text(doc_.buyer.gstin.value) + " on an export (" + supply +
                 "); a buyer outside India is \"URP\"");
       }
       return;
@@ -472,7 +453,7 @@ class Checker {
             "only for the transport of goods abroad");
       } else if (!item.hsn.value.starts_with("9965")) {
         add(member_path(i, "HsnCd"), Severity::error, 2303,
-            "HsnCd " + quoted(item.hsn.value) +
+            "HsnCd " + quoted_text(item.hsn.value) +
                 " on a B2B supply with Pos \"96\"; a place of supply outside India is taken only "
                 "for goods transport services (SAC 9965...)");
       }
@@ -534,8 +515,8 @@ class Checker {
       for (std::size_t j = 0; j < i; ++j) {
         if (item.serial_no.given && doc_.items[j].serial_no.value == item.serial_no.value) {
           add(path("SlNo"), Severity::error, 2233,
-              "SlNo " + quoted(item.serial_no.value) + " is also the serial number of ItemList[" +
-                  std::to_string(j) + "]");
+              "SlNo " + quoted_text(item.serial_no.value) +
+                  " is also the serial number of ItemList[" + std::to_string(j) + "]");
           break;
         }
       }
@@ -614,7 +595,7 @@ class Checker {
     if (!std::all_of(unit.begin(), unit.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
       return;  // told by the schema check
-    std::string message = "Unit " + quoted(unit) + " is not a code of the portal's UQC master";
+    std::string message = "Unit " + quoted_text(unit) + " is not a code of the portal's UQC master";
     const std::string_view hint = uqc_hint(unit);
     if (!hint.empty()) {
       message += "; ";
@@ -633,22 +614,22 @@ class Checker {
     if (!all_digits(hsn) || hsn.size() < 4 || hsn.size() > 8) return;  // told by the schema check
     if (hsn.size() != 4 && hsn.size() != 6 && hsn.size() != 8) {
       add(base(), Severity::error, 2176,
-          "HsnCd " + quoted(hsn) + " has " + std::to_string(hsn.size()) +
+          "HsnCd " + quoted_text(hsn) + " has " + std::to_string(hsn.size()) +
               " digits; an HSN or SAC code has 4, 6 or 8");
       return;
     }
     if (hsn.find_first_not_of('0') == std::string::npos) {
-      add(base(), Severity::error, 2176, "HsnCd " + quoted(hsn) + " is all zeros");
+      add(base(), Severity::error, 2176, "HsnCd " + quoted_text(hsn) + " is all zeros");
       return;
     }
     const bool sac = hsn.compare(0, 2, "99") == 0;
     if (item.is_service.value == "Y" && !sac) {
       add(base(), Severity::error, 3048,
-          "HsnCd " + quoted(hsn) +
+          "HsnCd " + quoted_text(hsn) +
               " is a goods code, but IsServc is Y; services carry a SAC code (99...)");
     } else if (item.is_service.value == "N" && sac) {
       add(base(), Severity::error, 3047,
-          "HsnCd " + quoted(hsn) + " is a SAC code (99...) of a service, but IsServc is N");
+          "HsnCd " + quoted_text(hsn) + " is a SAC code (99...) of a service, but IsServc is N");
     }
   }
 
@@ -754,7 +735,7 @@ class Checker {
     if (!doc_.irn.given || is_document_irn(doc_, doc_.irn.value)) return;
     if (const auto irn = document_irn(doc_)) {
       add("Irn", Severity::warning, 0,
-          "Irn " + quoted(doc_.irn.value) +
+          "Irn " + quoted_text(doc_.irn.value) +
               " is not the IRN of this seller, year, type and number (" + *irn + ")");
     }
   }

@@ -15,6 +15,7 @@
 
 #include "einvoice/decimal.h"
 #include "einvoice/json_text.h"
+#include "einvoice/json_types.h"
 #include "einvoice/syntax.h"
 
 namespace einvoice {
@@ -201,24 +202,6 @@ std::size_t raw_name_size(const char* key) {
     while (key[size] != '"' && key[size] != '\\') ++size;
     return key[size] == '"' ? size : std::string_view::npos;
   }
-}
-
-const char* type_name(od::json_type type) {
-  switch (type) {
-    case od::json_type::array:
-      return "an array";
-    case od::json_type::object:
-      return "an object";
-    case od::json_type::number:
-      return "a number";
-    case od::json_type::string:
-      return "a string";
-    case od::json_type::boolean:
-      return "true or false";
-    case od::json_type::null:
-      return "null";
-  }
-  return "a value";
 }
 
 std::string_view trim_right(std::string_view text) {
@@ -507,7 +490,7 @@ class PartReader {
       }
       return false;
     }
-    std::string message = "member " + quoted(member.name) + " is " + type_name(type);
+    std::string message = "member " + quoted(member.name) + " is " + json_type_name(type);
     if (type == od::json_type::string && wanted == od::json_type::number) {
       std::string_view text;
       if ((error = value.get_string().get(text))) return false;
@@ -521,7 +504,7 @@ class PartReader {
       message += " (" + std::string(token) + ")";
     }
     message += "; the schema takes ";
-    message += type_name(wanted);
+    message += json_type_name(wanted);
     add(Severity::error, std::move(message));
     // The parser checks only what is read, so the value is read through to
     // be sure it is JSON.
@@ -614,7 +597,7 @@ class PartReader {
       if ((error = item_value.type().get(type))) break;
       if (type != od::json_type::object) {
         add(Severity::error,
-            std::string("an item is ") + type_name(type) + "; the schema takes an object");
+            std::string("an item is ") + json_type_name(type) + "; the schema takes an object");
         std::string ignored;
         copy_json(item_value, ignored, depth_);
       } else {
@@ -768,8 +751,8 @@ bool DocumentReader::read(std::string_view text, Document& doc, std::vector<Find
   if (!reader.error && type != od::json_type::object) {
     // A scalar or array document is still checked for being JSON at all.
     if (!find_syntax_error(text)) {
-      root(Severity::error,
-           std::string("the document is ") + type_name(type) + "; an e-invoice is a JSON object");
+      root(Severity::error, std::string("the document is ") + json_type_name(type) +
+                                "; an e-invoice is a JSON object");
       doc.items.clear();
       return false;
     }
