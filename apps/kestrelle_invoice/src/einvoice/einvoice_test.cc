@@ -669,6 +669,17 @@ TEST(EinvoiceCheck, WhatThePortalAcceptsIsNoError) {
 
 TEST(EinvoiceCheck, CgstAndSgstAreEqual) {
   EXPECT_EQ("", describe(check_text(std::string(kIntra)).findings));
+  // One of them given inside the tolerance and the other left out: pricing
+  // makes the other equal, so the priced document has no error.
+  Checked one = check_text(
+      with(R"("SgstAmt":225.05,)", "",
+           with(R"("CgstAmt":225.05)", R"("CgstAmt":225.50)",
+                with(R"("TotItemVal":2950.60)", R"("TotItemVal":2951.50)", std::string(kIntra)))));
+  EXPECT_FALSE(has_error(one.findings)) << describe(one.findings);
+  fill_in(one.doc, one.pricing);
+  std::string priced;
+  append_document_json(priced, one.doc);
+  EXPECT_EQ("", errors_of(priced)) << priced;
   const std::string text = with(
       R"("SgstAmt":225.05)", R"("SgstAmt":225.04)",
       with(R"("SgstVal":225.05)", R"("SgstVal":225.04)",

@@ -61,6 +61,13 @@ Pricing price(const Document& doc) {
     } else {
       line.cgst = tax_amount(assessable, rate, 2);
       line.sgst = line.cgst;
+      // CGST and SGST are equal: where the line gives one of them (within
+      // the tolerance, if not to the paisa), the other is that one.
+      if (item.cgst_amount.given && !item.sgst_amount.given) {
+        line.sgst = item.cgst_amount.value;
+      } else if (item.sgst_amount.given && !item.cgst_amount.given) {
+        line.cgst = item.sgst_amount.value;
+      }
     }
     line.cess = tax_amount(assessable, item.cess_rate.value);
     line.state_cess = tax_amount(assessable, item.state_cess_rate.value);
