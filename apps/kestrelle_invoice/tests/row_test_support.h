@@ -82,6 +82,7 @@ inline constexpr OptionRow kCheckOptions[] = {
      .long_name = "today",
      .value_name = "DATE",
      .default_text = "2026-12-15",
+     .help = "The day taken as today",
      .manual = "The day the checks take as today.",
      .description = "The day taken as today"},
     {.id = "file",

@@ -206,10 +206,12 @@ class Texts {
     std::vector<HelpRow> options;
     for (const OptionRow& option : command.options) {
       if (!is_named(option)) continue;
-      options.push_back(
-          {option_signature(option), option.default_text.empty() || !takes_value(option)
-                                         ? std::string()
-                                         : cat({"[default: ", option.default_text, "]"})});
+      std::string text(option.help);
+      if (!option.default_text.empty() && takes_value(option)) {
+        if (!text.empty()) text += ' ';
+        text += cat({"[default: ", option.default_text, "]"});
+      }
+      options.push_back({option_signature(option), std::move(text)});
     }
     options.push_back({"-h, --help", "Print help"});
     append_rows(out, "Options", options);

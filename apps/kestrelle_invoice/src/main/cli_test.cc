@@ -419,7 +419,7 @@ TEST(SecondProgramTest, HelpShowsArgumentsAndFlags) {
                              "",
                              "Options:",
                              "  -j, --json",
-                             "      --today <DATE>  [default: 2026-12-15]",
+                             "      --today <DATE>  The day taken as today [default: 2026-12-15]",
                              "  -h, --help          Print help",
                          }),
                          run_second({"check", "--help"}).out));

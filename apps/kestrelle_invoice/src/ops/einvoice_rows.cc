@@ -27,6 +27,7 @@ constexpr OptionRow kToday = {
     .id = "today",
     .long_name = "today",
     .value_name = "DATE",
+    .help = "The day to check dates against, yyyy-mm-dd or dd/mm/yyyy (today in India)",
     .manual = R"(The day to check dates against, written \fIyyyy\-mm\-dd\fR or \fIdd/mm/yyyy\fR
 (the form of the document's own dates): a document may not be dated after it,
 and one dated more than 30 days before it is warned of.
@@ -40,6 +41,7 @@ constexpr OptionRow kSandbox = {
     .id = "sandbox",
     .long_name = "sandbox",
     .kind = ValueKind::kFlag,
+    .help = "For the portal's sandbox: GSTIN form and check findings are warnings",
     .manual = R"(The documents are meant for the portal's sandbox, whose test GSTINs do not
 follow the production form (a \fB0\fR as the entity number, a wrong check
 character): what is wrong with the form or the check character of a GSTIN or
@@ -65,6 +67,7 @@ constexpr OptionRow kCheckOptions[] = {
     {.id = "json",
      .long_name = "json",
      .kind = ValueKind::kFlag,
+     .help = "One JSON object per document, then one for the run",
      .manual = R"(Prints one JSON object per document instead of text: \fBdocument\fR (its file
 and line), \fBvalid\fR, \fBirn\fR (null when the document lacks its parts),
 \fBregistered\fR (always false) and \fBfindings\fR, each with \fBpath\fR,
@@ -84,6 +87,7 @@ constexpr OptionRow kPrepareOptions[] = {
      .short_name = 'o',
      .long_name = "output",
      .value_name = "OUT",
+     .help = "Write the priced documents to OUT, whole or not at all",
      .manual = R"(Writes the priced documents to \fIOUT\fR instead of standard output: through a
 temporary file in the same folder, renamed over \fIOUT\fR once every document is
 written, so that \fIOUT\fR is whole or untouched.
@@ -105,6 +109,7 @@ constexpr OptionRow kPdfOptions[] = {
      .short_name = 'o',
      .long_name = "output",
      .value_name = "FILE.pdf",
+     .help = "Write the one document of the input to FILE.pdf (- for standard output)",
      .manual = R"(Writes the one document of the input to \fIFILE.pdf\fR; an input of more
 documents is refused, and nothing is written.
 With \fB\-\fR, the PDF goes to standard output and the report to standard
@@ -113,6 +118,7 @@ error.)",
     {.id = "out_dir",
      .long_name = "out-dir",
      .value_name = "DIR",
+     .help = "Write one PDF per document into DIR",
      .manual = R"(Writes one file per document into the folder \fIDIR\fR, made if missing,
 instead of the current folder.
 Each file is named from the document number, every character but letters,

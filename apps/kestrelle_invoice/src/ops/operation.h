@@ -49,6 +49,7 @@ struct OptionRow {
   std::string_view default_text{};
   bool required = false;
   bool repeated = false;           // a positional argument given any number of times: FILE...
+  std::string_view help{};         // the one line --help shows beside it, if any
   std::string_view manual{};       // the manual page's sentence, roff
   std::string_view description{};  // what a model reads about the tool argument
   OptionReach reach = OptionReach::kBoth;
