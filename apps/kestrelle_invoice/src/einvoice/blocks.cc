@@ -286,8 +286,8 @@ class BlockChecker {
           if (auto error = item.type().get(item_type)) return error;
           if (item_type != od::json_type::object) {
             add(Severity::error, 0,
-                std::string("an element of ") + std::string(rule.name) + " is " +
-                    json_type_name(item_type) + "; the schema takes an object");
+                std::string(rule.name) + " holds " + json_type_name(item_type) +
+                    "; the schema takes an object");
           } else {
             od::object inner;
             if (auto error = item.get_object().get(inner)) return error;

@@ -127,7 +127,7 @@ TEST(EinvoiceBlocks, EachBlockMemberAgainstTheSchema) {
       {{"RefDtls.PrecDocDtls[0].InvDt", E, 0, "InvDt is required, and is null"},
        ref,
        R"({"PrecDocDtls":[{"InvNo":"A1","InvDt":null}]})"},
-      {{"RefDtls.PrecDocDtls[0]", E, 0, "an element of PrecDocDtls is a string"},
+      {{"RefDtls.PrecDocDtls[0]", E, 0, "PrecDocDtls holds a string; the schema takes an object"},
        ref,
        R"({"PrecDocDtls":["A1"]})"},
       {{"RefDtls.PrecDocDtls", E, 0,
