@@ -272,8 +272,23 @@ void append_findings_json(std::string& out, const std::vector<Finding>& findings
   out += ']';
 }
 
+namespace {
+
+// What only the portal can check (kLeftToPortal), as a JSON array of texts.
+void append_left_to_portal_json(std::string& out) {
+  out += '[';
+  for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
+    if (i > 0) out += ',';
+    append_json_string(out, kLeftToPortal[i]);
+  }
+  out += ']';
+}
+
+}  // namespace
+
 void append_check_json(std::string& out, std::string_view document, bool valid,
-                       std::string_view irn, const std::vector<Finding>& findings) {
+                       std::string_view irn, const std::vector<Finding>& findings,
+                       bool with_left_to_portal) {
   out += "{\"document\":";
   append_json_string(out, document);
   out += valid ? ",\"valid\":true,\"irn\":" : ",\"valid\":false,\"irn\":";
@@ -284,6 +299,10 @@ void append_check_json(std::string& out, std::string_view document, bool valid,
   }
   out += ",\"registered\":false,\"findings\":";
   append_findings_json(out, findings);
+  if (with_left_to_portal) {
+    out += ",\"left_to_portal\":";
+    append_left_to_portal_json(out);
+  }
   out += "}\n";
 }
 
@@ -303,15 +322,6 @@ std::string check_summary_line(const BatchSummary& summary) {
          std::to_string(summary.with_errors) + " with errors, " +
          plural(summary.warnings, "warning", "warnings") + ". " + std::string(kNotRegistered) +
          "\n" + left_to_portal_line();
-}
-
-void append_left_to_portal_json(std::string& out) {
-  out += '[';
-  for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
-    if (i > 0) out += ',';
-    append_json_string(out, kLeftToPortal[i]);
-  }
-  out += ']';
 }
 
 void append_check_run_json(std::string& out, const BatchSummary& summary) {

@@ -113,9 +113,6 @@ std::string check_summary_line(const BatchSummary& summary);
 // What only the portal can check (kLeftToPortal), as one line of text.
 std::string left_to_portal_line();
 
-// What only the portal can check (kLeftToPortal), as a JSON array of texts.
-void append_left_to_portal_json(std::string& out);
-
 // The object that closes check's --json output: the counts of the run, that
 // nothing was registered, and what only the portal can check.
 void append_check_run_json(std::string& out, const BatchSummary& summary);
@@ -131,7 +128,10 @@ void append_findings_json(std::string& out, const std::vector<Finding>& findings
 
 // One document's check result as a JSON object: document, valid, irn,
 // registered (always false) and findings.
+// A run of one document (a tool call) also names what only the portal can
+// check, as `left_to_portal`.
 void append_check_json(std::string& out, std::string_view document, bool valid,
-                       std::string_view irn, const std::vector<Finding>& findings);
+                       std::string_view irn, const std::vector<Finding>& findings,
+                       bool with_left_to_portal = false);
 
 }  // namespace einvoice

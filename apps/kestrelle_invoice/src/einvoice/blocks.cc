@@ -110,23 +110,6 @@ constexpr MemberRule kAttribute[] = {text("Nm", 1, 100), text("Val", 1, 100)};
 
 constexpr std::int64_t kMaxMoneyPaise = 9999999999999999;  // 99999999999999.99
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string_view trim_right(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                           text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 const char* wanted_type(Kind kind) {
   switch (kind) {
     case Kind::money:
@@ -193,7 +176,7 @@ class BlockChecker {
         if (block.members[i].name == key) index = i;
       }
       for (std::size_t i = 0; i < block.count && index == block.count; ++i) {
-        if (same_ignoring_case(block.members[i].name, key)) index = i;
+        if (equal_ignoring_case(block.members[i].name, key)) index = i;
       }
       const std::size_t mark = path_.size();
       path_ += '.';
@@ -260,7 +243,7 @@ class BlockChecker {
         if (auto error = value.get_string().get(text)) return error;
         message += " (" + quoted_text(text) + ")";
       } else if (type == od::json_type::number) {
-        message += " (" + std::string(trim_right(value.raw_json_token())) + ")";
+        message += " (" + std::string(trim_trailing_space(value.raw_json_token())) + ")";
       }
       add(Severity::error, 0, message + "; the schema takes " + wanted_type(rule.kind));
       return simdjson::SUCCESS;
@@ -299,7 +282,7 @@ class BlockChecker {
       }
       case Kind::money:
       case Kind::days:
-        number(trim_right(value.raw_json_token()), rule);
+        number(trim_trailing_space(value.raw_json_token()), rule);
         return simdjson::SUCCESS;
       default: {
         std::string_view text;
@@ -331,13 +314,8 @@ class BlockChecker {
     const std::string name(rule.name);
     const std::size_t length = characters(value);
     if (length < rule.min_length || length > rule.max_length) {
-      const std::string allowed =
-          rule.min_length == rule.max_length
-              ? std::to_string(rule.min_length)
-              : std::to_string(rule.min_length) + " to " + std::to_string(rule.max_length);
       add(Severity::error, 0,
-          name + " " + quoted_text(value) + " has " + std::to_string(length) +
-              " characters; the schema allows " + allowed);
+          length_finding(rule.name, value, length, rule.min_length, rule.max_length));
       return;
     }
     switch (rule.kind) {
@@ -359,22 +337,12 @@ class BlockChecker {
       case Kind::document_no:
         if (!document_number_ok(value)) {
           add(Severity::error, 0,
-              name + " " + quoted_text(value) +
-                  " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
-                  "letters, digits, / and -)");
+              name + " " + quoted_text(value) + std::string(kDocumentNumberForm));
         }
         return;
       default:
-        if (value.find('"') != std::string_view::npos) {
-          add(Severity::error, 0,
-              name + " " + quoted_text(value) +
-                  " has a double quote, which the schema's text "
-                  "pattern ^([^\\\"])*$ refuses");
-        } else if (value.find('\\') != std::string_view::npos) {
-          add(Severity::error, 0,
-              name + " " + quoted_text(value) +
-                  " has a backslash, which the portal refuses in text although the schema's "
-                  "pattern allows it");
+        if (const char* problem = text_pattern_problem(value)) {
+          add(Severity::error, 0, name + " " + quoted_text(value) + problem);
         }
         return;
     }

@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "finding_test_support.h"
+
 namespace einvoice {
 namespace {
-
-std::string describe(const std::vector<Finding>& findings) {
-  std::string out;
-  for (const Finding& f : findings) {
-    out += f.path + (f.severity == Severity::error ? ": error [" : ": warning [") +
-           std::to_string(f.code) + "]: " + f.message + "\n";
-  }
-  return out;
-}
 
 // A goods invoice of one item dated 10/12/2026, with nothing in the blocks.
 Document base() {

@@ -172,32 +172,19 @@ class Checker {
       // A unit in a common spelling outside the master ("KG") is named
       // once, with the code to use, by the unit check.
       if (rule.form == Form::letters && !uqc_hint(value).empty()) return;
-      std::string allowed =
-          rule.min_length == rule.max_length
-              ? std::to_string(rule.min_length)
-              : std::to_string(rule.min_length) + " to " + std::to_string(rule.max_length);
       add(at(), Severity::error, rule.code,
-          std::string(name) + " " + quoted_text(value) + " has " + std::to_string(length) +
-              " characters; the schema allows " + allowed);
+          length_finding(name, value, length, rule.min_length, rule.max_length));
       return;
     }
     switch (rule.form) {
       case Form::any:
-        // The schema's pattern for text leaves out the double quote; the
-        // portal refuses a backslash too, although the pattern allows it.
-        if (value.find('"') != std::string::npos) {
+        if (const char* problem = text_pattern_problem(value)) {
           add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted_text(value) +
-                  " has a double quote, which the schema does not allow in text");
-        } else if (value.find('\\') != std::string::npos) {
-          add(at(), Severity::error, rule.code,
-              std::string(name) + " " + quoted_text(value) +
-                  " has a backslash, which the portal refuses in text");
+              std::string(name) + " " + quoted_text(value) + problem);
         }
         return;
       case Form::letters:
-        if (!std::all_of(value.begin(), value.end(),
-                         [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
+        if (!all_letters(value)) {
           add(at(), Severity::error, rule.code,
               std::string(name) + " " + quoted_text(value) + " has characters other than letters");
         }
@@ -240,9 +227,7 @@ class Checker {
       case Form::document_no:
         if (!document_number_ok(value)) {
           add(at(), Severity::error, value[0] == '0' ? 2281 : rule.code,
-              std::string(name) + " " + quoted_text(value) +
-                  " does not match ^[a-zA-Z1-9][a-zA-Z0-9/-]{0,15}$ (a letter or 1-9 first, then "
-                  "letters, digits, / and -)");
+              std::string(name) + " " + quoted_text(value) + std::string(kDocumentNumberForm));
         }
         return;
       case Form::date:
@@ -591,12 +576,11 @@ class Checker {
 
   void check_unit(std::size_t i, const std::string& unit) {
     if (is_uqc(unit)) return;
-    if ((unit.size() < 3 || unit.size() > 8) && uqc_hint(unit).empty()) return;
-    if (!std::all_of(unit.begin(), unit.end(),
-                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
-      return;  // told by the schema check
-    std::string message = "Unit " + quoted_text(unit) + " is not a code of the portal's UQC master";
     const std::string_view hint = uqc_hint(unit);
+    // A unit of the wrong length or form is told by the schema check, unless
+    // it is a common spelling whose code can be named.
+    if (hint.empty() && (unit.size() < 3 || unit.size() > 8 || !all_letters(unit))) return;
+    std::string message = "Unit " + quoted_text(unit) + " is not a code of the portal's UQC master";
     if (!hint.empty()) {
       message += "; ";
       message += hint;

@@ -14,6 +14,7 @@
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
 #include "einvoice_generator.h"
+#include "finding_test_support.h"
 
 namespace einvoice {
 namespace {
@@ -42,15 +43,6 @@ Checked check_text(std::string_view text, bool sandbox = false) {
     check_document(result.doc, result.pricing, CheckOptions{kToday, sandbox}, result.findings);
   }
   return result;
-}
-
-std::string describe(const std::vector<Finding>& findings) {
-  std::string out;
-  for (const Finding& f : findings) {
-    out += f.path + (f.severity == Severity::error ? ": error [" : ": warning [") +
-           std::to_string(f.code) + "]: " + f.message + "\n";
-  }
-  return out;
 }
 
 TEST(EinvoiceDecimal, ReadsTheNumbersTextExactly) {

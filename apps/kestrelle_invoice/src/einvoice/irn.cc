@@ -24,6 +24,15 @@ std::string upper(std::string_view text) {
   return out;
 }
 
+// The date of a document that carries the four parts of its identity
+// (seller GSTIN, type, number and a date written dd/mm/yyyy), or nothing.
+std::optional<CivilDate> identity_date(const Document& doc) {
+  if (!doc.seller.gstin.given || !doc.document.type.given || !doc.document.number.given) {
+    return std::nullopt;
+  }
+  return parse_document_date(doc.document.date.value);
+}
+
 }  // namespace
 
 std::string portal_irn(std::string_view seller_gstin, std::string_view financial_year,
@@ -48,29 +57,23 @@ std::string portal_irn(std::string_view seller_gstin, std::string_view financial
 }
 
 std::optional<std::string> duplicate_key(const Document& doc) {
-  const auto date = parse_document_date(doc.document.date.value);
-  if (!doc.seller.gstin.given || !doc.document.type.given || !doc.document.number.given || !date) {
-    return std::nullopt;
-  }
+  const auto date = identity_date(doc);
+  if (!date) return std::nullopt;
   return upper(doc.seller.gstin.value) + financial_year(*date) + upper(doc.document.type.value) +
          upper(doc.document.number.value);
 }
 
 std::optional<std::string> document_irn(const Document& doc) {
-  const auto date = parse_document_date(doc.document.date.value);
-  if (!doc.seller.gstin.given || !doc.document.type.given || !doc.document.number.given || !date) {
-    return std::nullopt;
-  }
+  const auto date = identity_date(doc);
+  if (!date) return std::nullopt;
   const bool in_capitals = days_since_epoch(*date) >= days_since_epoch(kIrnInCapitalsFrom);
   return portal_irn(doc.seller.gstin.value, financial_year(*date), doc.document.type.value,
                     in_capitals ? upper(doc.document.number.value) : doc.document.number.value);
 }
 
 bool is_document_irn(const Document& doc, std::string_view irn) {
-  const auto date = parse_document_date(doc.document.date.value);
-  if (!doc.seller.gstin.given || !doc.document.type.given || !doc.document.number.given || !date) {
-    return false;
-  }
+  const auto date = identity_date(doc);
+  if (!date) return false;
   const std::string year = financial_year(*date);
   const std::string& number = doc.document.number.value;
   return irn == portal_irn(doc.seller.gstin.value, year, doc.document.type.value, number) ||

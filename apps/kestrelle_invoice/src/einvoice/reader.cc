@@ -17,6 +17,7 @@
 #include "einvoice/json_text.h"
 #include "einvoice/json_types.h"
 #include "einvoice/syntax.h"
+#include "einvoice/text_rules.h"
 
 namespace einvoice {
 
@@ -204,30 +205,11 @@ std::size_t raw_name_size(const char* key) {
   }
 }
 
-std::string_view trim_right(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                           text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 std::string quoted(std::string_view text) {
   std::string out;
   append_json_string(out, text.size() > 60 ? text.substr(0, 60) : text);
   if (text.size() > 60) out.insert(out.size() - 1, "...");
   return out;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // Members the portal adds to a document when it registers it: its signed
@@ -448,7 +430,7 @@ class PartReader {
         return;
       }
       case od::json_type::number: {
-        const std::string_view token = trim_right(value.raw_json_token());
+        const std::string_view token = trim_trailing_space(value.raw_json_token());
         if (!is_json_number(token)) {
           error = simdjson::NUMBER_ERROR;
           return;
@@ -496,7 +478,7 @@ class PartReader {
       if ((error = value.get_string().get(text))) return false;
       message += " (" + quoted(text) + ")";
     } else if (type == od::json_type::number) {
-      const std::string_view token = trim_right(value.raw_json_token());
+      const std::string_view token = trim_trailing_space(value.raw_json_token());
       if (!is_json_number(token)) {
         error = simdjson::NUMBER_ERROR;
         return false;
@@ -533,7 +515,7 @@ class PartReader {
   }
 
   void read_number(od::value& value, const Member& member, Number& field) {
-    const std::string_view token = trim_right(value.raw_json_token());
+    const std::string_view token = trim_trailing_space(value.raw_json_token());
     if (token.empty() || !(token[0] == '-' || (token[0] >= '0' && token[0] <= '9'))) {
       type_is(value, od::json_type::number, member);
       return;

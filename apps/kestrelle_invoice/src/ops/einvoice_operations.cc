@@ -136,16 +136,12 @@ bool usable(const ToolDocument& checked, std::string_view made, TextOut& report,
 // document label.
 std::string check_record(const ToolDocument& checked) {
   std::string out;
-  einvoice::append_check_json(out, kToolDocument, !einvoice::has_error(checked.findings),
-                              checked.irn, checked.findings);
-  out.pop_back();  // its newline
   // A tool call is a run of one document: what only the portal can check is
   // named in its record, so that a valid answer is not read as having
   // passed those checks.
-  out.pop_back();  // its closing brace
-  out += ",\"left_to_portal\":";
-  einvoice::append_left_to_portal_json(out);
-  out += '}';
+  einvoice::append_check_json(out, kToolDocument, !einvoice::has_error(checked.findings),
+                              checked.irn, checked.findings, /*with_left_to_portal=*/true);
+  out.pop_back();  // its newline
   return out;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+// Findings as lines the engine's tests compare: "PATH: error [CODE]: MESSAGE".
+
+#include <string>
+#include <vector>
+
+#include "einvoice/finding.h"
+
+inline std::string describe(const std::vector<einvoice::Finding>& findings) {
+  std::string out;
+  for (const einvoice::Finding& f : findings) {
+    out += f.path + (f.severity == einvoice::Severity::error ? ": error [" : ": warning [") +
+           std::to_string(f.code) + "]: " + f.message + "\n";
+  }
+  return out;
+}
