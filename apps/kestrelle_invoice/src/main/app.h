@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "ops/console.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 #include "ops/operation.h"
 
 // Parses `args` for `program`, runs the one operation they name and returns

@@ -10,7 +10,7 @@
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
 #include "ops/console.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 
 namespace {
 

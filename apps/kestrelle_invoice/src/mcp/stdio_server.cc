@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "mcp/message_limits.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 
 namespace {
 

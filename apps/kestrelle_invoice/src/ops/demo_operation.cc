@@ -9,7 +9,7 @@
 #include "lib/tds_194q.h"
 #include "ops/commands.h"
 #include "ops/console.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 #include "ops/operation.h"
 
 namespace {

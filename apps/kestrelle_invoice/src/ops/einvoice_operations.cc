@@ -12,7 +12,7 @@
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
 #include "ops/einvoice_program.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 #include "tax_invoice/from_document.h"
 #include "tax_invoice/pdf_run.h"
 #include "tax_invoice/tax_invoice_pdf.h"

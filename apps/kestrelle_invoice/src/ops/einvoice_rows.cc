@@ -2,7 +2,7 @@
 
 #include "einvoice/batch.h"
 #include "ops/einvoice_program.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 
 // The rows of kestrelle-einvoice. A command reads files of documents; the
 // tool of the same row takes one document as a JSON object. Options that

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "ops/console.h"
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 #include "ops/invoice_program.h"
 
 // The rows of kestrelle-invoice: each command with its options, the sentences

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ops/exit_status.h"
+#include "base/exit_status.h"
 #include "ops/float_value.h"
 
 namespace {
