@@ -21,6 +21,7 @@
 #include "ops/record.h"
 #include "ops/records.h"
 #include "ops/samples.h"
+#include "tool_server/served_programs.h"
 
 namespace {
 
@@ -84,8 +85,7 @@ BENCHMARK(BM_RecordWithLibrary);
 // tools/list, written once a session: the descriptions and both schemas of
 // every tool.
 void BM_ToolsListWithWriter(benchmark::State& state) {
-  const GatewayEngine engine = make_gateway_engine();
-  const std::vector<Tool> tools = make_tools(engine);
+  const std::vector<Tool> tools = make_tools(served_programs());
   for (auto _ : state) {
     std::string out = list_tools(tools);
     benchmark::DoNotOptimize(out.data());
@@ -97,8 +97,7 @@ BENCHMARK(BM_ToolsListWithWriter);
 // ordered document once, then printed, which is the least the library needs
 // to hold and write it.
 void BM_ToolsListWithLibrary(benchmark::State& state) {
-  const GatewayEngine engine = make_gateway_engine();
-  const OrderedJson listed = OrderedJson::parse(list_tools(make_tools(engine)));
+  const OrderedJson listed = OrderedJson::parse(list_tools(make_tools(served_programs())));
   for (auto _ : state) {
     const OrderedJson copy = listed;
     std::string out = copy.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
@@ -111,8 +110,7 @@ BENCHMARK(BM_ToolsListWithLibrary);
 
 int main(int argc, char** argv) {
   // The pairs must write the same document, or the comparison means nothing.
-  const GatewayEngine engine = make_gateway_engine();
-  const std::string listed = list_tools(make_tools(engine));
+  const std::string listed = list_tools(make_tools(served_programs()));
   if (OrderedJson::parse(record_json(sample())) !=
           OrderedJson::parse(record_with_library(sample())) ||
       OrderedJson::parse(listed).dump(-1, ' ', false, OrderedJson::error_handler_t::replace) !=

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "main/cli.h"
 #include "ops/console.h"
@@ -60,9 +59,9 @@ std::string check_command_line(std::string_view input) {
   const auto* usage = std::get_if<UsageError>(&parsed);
   const auto* help = std::get_if<HelpRequest>(&parsed);
 
-  GatewayEngine engine = make_gateway_engine();
+  const auto state = make_program_state(invoice_program());
   const UtcClock clock = system_utc_now;
-  OpContext context{.engine = engine, .clock = clock};
+  OpContext context{.state = state.get(), .clock = clock};
   TextOut out, err;
   const int status = run_app(invoice_program(), args, context, out, err);
   if (usage != nullptr) {

@@ -13,6 +13,7 @@
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
 #include "ops/console.h"
+#include "tool_server/served_programs.h"
 
 namespace {
 
@@ -75,10 +76,9 @@ std::string check_mcp_session(std::string_view input) {
   const int saved_stdout = dup(STDOUT_FILENO);
   dup2(out, STDOUT_FILENO);
   // Describing the tools is most of the cost of a new session; only the
-  // engine and the handshake are a session's own.
-  static McpSession session = make_mcp_session();
-  session.engine = make_gateway_engine();
-  session.initialized = false;
+  // programs' states and the handshake are a session's own.
+  static McpSession session = make_mcp_session(served_programs());
+  start_over(session);
   TextOut err;
   const int status = serve_stdio(session, in, STDOUT_FILENO, err);
   dup2(saved_stdout, STDOUT_FILENO);

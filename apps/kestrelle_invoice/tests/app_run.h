@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "ops/console.h"
 #include "ops/invoice_program.h"
@@ -29,8 +28,8 @@ inline AppRun run_in_process(const std::vector<std::string>& args,
                              const UtcClock& clock = system_utc_now) {
   std::vector<std::string_view> argv{"kestrelle-invoice"};
   argv.insert(argv.end(), args.begin(), args.end());
-  GatewayEngine engine = make_gateway_engine();
-  OpContext context{.engine = engine, .clock = clock};
+  const auto state = make_program_state(invoice_program());
+  OpContext context{.state = state.get(), .clock = clock};
   TextOut out, err;
   const int status = run_app(invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};

@@ -358,9 +358,8 @@ namespace {
 AppRun run_second(const std::vector<std::string>& args) {
   std::vector<std::string_view> argv{"kestrelle-check"};
   argv.insert(argv.end(), args.begin(), args.end());
-  GatewayEngine engine = make_gateway_engine();
   const UtcClock clock = system_utc_now;
-  OpContext context{.engine = engine, .clock = clock};
+  OpContext context{.clock = clock};
   TextOut out, err;
   const int status = run_app(second_program::kProgram, argv, context, out, err);
   return {out.str(), err.str(), status};

@@ -12,6 +12,7 @@
 #include "main/app.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
 #include "ops/invoice_program.h"
 #include "row_test_support.h"
 #include "text_test_support.h"
@@ -79,12 +80,12 @@ TEST(StatusCommandTest, EveryLabelEndsInTheSameColumn) {
   EXPECT_EQ(8, labelled);
 }
 
-int run(std::vector<std::string_view> args, GatewayEngine& engine, std::string& out,
+int run(std::vector<std::string_view> args, GatewayState& state, std::string& out,
         std::string& err) {
   args.insert(args.begin(), "kestrelle-invoice");
   TextOut out_text, err_text;
   const UtcClock clock = system_utc_now;
-  OpContext context{.engine = engine, .clock = clock};
+  OpContext context{.state = &state, .clock = clock};
   int status = run_app(invoice_program(), args, context, out_text, err_text);
   out = out_text.str();
   err = err_text.str();
@@ -92,18 +93,18 @@ int run(std::vector<std::string_view> args, GatewayEngine& engine, std::string& 
 }
 
 TEST(RunAppTest, McpLeavesTheEngineAlone) {
-  GatewayEngine engine = make_gateway_engine();
+  GatewayState state;
   std::string out, err;
-  EXPECT_EQ(kExitSuccess, run({"mcp"}, engine, out, err));
+  EXPECT_EQ(kExitSuccess, run({"mcp"}, state, out, err));
   EXPECT_NE(std::string::npos, out.find("\"tools\":" + tool_names_json() + "}}\n")) << out;
-  EXPECT_EQ(0u, engine.invoices_compiled);
-  EXPECT_EQ(0u, engine.einvoices_acknowledged);
+  EXPECT_EQ(0u, state.engine.invoices_compiled);
+  EXPECT_EQ(0u, state.engine.einvoices_acknowledged);
 }
 
 TEST(RunAppTest, UsageErrorsWriteNothingToStandardOutput) {
-  GatewayEngine engine = make_gateway_engine();
+  GatewayState state;
   std::string out, err;
-  EXPECT_EQ(kExitUsage, run({"compile", "--amount", "abc"}, engine, out, err));
+  EXPECT_EQ(kExitUsage, run({"compile", "--amount", "abc"}, state, out, err));
   EXPECT_EQ("", out);
   EXPECT_TRUE(err.starts_with("error: invalid value 'abc'")) << err;
 }

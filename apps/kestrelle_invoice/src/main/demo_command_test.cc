@@ -8,6 +8,7 @@
 #include "main/app.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
 #include "ops/invoice_program.h"
 #include "ops/self_check.h"
 #include "text_test_support.h"
@@ -71,10 +72,10 @@ TEST(DemoCommand, StopsAtTheFirstFailedCheck) {
 }
 
 TEST(DemoCommand, FailedCheckEndsTheRunWithItsReport) {
-  GatewayEngine engine = make_gateway_engine();
-  engine.supplier.state_code = "27";
+  GatewayState state;
+  state.engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "demo"};
-  OpContext context{.engine = engine, .clock = kClock};
+  OpContext context{.state = &state, .clock = kClock};
   TextOut out, err;
   EXPECT_EQ(run_app(invoice_program(), args, context, out, err), kExitSelfCheckFailed);
   EXPECT_TRUE(out.str().ends_with("Interstate: false | IGST: INR 0.00\n"));

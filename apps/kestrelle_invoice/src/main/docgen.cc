@@ -276,20 +276,15 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
   };
 }
 
-namespace {}  // namespace
-
 std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
-                                              const GatewayEngine& engine, std::string_view version,
-                                              std::string_view date) {
+                                              std::string_view version, std::string_view date) {
   std::string tools;
   for (const Program* program : programs) {
     for (const OperationRow& row : program->operations) {
       if (row.tool.empty()) continue;
       tools.append(".TP\n").append(bold(row.tool)).append("\n");
       tools.append(roff_text(row.title)).append(".\n");
-      const std::string description =
-          row.describe_tool != nullptr ? row.describe_tool(engine) : std::string(row.description);
-      tools.append(roff_text(description)).append("\n");
+      tools.append(roff_text(tool_description(row))).append("\n");
       bool any = false;
       for (const OptionRow& option : row.options) {
         if (option.reach == OptionReach::kCommandLine) continue;

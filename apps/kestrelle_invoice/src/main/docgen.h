@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/gateway_engine.h"
 #include "ops/operation.h"
 
 // The manual pages and the shell completion scripts of a program built on
@@ -38,10 +37,9 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
 
 // The blocks of the tool server's manual page template
 // (docs/kestrelle-invoice-mcp.1.in): its title line and the TOOLS list of
-// the tools of `programs`, described for `engine`.
+// the tools of `programs`.
 std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
-                                              const GatewayEngine& engine, std::string_view version,
-                                              std::string_view date);
+                                              std::string_view version, std::string_view date);
 
 // The blocks of the completion scripts' templates,
 // docs/<program>.{bash,zsh,fish}.in.

@@ -87,12 +87,11 @@ int main(int argc, char** argv) {
   }
   const std::string date = date_of_epoch(epoch);
   const Program* const served[] = {&program, &einvoice};
-  const GatewayEngine engine = make_gateway_engine();
   const bool ok =
       render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
              man_page_blocks(program, argv[3], date)) &&
       render(templates + "/kestrelle-invoice-mcp.1.in", dir + "/kestrelle-invoice-mcp.1",
-             tool_server_page_blocks(served, engine, argv[3], date)) &&
+             tool_server_page_blocks(served, argv[3], date)) &&
       render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
              bash_completion_blocks(program)) &&
       render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",

@@ -139,9 +139,7 @@ namespace {
 // its type and its default, and is dated and versioned like the other page.
 TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
   const Program* const programs[] = {&invoice_program()};
-  const GatewayEngine engine = make_gateway_engine();
-  const std::vector<DocBlock> blocks =
-      tool_server_page_blocks(programs, engine, "9.8.7", "2026-12-15");
+  const std::vector<DocBlock> blocks = tool_server_page_blocks(programs, "9.8.7", "2026-12-15");
   ASSERT_EQ(2u, blocks.size());
   EXPECT_EQ("title", blocks[0].name);
   EXPECT_EQ(

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "einvoice/temporary_file.h"
-#include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "ops/console.h"
 #include "ops/einvoice_program.h"
@@ -46,9 +45,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  GatewayEngine engine = make_gateway_engine();
+  const auto state = make_program_state(einvoice_program());
   const UtcClock clock = system_utc_now;
-  OpContext context{.engine = engine, .clock = clock};
+  OpContext context{.state = state.get(), .clock = clock};
   std::vector<std::string_view> args(argv, argv + argc);
 
   StandardOutput standard_output;

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "ops/console.h"
 #include "ops/invoice_program.h"
@@ -38,9 +37,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  GatewayEngine engine = make_gateway_engine();
+  const auto state = make_program_state(invoice_program());
   const UtcClock clock = system_utc_now;
-  OpContext context{.engine = engine, .clock = clock};
+  OpContext context{.state = state.get(), .clock = clock};
   std::vector<std::string_view> args(argv, argv + argc);
 
   // The reports are collected whole and written afterwards, standard output

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app_run.h"
-#include "lib/gateway_engine.h"
 #include "main/app.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
 #include "ops/invoice_program.h"
 #include "text_test_support.h"
 
@@ -62,11 +62,11 @@ TEST(PosRouteCommand, ReportsTheSplit) {
 // The seller's side comes from the engine's supplier, not from the command
 // line.
 TEST(PosRouteCommand, SellerIsTheEnginesSupplier) {
-  GatewayEngine engine = make_gateway_engine();
-  engine.supplier.state_code = "27";
+  GatewayState state;
+  state.engine.supplier.state_code = "27";
   const std::vector<std::string_view> args = {"kestrelle-invoice", "pos-route"};
   const UtcClock clock = system_utc_now;
-  OpContext context{.engine = engine, .clock = clock};
+  OpContext context{.state = &state, .clock = clock};
   TextOut out, err;
   EXPECT_EQ(kExitSuccess, run_app(invoice_program(), args, context, out, err));
   EXPECT_TRUE(

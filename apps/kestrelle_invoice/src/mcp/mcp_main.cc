@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_status.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
 #include "ops/console.h"
-#include "base/exit_status.h"
+#include "tool_server/served_programs.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   if (argc > 1) return answer_arguments(std::span(argv + 1, argv + argc));
 
   stop_on_signals();
-  McpSession session = make_mcp_session();
+  McpSession session = make_mcp_session(served_programs());
   TextOut err;
   const int status = serve_stdio(session, STDIN_FILENO, STDOUT_FILENO, err);
   write_all(STDERR_FILENO, err.str());

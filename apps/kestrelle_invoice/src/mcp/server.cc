@@ -164,7 +164,8 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
     append_result(out, id, tool_error_result(*problems));
     return;
   }
-  ToolOutput output = tool->run({session.engine, session.clock}, std::get<ToolArguments>(checked));
+  ToolOutput output = tool->run(session.states[tool->program].get(), session.clock,
+                                std::get<ToolArguments>(checked));
   // A run that failed, or that found the document it was given unfit to
   // produce its result from, has no record: the report says why.
   if (!output.error.empty() || output.structured.empty()) {
@@ -247,12 +248,21 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
 
 }  // namespace
 
-McpSession make_mcp_session(UtcClock clock) {
+McpSession make_mcp_session(std::span<const Program* const> programs, UtcClock clock) {
   McpSession session;
-  session.engine = make_gateway_engine();
+  session.programs.assign(programs.begin(), programs.end());
   session.clock = std::move(clock);
-  session.tools = make_tools(session.engine);
+  session.tools = make_tools(programs);
+  start_over(session);
   return session;
+}
+
+void start_over(McpSession& session) {
+  session.states.clear();
+  for (const Program* program : session.programs) {
+    session.states.push_back(make_program_state(*program));
+  }
+  session.initialized = false;
 }
 
 void answer_overlong_line(std::string& out) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "invoice/eway_einvoice_portal_pusher.h"
-#include "lib/gateway_engine.h"
+#include "base/clock.h"
 #include "mcp/tools.h"
 
 // The Model Context Protocol side of the tool server: JSON-RPC 2.0 messages
@@ -25,18 +26,25 @@ inline constexpr int kMethodNotFound = -32601;
 inline constexpr int kInvalidParams = -32602;
 inline constexpr int kInternalError = -32603;
 
-// One host's session, from start to the end of its input. The engine lives as
-// long as the session, so `status` counts what this session has done.
+// One host's session, from start to the end of its input. Each served
+// program's state lives as long as the session, so the gateway's `status`
+// counts what this session has done.
 struct McpSession {
-  GatewayEngine engine;
+  std::vector<const Program*> programs;
+  std::vector<std::unique_ptr<ProgramState>> states;  // one per program, in its order
   UtcClock clock;
   std::vector<Tool> tools;
   std::string tools_list;  // the `tools/list` result, written when first asked for
   bool initialized = false;
 };
 
-// A session on the built-in engine; the system clock unless told otherwise.
-McpSession make_mcp_session(UtcClock clock = system_utc_now);
+// A session offering the tools of `programs`, in their order, each program
+// with a new state; the system clock unless told otherwise.
+McpSession make_mcp_session(std::span<const Program* const> programs,
+                            UtcClock clock = system_utc_now);
+
+// The session as it was made: new states, and a handshake still to come.
+void start_over(McpSession& session);
 
 // Answers one line from the host (without its line feed): appends nothing,
 // for a notification, or one JSON-RPC message and "\n" to `out`.

@@ -16,6 +16,7 @@
 #include "ops/samples.h"
 #include "row_test_support.h"
 #include "text_test_support.h"
+#include "tool_server/served_programs.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        "\n"},
   };
   for (const Case& c : cases) {
-    McpSession session = make_mcp_session(kClock);
+    McpSession session = make_mcp_session(served_programs(), kClock);
     if (!c.fresh) converse(session, {kInitialize});
     std::string out;
     for (const std::string& line : c.lines) handle_message(session, line, out);
@@ -319,7 +320,7 @@ TEST(McpServer, CountsNestingOutsideStringsOnly) {
 }
 
 TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   const Json listed = answer(session, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
   const Json& tools = listed["result"]["tools"];
@@ -405,7 +406,7 @@ std::vector<std::uint8_t> base64_decode(const std::string& text) {
 // finding, never a result without its record. check_einvoice's answer for
 // the same document is its record, with valid false.
 TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   const std::string document =
       R"({"document":{"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
@@ -427,7 +428,7 @@ TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
 // The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
 // be written as the document writes its own; check_gstin records the kind.
 TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   const std::string document =
       R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
@@ -466,7 +467,7 @@ TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
 // from an engine in the same state, and its record carries the values the
 // report was printed from.
 TEST(McpServer, ToolCallsReturnTheCommandsReportAndTheRecord) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   GatewayEngine twin = make_gateway_engine();
 
@@ -552,7 +553,7 @@ TEST(McpServer, ToolCallsReturnTheCommandsReportAndTheRecord) {
 }
 
 TEST(McpServer, CalculatesTdsWithTheEnginesThreshold) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   const Json result = answer(
       session, call("1", "calculate_tds", R"({"purchase_value":5,"prior_purchases":5000000})"));
@@ -575,7 +576,7 @@ TEST(McpServer, CalculatesTdsWithTheEnginesThreshold) {
 // double, and one that is not finite as null; the report prints it as the
 // command does.
 TEST(McpServer, WritesAmountsExactlyAndNonFiniteOnesAsNull) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   std::string out;
   handle_message(session, call("1", "compile_invoice", R"({"amount":1e308})"), out);
@@ -597,7 +598,7 @@ TEST(McpServer, WritesAmountsExactlyAndNonFiniteOnesAsNull) {
 // A number beyond the range of a double is valid JSON; like the command line,
 // the server reads it as infinity, and a lone surrogate as U+FFFD.
 TEST(McpServer, ReadsWhatTheParserAloneWouldRefuseAsTheCommandLineDoes) {
-  McpSession session = make_mcp_session(kClock);
+  McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const GatewayEngine engine = make_gateway_engine();

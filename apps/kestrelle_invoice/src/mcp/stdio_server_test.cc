@@ -14,6 +14,7 @@
 
 #include "mcp/message_limits.h"
 #include "ops/console.h"
+#include "tool_server/served_programs.h"
 
 // These cases run whole inputs through the transport as the server reads
 // them; in the sanitizer build they are the checks for overlong lines, deep
@@ -46,7 +47,7 @@ int memory_file(std::string_view text) {
 }
 
 Served serve(std::string_view input) {
-  McpSession session = make_mcp_session();
+  McpSession session = make_mcp_session(served_programs());
   const int in = memory_file(input);
   const int out = memory_file("");
   TextOut err;
@@ -142,7 +143,7 @@ TEST(McpStdio, AReaderThatHasGoneEndsTheServerWithStatus74) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   close(pipe_fds[0]);
-  McpSession session = make_mcp_session();
+  McpSession session = make_mcp_session(served_programs());
   const int in = memory_file(kInitialize);
   TextOut err;
   EXPECT_EQ(serve_stdio(session, in, pipe_fds[1], err), 74);
@@ -160,7 +161,7 @@ TEST(McpStdio, AStopSignalEndsTheServerWith128PlusItsNumber) {
     pthread_sigmask(SIG_SETMASK, nullptr, &before);
     stop_on_signals();
     raise(signal);
-    McpSession session = make_mcp_session();
+    McpSession session = make_mcp_session(served_programs());
     const int in = memory_file(std::string(kInitialize) + lines({kPing}));
     const int out = memory_file("");
     TextOut err;
@@ -185,7 +186,7 @@ TEST(McpStdio, WaitsForANonBlockingInput) {
     EXPECT_EQ(write_all(writer, lines({kPing})), 0);
     close(writer);
   });
-  McpSession session = make_mcp_session();
+  McpSession session = make_mcp_session(served_programs());
   const int out = memory_file("");
   TextOut err;
   const int status = serve_stdio(session, pipe_fds[0], out, err);

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <utility>
 
-#include "ops/einvoice_program.h"
-#include "ops/invoice_program.h"
 #include "ops/json_writer.h"
 
 namespace {
@@ -122,8 +120,9 @@ std::optional<OptionValue> read_argument(ValueKind kind, const Json& given) {
 
 }  // namespace
 
-ToolOutput Tool::run(ToolContext context, const ToolArguments& arguments) const {
-  OpContext op{.engine = context.engine, .clock = context.clock, .wants_record = true};
+ToolOutput Tool::run(ProgramState* state, const UtcClock& clock,
+                     const ToolArguments& arguments) const {
+  OpContext op{.state = state, .clock = clock, .wants_record = true};
   TextOut report;
   OpResult result = row->run(op, arguments, report);
   return ToolOutput{.report = report.str(),
@@ -132,25 +131,16 @@ ToolOutput Tool::run(ToolContext context, const ToolArguments& arguments) const 
                     .error = std::move(result.error)};
 }
 
-std::vector<Tool> make_tools(std::span<const Program* const> programs,
-                             const GatewayEngine& engine) {
+std::vector<Tool> make_tools(std::span<const Program* const> programs) {
   std::vector<Tool> tools;
-  for (const Program* program : programs) {
-    for (const OperationRow& row : program->operations) {
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    for (const OperationRow& row : programs[k]->operations) {
       if (row.tool.empty()) continue;
-      tools.push_back(Tool{.row = &row,
-                           .name = row.tool,
-                           .description = row.describe_tool != nullptr
-                                              ? row.describe_tool(engine)
-                                              : std::string(row.description)});
+      tools.push_back(
+          Tool{.row = &row, .name = row.tool, .description = tool_description(row), .program = k});
     }
   }
   return tools;
-}
-
-std::vector<Tool> make_tools(const GatewayEngine& engine) {
-  const Program* const programs[] = {&invoice_program(), &einvoice_program()};
-  return make_tools(programs, engine);
 }
 
 const Tool* find_tool(std::span<const Tool> tools, std::string_view name) {

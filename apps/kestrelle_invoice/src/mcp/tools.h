@@ -9,8 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "invoice/eway_einvoice_portal_pusher.h"
-#include "lib/gateway_engine.h"
+#include "base/clock.h"
 #include "ops/operation.h"
 
 // The tools the server offers an assistant host: the operation rows that
@@ -33,26 +32,21 @@ struct ToolOutput {
   std::string error;
 };
 
-// The one engine of the server's life, and the clock that stamps
-// acknowledgements.
-struct ToolContext {
-  GatewayEngine& engine;
-  const UtcClock& clock;
-};
-
 struct Tool {
   const OperationRow* row = nullptr;
   std::string_view name;
-  std::string description;  // described for the session's engine
+  std::string description;
+  // Which of the programs given to make_tools the row is of: the tool runs
+  // with that program's state.
+  std::size_t program = 0;
 
-  ToolOutput run(ToolContext context, const ToolArguments& arguments) const;
+  // Runs the row with `state`, the state of the tool's program (null for a
+  // program without one).
+  ToolOutput run(ProgramState* state, const UtcClock& clock, const ToolArguments& arguments) const;
 };
 
-// The tools of `programs`' rows, in their order, described for `engine`
-// (the supplier's state and the TDS threshold come from it).
-std::vector<Tool> make_tools(std::span<const Program* const> programs, const GatewayEngine& engine);
-// The tools the server offers: kestrelle-invoice's, then kestrelle-einvoice's.
-std::vector<Tool> make_tools(const GatewayEngine& engine);
+// The tools of `programs`' rows, in their order.
+std::vector<Tool> make_tools(std::span<const Program* const> programs);
 
 const Tool* find_tool(std::span<const Tool> tools, std::string_view name);
 

@@ -14,9 +14,8 @@ using Json = nlohmann::json;
 // Tools come from any program's rows: a JSON object argument arrives as its
 // text, and an option of the command line alone is no argument of the tool.
 TEST(Tools, ASecondProgramsToolTakesAJsonDocument) {
-  const GatewayEngine engine = make_gateway_engine();
   const Program* const programs[] = {&second_program::kProgram};
-  const std::vector<Tool> tools = make_tools(programs, engine);
+  const std::vector<Tool> tools = make_tools(programs);
   ASSERT_EQ(1u, tools.size());
   const Tool& tool = tools[0];
   EXPECT_EQ("check_document", tool.name);
@@ -51,8 +50,7 @@ TEST(Tools, ASecondProgramsToolTakesAJsonDocument) {
       continue;
     }
     UtcClock clock = system_utc_now;
-    GatewayEngine session_engine = make_gateway_engine();
-    const ToolOutput output = tool.run({session_engine, clock}, std::get<ToolArguments>(checked));
+    const ToolOutput output = tool.run(nullptr, clock, std::get<ToolArguments>(checked));
     EXPECT_EQ(c.expected, output.report);
     EXPECT_EQ("", output.error);
   }

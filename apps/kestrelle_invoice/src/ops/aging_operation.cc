@@ -1,6 +1,8 @@
 #include "lib/aging.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/reports.h"
 #include "ops/samples.h"

@@ -7,6 +7,8 @@
 #include "lib/invoicing.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
@@ -56,7 +58,7 @@ OpResult run_compile(OpContext& context, const OpValues& values, TextOut& report
   const std::string& invoice_no = values.text("invoice_no");
   write_compile_header(invoice_no, report);
   Expected<CompiledInvoice> compiled =
-      compile_sample_invoice(context.engine, invoice_no, values.number("amount"));
+      compile_sample_invoice(gateway_engine(context), invoice_no, values.number("amount"));
   if (!compiled) return engine_failure(compiled.error());
   write_compile_report(*compiled, report);
   OpResult result;

@@ -1,6 +1,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_status.h"
 #include "lib/hsn_directory.h"
@@ -9,7 +10,8 @@
 #include "lib/tds_194q.h"
 #include "ops/commands.h"
 #include "ops/console.h"
-#include "base/exit_status.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 
 namespace {
@@ -102,7 +104,7 @@ std::optional<DemoFailure> run_demo_command(GatewayEngine& engine, const UtcCloc
 
 OpResult run_demo(OpContext& context, const OpValues&, TextOut& report) {
   const std::optional<DemoFailure> failure =
-      run_demo_command(context.engine, context.clock, report);
+      run_demo_command(gateway_engine(context), context.clock, report);
   if (!failure) return {};
   if (const auto* error = std::get_if<EngineError>(&*failure)) return engine_failure(*error);
   const auto& check = std::get<SelfCheckFailure>(*failure);

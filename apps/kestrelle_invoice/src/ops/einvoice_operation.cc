@@ -1,5 +1,7 @@
 #include "lib/einvoicing.h"
 #include "ops/commands.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
@@ -39,8 +41,9 @@ std::string einvoice_schema() { return record_schema<EInvoiceAck>(); }
 OpResult run_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
   const std::string& invoice_no = values.text("invoice_no");
   write_einvoice_header(invoice_no, report);
-  const EInvoiceAck ack = generate_einvoice(context.engine, invoice_no, values.text("buyer_gstin"),
-                                            values.number("total"), context.clock);
+  const EInvoiceAck ack =
+      generate_einvoice(gateway_engine(context), invoice_no, values.text("buyer_gstin"),
+                        values.number("total"), context.clock);
   write_einvoice_report(ack, report);
   OpResult result;
   keep_record(context, result, ack);

@@ -4,6 +4,8 @@
 
 #include "lib/hsn_directory.h"
 #include "ops/commands.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
@@ -43,7 +45,7 @@ std::string hsn_schema() { return record_schema<HsnHits>(); }
 OpResult run_hsn(OpContext& context, const OpValues& values, TextOut& report) {
   const std::string& query = values.text("query");
   write_hsn_header(query, report);
-  const HsnHits found{hsn_lookup(context.engine.hsn_directory, query)};
+  const HsnHits found{hsn_lookup(gateway_engine(context).hsn_directory, query)};
   write_hsn_report(found.hits, report);
   OpResult result;
   keep_record(context, result, found);

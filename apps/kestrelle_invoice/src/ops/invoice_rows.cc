@@ -1,7 +1,9 @@
 #include <string>
 
-#include "ops/console.h"
 #include "base/exit_status.h"
+#include "ops/console.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/invoice_program.h"
 
 // The rows of kestrelle-invoice: each command with its options, the sentences
@@ -10,15 +12,12 @@
 // command line's help, the manual page, the completions, the tools' schemas
 // and the `mcp` announcement are all read off these rows.
 
-// Each run, and each record's schema, is defined in its *_operation.cc.
-OperationRun run_status, run_compile, run_einvoice, run_hsn, run_pos_route, run_aging, run_demo,
-    run_mcp, run_tds;
-std::string status_schema(), compile_schema(), einvoice_schema(), hsn_schema(), pos_route_schema(),
-    tds_schema();
-
 namespace {
 
-std::string describe_route_pos(const GatewayEngine& engine) {
+// The tools' texts name the figures of the built-in engine, which no run
+// changes.
+std::string describe_route_pos() {
+  const GatewayEngine engine = make_gateway_engine();
   return "Decides by place of supply whether a supply from the gateway's own business (state "
          "code " +
          engine.supplier.state_code +
@@ -27,7 +26,8 @@ std::string describe_route_pos(const GatewayEngine& engine) {
          "paise. State codes are compared as text after trimming: 7 is not 07.";
 }
 
-std::string describe_calculate_tds(const GatewayEngine& engine) {
+std::string describe_calculate_tds() {
+  const GatewayEngine engine = make_gateway_engine();
   return "The tax a buyer withholds under Section 194Q on one purchase from a seller: 0.1 % of "
          "the part of the financial year's purchases from that seller above " +
          format_inr(engine.tds_194q_threshold) + ", rounded to paise, and the net amount payable.";
@@ -318,6 +318,7 @@ constexpr Program kProgram = {
     .operations = kOperations,
     .default_command = "status",
     .exit_statuses = kExitStatuses,
+    .make_state = make_gateway_state,
 };
 
 }  // namespace

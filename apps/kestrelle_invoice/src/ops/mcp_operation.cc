@@ -1,3 +1,5 @@
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/invoice_program.h"
 #include "ops/json_writer.h"
 #include "ops/operation.h"

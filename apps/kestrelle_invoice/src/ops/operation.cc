@@ -37,11 +37,12 @@ const std::vector<std::string>& OpValues::list(std::string_view id) const {
   return std::get<std::vector<std::string>>(values[option_slot(row(), id)]);
 }
 
-OpResult engine_failure(const EngineError& error) {
-  OpResult result;
-  result.status = kExitEngineError;
-  result.error = "Error: " + error.message + "\n";
-  return result;
+std::unique_ptr<ProgramState> make_program_state(const Program& program) {
+  return program.make_state != nullptr ? program.make_state() : nullptr;
+}
+
+std::string tool_description(const OperationRow& row) {
+  return row.describe_tool != nullptr ? row.describe_tool() : std::string(row.description);
 }
 
 bool read_option_value(ValueKind kind, std::string_view text, OptionValue& value) {

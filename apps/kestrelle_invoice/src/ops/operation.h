@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "invoice/eway_einvoice_portal_pusher.h"
-#include "lib/engine_result.h"
-#include "lib/gateway_engine.h"
-#include "ops/console.h"
+#include <memory>
+
+#include "base/clock.h"
+#include "base/console.h"
 #include "ops/record.h"
 
 // One row per operation of a program: what the command line and the tool
@@ -83,11 +83,19 @@ OpValues values_with_defaults(const OperationRow& row);
 // and `value` is then left as it was.
 bool read_option_value(ValueKind kind, std::string_view text, OptionValue& value);
 
-// What an operation runs against: the one engine of the process (the tool
-// server's lives as long as its session) and the clock that stamps
-// acknowledgements.
+// What a program keeps for its operations from the start of a run to its end
+// (the tool server's: for its session), such as an engine whose counters the
+// operations raise. Each program that needs one derives its own; the front
+// ends only hold it and hand it back to the rows of the program that made it.
+class ProgramState {
+ public:
+  virtual ~ProgramState() = default;
+};
+
+// What an operation runs against: its program's state (null for a program
+// without one) and the clock that stamps acknowledgements and tells today.
 struct OpContext {
-  GatewayEngine& engine;
+  ProgramState* state = nullptr;
   const UtcClock& clock;
   // Only the tool server reads records; the command line does not pay for
   // writing them.
@@ -113,10 +121,6 @@ struct OpResult {
   std::optional<OpDocument> document;
 };
 
-// The result of an engine operation that failed: status 1, and the engine's
-// message after "Error: ".
-OpResult engine_failure(const EngineError& error);
-
 using OperationRun = OpResult(OpContext& context, const OpValues& values, TextOut& report);
 
 struct OperationRow {
@@ -133,11 +137,11 @@ struct OperationRow {
   std::string_view example_explanation{};
 
   // The tool: its title and what a model reads about it. Where the text
-  // names a figure of the engine (the supplier's state, a threshold),
+  // names a figure of the program (the supplier's state, a threshold),
   // `describe_tool` builds it instead.
   std::string_view title{};
   std::string_view description{};
-  std::string (*describe_tool)(const GatewayEngine& engine) = nullptr;
+  std::string (*describe_tool)() = nullptr;
   // The JSON Schema of the record, from the record's describe().
   std::string (*output_schema)() = nullptr;
 };
@@ -160,7 +164,15 @@ struct Program {
   std::span<const OperationRow> operations{};
   std::string_view default_command{};
   std::span<const ExitStatusRow> exit_statuses{};
+  // The state its operations share for one run; null: they need none.
+  std::unique_ptr<ProgramState> (*make_state)() = nullptr;
 };
+
+// A new state for one run of `program`, or null when it needs none.
+std::unique_ptr<ProgramState> make_program_state(const Program& program);
+
+// What a model reads about the tool of `row`.
+std::string tool_description(const OperationRow& row);
 
 // The rows that are commands, in the order of the help listing.
 std::vector<const OperationRow*> command_rows(const Program& program);

@@ -1,6 +1,8 @@
 #include "lib/pos_router.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
@@ -34,7 +36,7 @@ OpResult run_pos_route(OpContext& context, const OpValues& values, TextOut& repo
   const std::string& buyer_state = values.text("buyer_state");
   write_pos_route_header(buyer_state, report);
   // The seller is always the gateway's own business.
-  const GstSplit split = route_pos(context.engine.supplier.state_code, buyer_state,
+  const GstSplit split = route_pos(gateway_engine(context).supplier.state_code, buyer_state,
                                    values.number("taxable_value"), values.number("gst_rate"));
   write_pos_route_report(split, report);
   OpResult result;

@@ -1,6 +1,8 @@
 #include "lib/gateway_status.h"
 #include "ops/commands.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
@@ -29,7 +31,7 @@ void run_status_command(const GatewayEngine& engine, TextOut& out) {
 std::string status_schema() { return record_schema<GatewayStatus>(); }
 
 OpResult run_status(OpContext& context, const OpValues&, TextOut& report) {
-  const GatewayStatus status = gateway_status(context.engine);
+  const GatewayStatus status = gateway_status(gateway_engine(context));
   write_status_report(status, report);
   OpResult result;
   keep_record(context, result, status);

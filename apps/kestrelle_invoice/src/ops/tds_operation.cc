@@ -1,5 +1,7 @@
 #include "lib/tds_194q.h"
 #include "ops/console.h"
+#include "ops/gateway_state.h"
+#include "ops/invoice_operations.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
@@ -23,7 +25,7 @@ std::string tds_schema() { return record_schema<TdsResult>(); }
 OpResult run_tds(OpContext& context, const OpValues& values, TextOut& report) {
   const double purchase_value = values.number("purchase_value");
   const double prior_purchases = values.number("prior_purchases");
-  const double threshold = context.engine.tds_194q_threshold;
+  const double threshold = gateway_engine(context).tds_194q_threshold;
   const TdsResult tds = calculate_tds(purchase_value, prior_purchases, threshold);
   write_tds_report(purchase_value, prior_purchases, threshold, tds, report);
   OpResult result;

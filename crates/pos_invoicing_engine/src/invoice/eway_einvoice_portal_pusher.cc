@@ -29,10 +29,6 @@ void append_date(std::string& out, std::chrono::sys_days day) {
 
 }  // namespace
 
-UtcTime system_utc_now() {
-  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-}
-
 std::string make_irn(std::string_view supplier_gstin, std::string_view financial_year,
                      std::string_view doc_type, std::string_view invoice_no) {
   std::string identity;

@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/clock.h"
+
 // The offline e-invoice acknowledgement: what the government portal would
 // answer for a tax invoice, made locally. Nothing is sent and nothing is
 // signed; "signed QR" is only what the portal calls the text.
-
-using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;
-
-// Where the acknowledgement reads the time. The system clock in production;
-// tests hand in a fixed or scripted clock.
-using UtcClock = std::function<UtcTime()>;
-UtcTime system_utc_now();
 
 inline constexpr std::string_view kEinvoiceFinancialYear = "2026-2027";
 inline constexpr std::string_view kEinvoiceDocType = "INV";

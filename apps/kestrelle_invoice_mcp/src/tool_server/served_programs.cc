@@ -1,0 +1,9 @@
+#include "tool_server/served_programs.h"
+
+#include "ops/einvoice_program.h"
+#include "ops/invoice_program.h"
+
+std::span<const Program* const> served_programs() {
+  static const Program* const programs[] = {&invoice_program(), &einvoice_program()};
+  return programs;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <span>
+
+#include "ops/operation.h"
+
+// The programs whose tools kestrelle-invoice-mcp offers, in the order it
+// lists them: kestrelle-invoice's, then kestrelle-einvoice's.
+std::span<const Program* const> served_programs();
