@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "einvoice/batch.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
@@ -11,8 +12,8 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
+#include "ops/einvoice_operations.h"
 #include "ops/einvoice_program.h"
-#include "base/exit_status.h"
 #include "tax_invoice/from_document.h"
 #include "tax_invoice/pdf_run.h"
 #include "tax_invoice/tax_invoice_pdf.h"

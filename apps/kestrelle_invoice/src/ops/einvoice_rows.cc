@@ -1,17 +1,13 @@
 #include <string>
 
-#include "einvoice/batch.h"
-#include "ops/einvoice_program.h"
 #include "base/exit_status.h"
+#include "einvoice/batch.h"
+#include "ops/einvoice_operations.h"
+#include "ops/einvoice_program.h"
 
 // The rows of kestrelle-einvoice. A command reads files of documents; the
 // tool of the same row takes one document as a JSON object. Options that
 // mean something to only one of them say so by their reach.
-
-OperationRun run_check_einvoice, run_prepare_einvoice, run_irn_einvoice, run_check_gstin,
-    run_render_tax_invoice;
-std::string check_einvoice_schema(), prepare_einvoice_schema(), check_gstin_schema(),
-    render_tax_invoice_schema();
 
 namespace {
 
