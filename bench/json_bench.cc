@@ -18,9 +18,9 @@
 
 #include "lib/gateway_engine.h"
 #include "mcp/tools.h"
-#include "ops/record.h"
-#include "ops/records.h"
-#include "ops/samples.h"
+#include "base/record.h"
+#include "main/records.h"
+#include "main/samples.h"
 #include "tool_server/served_programs.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
-#include "main/cli.h"
-#include "ops/invoice_program.h"
+#include "frontend/cli.h"
+#include "main/invoice_program.h"
 
 namespace {
 

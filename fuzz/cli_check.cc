@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "main/app.h"
-#include "main/cli.h"
-#include "ops/console.h"
-#include "ops/invoice_program.h"
+#include "frontend/app.h"
+#include "frontend/cli.h"
+#include "base/console.h"
+#include "main/invoice_program.h"
 
 namespace {
 

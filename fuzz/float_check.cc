@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "main/cli.h"
-#include "ops/float_value.h"
-#include "ops/invoice_program.h"
+#include "frontend/cli.h"
+#include "frontend/float_value.h"
+#include "main/invoice_program.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "mcp/message_limits.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
-#include "ops/console.h"
+#include "base/console.h"
 #include "tool_server/served_programs.h"
 
 namespace {

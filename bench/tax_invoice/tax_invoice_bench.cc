@@ -27,7 +27,7 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "tax_invoice/amount_text.h"
-#include "tax_invoice/from_document.h"
+#include "einvoice_rows/from_document.h"
 #include "tax_invoice/qr_code.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 

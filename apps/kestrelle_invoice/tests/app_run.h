@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
-#include "ops/console.h"
-#include "ops/invoice_program.h"
+#include "frontend/app.h"
+#include "base/console.h"
+#include "main/invoice_program.h"
 #include "text_test_support.h"
 
 struct AppRun {

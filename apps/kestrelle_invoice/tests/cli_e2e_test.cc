@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app_run.h"
-#include "ops/invoice_program.h"
+#include "main/invoice_program.h"
 #include "process.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/docgen.h"
-#include "ops/invoice_program.h"
+#include "docgen/docgen.h"
+#include "main/invoice_program.h"
 #include "process.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "app_run.h"
 #include "compile_test_support.h"
 #include "einvoice_test_support.h"
-#include "ops/invoice_program.h"
+#include "main/invoice_program.h"
 #include "process.h"
 #include "text_test_support.h"
 

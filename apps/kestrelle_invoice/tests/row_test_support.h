@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ops/einvoice_program.h"
-#include "ops/invoice_program.h"
+#include "einvoice_rows/einvoice_program.h"
+#include "main/invoice_program.h"
 
 // The names of kestrelle-invoice's tools, in the order the server lists them.
 inline std::vector<std::string> tool_names_of_rows() {

@@ -5,8 +5,8 @@
 #include "app_run.h"
 #include "compile_test_support.h"
 #include "lib/gateway_engine.h"
-#include "ops/commands.h"
-#include "ops/console.h"
+#include "main/commands.h"
+#include "main/console.h"
 #include "text_test_support.h"
 
 namespace {

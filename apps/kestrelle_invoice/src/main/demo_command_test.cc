@@ -5,12 +5,12 @@
 
 #include "demo_test_support.h"
 #include "lib/gateway_engine.h"
-#include "main/app.h"
-#include "ops/commands.h"
-#include "ops/console.h"
-#include "ops/gateway_state.h"
-#include "ops/invoice_program.h"
-#include "ops/self_check.h"
+#include "frontend/app.h"
+#include "main/commands.h"
+#include "main/console.h"
+#include "main/gateway_state.h"
+#include "main/invoice_program.h"
+#include "main/self_check.h"
 #include "text_test_support.h"
 
 namespace {

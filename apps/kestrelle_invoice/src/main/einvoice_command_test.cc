@@ -7,8 +7,8 @@
 #include "einvoice_test_support.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
-#include "ops/commands.h"
-#include "ops/console.h"
+#include "main/commands.h"
+#include "main/console.h"
 #include "text_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app_run.h"
 #include "lib/hsn_directory.h"
-#include "ops/commands.h"
-#include "ops/console.h"
+#include "main/commands.h"
+#include "main/console.h"
 #include "text_test_support.h"
 
 namespace {

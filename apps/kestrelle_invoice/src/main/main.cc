@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
-#include "ops/console.h"
-#include "ops/invoice_program.h"
+#include "frontend/app.h"
+#include "main/console.h"
+#include "main/invoice_program.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app_run.h"
-#include "main/app.h"
-#include "ops/commands.h"
-#include "ops/console.h"
-#include "ops/gateway_state.h"
-#include "ops/invoice_program.h"
+#include "frontend/app.h"
+#include "main/commands.h"
+#include "main/console.h"
+#include "main/gateway_state.h"
+#include "main/invoice_program.h"
 #include "text_test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
-#include "ops/console.h"
+#include "base/console.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "ops/operation.h"
+#include "frontend/operation.h"
 
 // The programs whose tools kestrelle-invoice-mcp offers, in the order it
 // lists them: kestrelle-invoice's, then kestrelle-einvoice's.

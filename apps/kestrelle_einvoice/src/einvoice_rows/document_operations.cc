@@ -1,0 +1,385 @@
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/exit_status.h"
+#include "einvoice/batch.h"
+#include "einvoice/gstin.h"
+#include "einvoice/irn.h"
+#include "einvoice/json_text.h"
+#include "einvoice/price.h"
+#include "einvoice/reader.h"
+#include "einvoice/writer.h"
+#include "einvoice_rows/document_operations.h"
+#include "einvoice_rows/einvoice_program.h"
+#include "einvoice_rows/from_document.h"
+#include "einvoice_rows/pdf_run.h"
+#include "tax_invoice/tax_invoice_pdf.h"
+
+// The runs of kestrelle-einvoice's rows over the e-invoice engine. A command
+// works through its files as a stream, handing its report on one document at
+// a time; a tool works on the one document of its call.
+
+namespace {
+
+constexpr std::string_view kToolDocument = "document";
+
+// The batch's report lines, handed on one document's lines at a time.
+class ReportLines : public einvoice::ReportSink {
+ public:
+  explicit ReportLines(TextOut& out) : out_(out) {}
+  bool write(std::string_view text) override {
+    out_ << text;
+    out_.end_of_unit();
+    return true;
+  }
+
+ private:
+  TextOut& out_;
+};
+
+// Collects text, for what goes to standard error at the end of a run.
+class CollectedLines : public einvoice::ReportSink {
+ public:
+  bool write(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  std::string text_;
+};
+
+// The options of a check: the day (today in India, UTC+05:30, or the --today
+// date) and whether the document is for the portal's sandbox; false when the
+// day given is not a date.
+bool read_check_options(const OpContext& context, const OpValues& values,
+                        einvoice::CheckOptions& options, OpResult& result) {
+  options.sandbox = values.flag("sandbox");
+  const std::string& given = values.text("today");
+  if (given.empty()) {
+    using namespace std::chrono;
+    const auto india = context.clock() + hours(5) + minutes(30);
+    const long days = static_cast<long>(floor<std::chrono::days>(india).time_since_epoch().count());
+    options.today = einvoice::date_of_day(days);
+    return true;
+  }
+  switch (einvoice::read_given_date(given, options.today)) {
+    case einvoice::GivenDate::date:
+      return true;
+    case einvoice::GivenDate::no_such_date:
+      result.error = "error: --today " + given + " is no such date\n";
+      break;
+    case einvoice::GivenDate::not_a_date:
+      result.error =
+          "error: --today takes a date written yyyy-mm-dd or dd/mm/yyyy, not '" + given + "'\n";
+      break;
+  }
+  result.status = kExitUsage;
+  return false;
+}
+
+std::vector<std::string> inputs_of(const OpValues& values) {
+  std::vector<std::string> files = values.list("files");
+  if (files.empty()) files.push_back("-");
+  return files;
+}
+
+bool tool_call(const OpValues& values) { return !values.text(kToolDocument).empty(); }
+
+int status_of(const einvoice::BatchSummary& summary) { return summary.status; }
+
+// One document of a tool call: read, priced and checked.
+struct ToolDocument {
+  einvoice::Document doc;
+  einvoice::Pricing pricing;
+  std::vector<einvoice::Finding> findings;
+  bool read = false;
+  std::string irn;
+};
+
+ToolDocument check_tool_document(const OpValues& values, const einvoice::CheckOptions& options) {
+  ToolDocument result;
+  einvoice::DocumentReader reader;
+  result.read = reader.read(values.text(kToolDocument), result.doc, result.findings);
+  if (result.read) {
+    result.pricing = einvoice::price(result.doc);
+    einvoice::check_document(result.doc, result.pricing, options, result.findings);
+    if (auto irn = einvoice::document_irn(result.doc)) result.irn = std::move(*irn);
+  }
+  return result;
+}
+
+// The findings as lines; pricing answers the notice of computed values left
+// out, so a priced document's report leaves it out.
+void write_findings(std::string_view label, const std::vector<einvoice::Finding>& findings,
+                    TextOut& report, bool priced = false) {
+  std::string lines;
+  for (const einvoice::Finding& finding : findings) {
+    if (!(priced && einvoice::is_uncomputed_notice(finding))) {
+      einvoice::append_finding_line(lines, label, finding);
+    }
+  }
+  report << lines;
+}
+
+// Whether a tool's document can be priced or rendered: one with an error
+// has its findings reported and the call ends with status 65.
+bool usable(const ToolDocument& checked, std::string_view made, TextOut& report, OpResult& result) {
+  if (checked.read && !einvoice::has_error(checked.findings)) return true;
+  write_findings(kToolDocument, checked.findings, report);
+  report << "Nothing was " << made << ": the document has errors.\n";
+  result.status = kExitDataError;
+  return false;
+}
+
+// The record of check_einvoice: the check's JSON object without its
+// document label.
+std::string check_record(const ToolDocument& checked) {
+  std::string out;
+  // A tool call is a run of one document: what only the portal can check is
+  // named in its record, so that a valid answer is not read as having
+  // passed those checks.
+  einvoice::append_check_json(out, kToolDocument, !einvoice::has_error(checked.findings),
+                              checked.irn, checked.findings, /*with_left_to_portal=*/true);
+  out.pop_back();  // its newline
+  return out;
+}
+
+// The fonts of the process, read once, when the first invoice is rendered:
+// a tool server renders every call's invoice with them.
+const Fonts* process_fonts(std::string& error) {
+  static std::string load_error;
+  static const std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), load_error);
+  if (fonts == nullptr) error = load_error;
+  return fonts.get();
+}
+
+}  // namespace
+
+std::string check_einvoice_schema() {
+  return R"({"type":"object","properties":{"document":{"type":"string"},"valid":{"type":"boolean"},)"
+         R"("irn":{"anyOf":[{"type":"string"},{"type":"null"}]},"registered":{"type":"boolean"},)"
+         R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
+         R"("severity":{"type":"string","enum":["error","warning"]},)"
+         R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
+         R"("required":["path","severity","code","message"]}},)"
+         R"("left_to_portal":{"type":"array","items":{"type":"string"}}},)"
+         R"("required":["document","valid","irn","registered","findings","left_to_portal"]})";
+}
+
+std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
+
+std::string render_tax_invoice_schema() {
+  return R"({"type":"object","properties":{"document_number":{"type":"string"},)"
+         R"("file_name":{"type":"string"},"pages":{"type":"integer"},"bytes":{"type":"integer"},)"
+         R"("registered":{"type":"boolean"},"irn":{"anyOf":[{"type":"string"},{"type":"null"}]},)"
+         R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
+         R"("severity":{"type":"string","enum":["error","warning"]},)"
+         R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
+         R"("required":["path","severity","code","message"]}}},)"
+         R"("required":["document_number","file_name","pages","bytes","registered","irn","findings"]})";
+}
+
+std::string check_gstin_schema() {
+  return R"({"type":"object","properties":{"gstin":{"type":"string"},"valid":{"type":"boolean"},)"
+         R"("kind":{"type":"string","enum":["regular","tax_deductor","tax_collector","uin_holder",)"
+         R"("non_resident","oidar"]},"state_code":{"type":"string"},"state":{"type":"string"},)"
+         R"("pan":{"type":"string"},"tan":{"type":"string"},)"
+         R"("problem":{"type":"string"}},"required":["gstin","valid"]})";
+}
+
+OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
+  if (tool_call(values)) {
+    const ToolDocument checked = check_tool_document(values, options);
+    const bool valid = !einvoice::has_error(checked.findings);
+    write_findings(kToolDocument, checked.findings, report);
+    report << "The document is " << (valid ? "valid" : "not valid") << "; its IRN "
+           << (checked.irn.empty() ? std::string("cannot be computed") : "is " + checked.irn)
+           << ". Checked on this machine; not a registered e-invoice: only the portal's signed "
+              "answer makes one.\n";
+    report << einvoice::left_to_portal_line();
+    if (!valid) result.status = kExitDataError;
+    if (context.wants_record) result.record = check_record(checked);
+    return result;
+  }
+  ReportLines lines(report);
+  const einvoice::BatchSummary summary =
+      einvoice::check_inputs(inputs_of(values), options, values.flag("json"), lines);
+  if (values.flag("json")) {
+    std::string closing;
+    einvoice::append_check_run_json(closing, summary);
+    report << closing;
+  } else {
+    report << einvoice::check_summary_line(summary);
+  }
+  result.status = status_of(summary);
+  return result;
+}
+
+OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
+  if (tool_call(values)) {
+    ToolDocument checked = check_tool_document(values, options);
+    if (!usable(checked, "priced", report, result)) return result;
+    write_findings(kToolDocument, checked.findings, report, true);
+    einvoice::fill_in(checked.doc, checked.pricing);
+    std::string priced;
+    einvoice::append_document_json(priced, checked.doc);
+    report << "The document is priced; its IRN will be " << checked.irn
+           << ". Priced on this machine; not a registered e-invoice: only the portal's signed "
+              "answer makes one.\n";
+    if (context.wants_record) result.record = priced;
+    result.document = OpDocument{"kestrelle-einvoice:prepared-document.json", "application/json",
+                                 std::vector<std::uint8_t>(priced.begin(), priced.end())};
+    return result;
+  }
+  ReportLines output(report);
+  CollectedLines findings;
+  const einvoice::BatchSummary summary =
+      einvoice::prepare_inputs(inputs_of(values), options, values.text("output"), output, findings);
+  result.error = std::move(findings.text_);
+  if (summary.status == einvoice::kStatusValid ||
+      summary.status == einvoice::kStatusDocumentError) {
+    result.error += einvoice::prepare_summary_line(summary);
+  }
+  result.status = status_of(summary);
+  return result;
+}
+
+OpResult run_irn_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
+  ReportLines output(report);
+  CollectedLines problems;
+  const einvoice::BatchSummary summary =
+      einvoice::irn_inputs(inputs_of(values), options, output, problems);
+  result.error = std::move(problems.text_);
+  result.status = status_of(summary);
+  return result;
+}
+
+OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  std::vector<std::string> gstins = values.list("gstins");
+  if (gstins.empty()) gstins.push_back(values.text("gstin"));
+  ReportLines output(report);
+  const einvoice::BatchSummary summary = einvoice::gstin_report(gstins, output);
+  result.status = status_of(summary);
+  if (context.wants_record) {
+    const einvoice::GstinCheck check = einvoice::check_gstin(gstins.front());
+    std::string& out = result.record;
+    out = "{\"gstin\":";
+    einvoice::append_json_string(out, gstins.front());
+    out += check.valid ? ",\"valid\":true" : ",\"valid\":false";
+    if (check.valid) {
+      out += ",\"kind\":";
+      einvoice::append_json_string(out, einvoice::gstin_kind_id(check.kind));
+      out += ",\"state_code\":";
+      einvoice::append_json_string(out, check.state->code);
+      out += ",\"state\":";
+      einvoice::append_json_string(out, check.state->name);
+      if (!check.pan.empty()) {
+        out += ",\"pan\":";
+        einvoice::append_json_string(out, check.pan);
+      } else if (!check.tan.empty()) {
+        out += ",\"tan\":";
+        einvoice::append_json_string(out, check.tan);
+      }
+    } else {
+      out += ",\"problem\":";
+      einvoice::append_json_string(out, check.problem);
+    }
+    out += '}';
+  }
+  return result;
+}
+
+OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
+  if (tool_call(values)) {
+    ToolDocument checked = check_tool_document(values, options);
+    if (!usable(checked, "rendered", report, result)) return result;
+    std::string font_error;
+    const Fonts* fonts = process_fonts(font_error);
+    if (fonts == nullptr) {
+      result.status = einvoice::kStatusFontUnreadable;
+      result.error = "Error: " + font_error + "\n";
+      return result;
+    }
+    einvoice::fill_in(checked.doc, checked.pricing);
+    const TaxInvoice invoice = tax_invoice_from_document(checked.doc);
+    RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
+    for (const std::string& finding : pdf.findings) {
+      checked.findings.push_back(einvoice::Finding{"$", einvoice::Severity::warning, 0, finding});
+    }
+    write_findings(kToolDocument, checked.findings, report, true);
+    const std::string name = pdf_file_name(invoice.number);
+    const bool registered = invoice.portal.has_value();
+    report << "Rendered the tax invoice " << invoice.number << " as " << name << ": "
+           << std::to_string(pdf.pages) << (pdf.pages == 1 ? " page, " : " pages, ")
+           << std::to_string(pdf.pdf.size()) << " bytes. "
+           << (registered ? "It prints the portal's IRN, acknowledgement and signed QR code.\n"
+                          : "It carries no answer of the portal, so it is not a registered "
+                            "e-invoice: only the portal's signed answer makes one.\n");
+    if (context.wants_record) {
+      std::vector<einvoice::Finding> shown;
+      for (einvoice::Finding& finding : checked.findings) {
+        if (!einvoice::is_uncomputed_notice(finding)) shown.push_back(std::move(finding));
+      }
+      std::string& out = result.record;
+      out = "{\"document_number\":";
+      einvoice::append_json_string(out, invoice.number);
+      out += ",\"file_name\":";
+      einvoice::append_json_string(out, name);
+      out += ",\"pages\":" + std::to_string(pdf.pages) +
+             ",\"bytes\":" + std::to_string(pdf.pdf.size());
+      out += registered ? ",\"registered\":true,\"irn\":" : ",\"registered\":false,\"irn\":";
+      if (registered) {
+        einvoice::append_json_string(out, invoice.portal->irn);
+      } else {
+        out += "null";
+      }
+      out += ",\"findings\":";
+      einvoice::append_findings_json(out, shown);
+      out += '}';
+    }
+    result.document =
+        OpDocument{"kestrelle-einvoice:tax-invoice/" + name, "application/pdf", std::move(pdf.pdf)};
+    return result;
+  }
+
+  const std::string& output = values.text("output");
+  const std::string& folder = values.text("out_dir");
+  if (!output.empty() && !folder.empty()) {
+    result.status = kExitUsage;
+    result.error =
+        "error: give -o FILE.pdf for one document or --out-dir DIR for several, not both\n";
+    return result;
+  }
+  PdfRunOptions run{.check = options, .output = output};
+  if (!folder.empty()) run.folder = folder;
+  // A PDF on standard output leaves the report to standard error.
+  const bool streaming = output == "-";
+  ReportLines to_report(report);
+  CollectedLines to_error;
+  einvoice::ReportSink& lines =
+      streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
+  const PdfRunSummary summary =
+      render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
+  if (summary.batch.status == einvoice::kStatusValid ||
+      summary.batch.status == einvoice::kStatusDocumentError) {
+    lines.write(pdf_summary_line(summary));
+  }
+  result.error = std::move(to_error.text_);
+  result.status = summary.batch.status;
+  return result;
+}

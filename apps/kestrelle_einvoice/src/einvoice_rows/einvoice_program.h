@@ -1,0 +1,8 @@
+#pragma once
+
+#include "frontend/operation.h"
+
+// kestrelle-einvoice: the commands over real e-invoice documents (check,
+// prepare, irn, gstin) and the tools that share their rows (check_einvoice,
+// prepare_einvoice, check_gstin).
+const Program& einvoice_program();

@@ -1,0 +1,9 @@
+#include "main/console.h"
+
+#include "text/number_format.h"
+
+std::string format_inr(double amount) {
+  std::string text = "INR ";
+  append_fixed(text, amount, 2);
+  return text;
+}

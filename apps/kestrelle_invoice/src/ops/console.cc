@@ -1,9 +1,0 @@
-#include "ops/console.h"
-
-#include "text/number_format.h"
-
-std::string format_inr(double amount) {
-  std::string text = "INR ";
-  append_fixed(text, amount, 2);
-  return text;
-}

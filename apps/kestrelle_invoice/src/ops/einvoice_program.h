@@ -1,8 +1,0 @@
-#pragma once
-
-#include "ops/operation.h"
-
-// kestrelle-einvoice: the commands over real e-invoice documents (check,
-// prepare, irn, gstin) and the tools that share their rows (check_einvoice,
-// prepare_einvoice, check_gstin).
-const Program& einvoice_program();

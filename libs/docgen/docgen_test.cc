@@ -1,0 +1,165 @@
+#include "docgen/docgen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "frontend/cli.h"
+#include "main/invoice_program.h"
+
+namespace {
+
+std::vector<std::string_view> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  while (!line.empty()) {
+    const std::size_t space = line.find(' ');
+    words.push_back(line.substr(0, space));
+    if (space == std::string_view::npos) break;
+    line.remove_prefix(space + 1);
+  }
+  return words;
+}
+
+// A reader copies these lines into a shell, so each must be a command line the
+// parser accepts, and each command of the table must have one.
+TEST(DocgenTest, EveryCommandHasAnExampleThatParses) {
+  const Program& program = invoice_program();
+  const std::vector<std::string> lines = example_command_lines(program);
+  const std::vector<const OperationRow*> commands = command_rows(program);
+  ASSERT_EQ(lines.size(), commands.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(lines[k]);
+    const std::vector<std::string_view> words = words_of(lines[k]);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[0], program.name);
+    EXPECT_EQ(words[1], commands[k]->command);
+    const ParseResult result = parse_command_line(program, words);
+    ASSERT_TRUE(std::holds_alternative<Cli>(result));
+    const Cli& cli = std::get<Cli>(result);
+    ASSERT_TRUE(cli.command.has_value());
+    EXPECT_EQ(&cli.command->row(), commands[k]);
+  }
+}
+
+struct FillCase {
+  std::string expected;
+  std::vector<std::string> errors;
+  std::string template_text;
+};
+
+// Blocks take the indentation of their marker line, so a generated case arm
+// or array item sits at the nesting the template gives it.
+TEST(DocgenTest, FillTemplateReplacesEachMarkerLineWithItsBlock) {
+  const std::vector<DocBlock> blocks = {{"list", "a\n\n  b\n"}, {"title", ".TH X 1"}};
+  const FillCase cases[] = {
+      {".TH X 1\nkept # @list@\n    a\n\n      b\n",
+       {},
+       ".\\\" @title@\nkept # @list@\n    # @list@\n"},
+      {"# @\n",
+       {"no block for the marker @other@", "no marker for the block @list@",
+        "no marker for the block @title@"},
+       "  # @other@\n# @\n"},
+      {"a\n\n  b\n.TH X 1\n", {}, "# @list@\n.\\\" @title@"},
+  };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.template_text);
+    const FilledTemplate filled = fill_template(c.template_text, blocks);
+    EXPECT_EQ(c.expected, filled.text);
+    EXPECT_EQ(c.errors, filled.errors);
+  }
+}
+
+// The build stops on these, so a new command or option cannot ship without
+// its meaning, nor a tool without what a model reads about it.
+TEST(DocgenTest, GapsNameWhatTheRowsLack) {
+  const Program& program = invoice_program();
+  EXPECT_EQ(std::vector<std::string>{}, manual_gaps(program));
+  EXPECT_EQ(std::vector<std::string>{}, tool_gaps(program));
+
+  // The new option and operation are copies of existing ones with their
+  // texts taken away, so that they carry whatever else the rows hold.
+  std::vector<OperationRow> rows(program.operations.begin(), program.operations.end());
+  std::vector<OptionRow> compile_options;
+  for (OperationRow& row : rows) {
+    if (row.command != "compile") continue;
+    compile_options.assign(row.options.begin(), row.options.end());
+    OptionRow currency = compile_options.front();
+    currency.id = "currency";
+    currency.short_name = 'c';
+    currency.long_name = "currency";
+    currency.manual = {};
+    currency.description = {};
+    compile_options.push_back(currency);
+    row.options = compile_options;
+  }
+  OperationRow refund = *find_command(program, "compile");
+  refund.command = "refund";
+  refund.tool = "refund";
+  refund.options = {};
+  refund.manual = {};
+  refund.example_explanation = {};
+  refund.title = {};
+  refund.description = {};
+  rows.push_back(refund);
+  Program changed = program;
+  changed.operations = rows;
+  changed.default_command = "overview";
+
+  const std::vector<std::string> manual = {
+      "no description of compile --currency",
+      "no description of refund",
+      "no example of refund",
+  };
+  EXPECT_EQ(manual, manual_gaps(changed));
+  const std::vector<std::string> tool = {
+      "a default command overview that is not a command",
+      "no description of the argument compile_invoice currency",
+      "no title of the tool refund",
+      "no description of the tool refund",
+  };
+  EXPECT_EQ(tool, tool_gaps(changed));
+}
+
+TEST(DocgenTest, DateOfEpochIsTheUtcDay) {
+  const std::pair<std::string, long long> cases[] = {
+      {"1970-01-01", 0},         {"1970-01-01", 86399},      {"1970-01-02", 86400},
+      {"2000-02-29", 951825599}, {"2026-12-15", 1797321645},
+  };
+  for (const auto& [expected, epoch] : cases) EXPECT_EQ(expected, date_of_epoch(epoch)) << epoch;
+}
+
+}  // namespace
+
+namespace {
+
+// The tool server's page lists every tool of the rows with each argument,
+// its type and its default, and is dated and versioned like the other page.
+TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
+  const Program* const programs[] = {&invoice_program()};
+  const std::vector<DocBlock> blocks = tool_server_page_blocks(programs, "9.8.7", "2026-12-15");
+  ASSERT_EQ(2u, blocks.size());
+  EXPECT_EQ("title", blocks[0].name);
+  EXPECT_EQ(
+      ".TH KESTRELLE\\-INVOICE\\-MCP 1 2026-12-15 \"kestrelle\\-invoice 9.8.7\" "
+      "\"User Commands\"",
+      blocks[0].text);
+  const std::string& tools = blocks[1].text;
+  for (const OperationRow& row : invoice_program().operations) {
+    if (row.tool.empty()) continue;
+    EXPECT_NE(std::string::npos, tools.find("\\fB" + std::string(row.tool) + "\\fR\n")) << row.tool;
+    for (const OptionRow& option : row.options) {
+      if (option.reach == OptionReach::kCommandLine) continue;
+      EXPECT_NE(std::string::npos, tools.find("\\fI" + std::string(option.id) + "\\fR ("))
+          << row.tool << " " << option.id;
+    }
+  }
+  EXPECT_NE(std::string::npos, tools.find("\\fIamount\\fR (number, default 150000)\n"));
+  EXPECT_NE(std::string::npos, tools.find("\\fIpurchase_value\\fR (number, required)\n"));
+  // The description built from the engine names its threshold.
+  EXPECT_NE(std::string::npos, tools.find("above INR 5000000.00"));
+}
+
+}  // namespace

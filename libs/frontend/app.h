@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "base/console.h"
+#include "base/exit_status.h"
+#include "frontend/operation.h"
+
+// Parses `args` for `program`, runs the one operation they name and returns
+// the exit status. Reports go to `out`; usage errors and the lines that say
+// why an operation failed go to `err`. The caller writes `out` before `err`,
+// so that what a command printed before it stopped precedes the report of
+// why.
+int run_app(const Program& program, std::span<const std::string_view> args, OpContext& context,
+            TextOut& out, TextOut& err);

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <memory>
+
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/record.h"
+
+// One row per operation of a program: what the command line and the tool
+// server both read. A row gives the command (its name, help line, options,
+// manual text and example), the tool (its name, title, description and
+// output schema) and the one `run` behind both. The command line prints the
+// report `run` writes; the tool server returns that report with the record
+// and the document. A row without a command name is a tool only, one without
+// a tool name a command only.
+
+enum class ValueKind {
+  kText,
+  kNumber,  // a double, read as the command line reads floats
+  kFlag,    // present or not; no value on the command line, a boolean in a tool
+  kJson,    // a JSON object, kept as its JSON text; tools only
+};
+
+// The JSON Schema type of a tool argument of that kind, for the input schema
+// the server lists and the tool server's manual page.
+std::string_view json_type(ValueKind kind);
+
+// Who sees an option: a batch's `--json` or an output file means nothing to
+// a tool, and a tool's arguments may have no command-line form.
+enum class OptionReach { kBoth, kCommandLine, kTool };
+
+struct OptionRow {
+  std::string_view id{};          // the value's id, and the tool argument's name
+  char short_name = 0;            // 0: no short form
+  std::string_view long_name{};   // empty: a positional argument of the command
+  std::string_view value_name{};  // INVOICE_NO, FILE
+  ValueKind kind = ValueKind::kText;
+  // What an absent option reads as, parsed like a typed value. An absent
+  // option without a default is refused when `required`, and reads as the
+  // empty value (empty text, 0, false, no items) otherwise.
+  std::string_view default_text{};
+  bool required = false;
+  bool repeated = false;           // a positional argument given any number of times: FILE...
+  std::string_view help{};         // the one line --help shows beside it, if any
+  std::string_view manual{};       // the manual page's sentence, roff
+  std::string_view description{};  // what a model reads about the tool argument
+  OptionReach reach = OptionReach::kBoth;
+};
+
+struct OperationRow;
+
+// One value per option of the row, in the row's order: the given one or the
+// default. Text and JSON are a string, a number a double, a flag a bool, a
+// repeated argument its list.
+using OptionValue = std::variant<std::string, double, bool, std::vector<std::string>>;
+
+struct OpValues {
+  const OperationRow* operation = nullptr;
+  std::vector<OptionValue> values;
+
+  const OperationRow& row() const { return *operation; }
+  // The value of the option with that id. Asking for an id the row does not
+  // have, or with the wrong kind, is a fault in the program and ends it.
+  const std::string& text(std::string_view id) const;  // kText and kJson
+  double number(std::string_view id) const;
+  bool flag(std::string_view id) const;
+  const std::vector<std::string>& list(std::string_view id) const;
+};
+
+// Every option at its default.
+OpValues values_with_defaults(const OperationRow& row);
+
+// Reads `text` as a value of `kind` the way the command line does (kNumber
+// with parse_float, kFlag as "true" or "false"); false when it is refused,
+// and `value` is then left as it was.
+bool read_option_value(ValueKind kind, std::string_view text, OptionValue& value);
+
+// What a program keeps for its operations from the start of a run to its end
+// (the tool server's: for its session), such as an engine whose counters the
+// operations raise. Each program that needs one derives its own; the front
+// ends only hold it and hand it back to the rows of the program that made it.
+class ProgramState {
+ public:
+  virtual ~ProgramState() = default;
+};
+
+// What an operation runs against: its program's state (null for a program
+// without one) and the clock that stamps acknowledgements and tells today.
+struct OpContext {
+  ProgramState* state = nullptr;
+  const UtcClock& clock;
+  // Only the tool server reads records; the command line does not pay for
+  // writing them.
+  bool wants_record = false;
+};
+
+// A document an operation made, returned by a tool as an embedded resource.
+struct OpDocument {
+  std::string uri;
+  std::string_view mime_type;
+  std::vector<std::uint8_t> bytes;
+};
+
+// What one run produced besides its report: the record as a JSON object
+// (written only when the context wants it), any document, and how it ended.
+// `error` holds whole lines for standard error, and a tool's failed call ends
+// its report with them; an operation that finished but found something wrong
+// (an invalid document) sets only `status`.
+struct OpResult {
+  int status = 0;
+  std::string error;
+  std::string record;
+  std::optional<OpDocument> document;
+};
+
+using OperationRun = OpResult(OpContext& context, const OpValues& values, TextOut& report);
+
+struct OperationRow {
+  std::string_view command{};  // empty: no command
+  std::string_view tool{};     // empty: no tool
+  std::string_view about{};    // the command's help line
+  std::span<const OptionRow> options{};
+  OperationRun* run = nullptr;
+
+  // The manual page: what the command does, and one example with what it
+  // shows (roff).
+  std::string_view manual{};
+  std::string_view example_arguments{};  // empty: the command alone
+  std::string_view example_explanation{};
+
+  // The tool: its title and what a model reads about it. Where the text
+  // names a figure of the program (the supplier's state, a threshold),
+  // `describe_tool` builds it instead.
+  std::string_view title{};
+  std::string_view description{};
+  std::string (*describe_tool)() = nullptr;
+  // The JSON Schema of the record, from the record's describe().
+  std::string (*output_schema)() = nullptr;
+};
+
+// An exit status as a program's manual lists it.
+struct ExitStatusRow {
+  int code{};
+  std::string_view meaning{};  // roff
+};
+
+// A program built on the rows: its name, its about line, its operations in
+// the order of the help listing, the command that runs when none is named
+// (none: the command line must name one) and the exit statuses of its manual.
+struct Program {
+  std::string_view name{};
+  // Printed by --version (or -V) before any command, as "NAME VERSION";
+  // empty: the program takes no --version.
+  std::string_view version{};
+  std::string_view about{};
+  std::span<const OperationRow> operations{};
+  std::string_view default_command{};
+  std::span<const ExitStatusRow> exit_statuses{};
+  // The state its operations share for one run; null: they need none.
+  std::unique_ptr<ProgramState> (*make_state)() = nullptr;
+};
+
+// A new state for one run of `program`, or null when it needs none.
+std::unique_ptr<ProgramState> make_program_state(const Program& program);
+
+// What a model reads about the tool of `row`.
+std::string tool_description(const OperationRow& row);
+
+// The rows that are commands, in the order of the help listing.
+std::vector<const OperationRow*> command_rows(const Program& program);
+
+// The row of the command of that name, or null.
+const OperationRow* find_command(const Program& program, std::string_view name);
+// The row of the tool of that name, or null.
+const OperationRow* find_tool(std::span<const OperationRow> rows, std::string_view name);
+
+// What the rows lack for their manual page (a command or option without its
+// sentence, a command without an example) and for their tools (a tool
+// without a title or description, a tool argument without a description, a
+// JSON argument on the command line, a default command that is not a
+// command): one line each, empty when complete. The build stops on any.
+std::vector<std::string> manual_gaps(const Program& program);
+std::vector<std::string> tool_gaps(const Program& program);
+
+// Keeps `record` as the result's JSON object when the front end reads it.
+template <typename Record>
+void keep_record(const OpContext& context, OpResult& result, const Record& record) {
+  if (context.wants_record) result.record = record_json(record);
+}

@@ -1,0 +1,131 @@
+#include "frontend/operation.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/record.h"
+#include "row_test_support.h"
+
+namespace {
+
+struct Line {
+  std::string name;
+  double amount = 0.0;
+};
+
+struct Sheet {
+  std::string title;
+  std::uint64_t count = 0;
+  bool done = false;
+  std::vector<Line> lines;
+  const double* discount = nullptr;  // only some sheets have one
+};
+
+template <typename Visitor>
+void describe(Visitor& v, const Line& line) {
+  v.text("name", line.name);
+  v.number("amount", line.amount);
+}
+
+template <typename Visitor>
+void describe(Visitor& v, const Sheet& sheet) {
+  v.text("title", sheet.title);
+  v.integer("count", sheet.count);
+  v.boolean("done", sheet.done);
+  v.list("lines", sheet.lines);
+  v.optional_number("discount", sheet.discount);
+}
+
+// One describe() gives the record and its schema, field for field.
+TEST(Record, OneDescriptionWritesTheRecordAndItsSchema) {
+  const double discount = 2.5;
+  Sheet sheet{.title = "A \"B\"",
+              .count = 2,
+              .done = true,
+              .lines = {{"x", 1.25}, {"y", std::numeric_limits<double>::infinity()}},
+              .discount = &discount};
+  EXPECT_EQ(R"({"title":"A \"B\"","count":2,"done":true,"lines":[{"name":"x","amount":1.25},)"
+            R"({"name":"y","amount":null}],"discount":2.5})",
+            record_json(sheet));
+  sheet.discount = nullptr;
+  sheet.lines.clear();
+  EXPECT_EQ(R"({"title":"A \"B\"","count":2,"done":true,"lines":[]})", record_json(sheet));
+
+  // A number may be null, which validators read without warnings as anyOf;
+  // the optional member is listed but not required.
+  const std::string number = R"({"anyOf":[{"type":"number"},{"type":"null"}]})";
+  EXPECT_EQ(R"({"type":"object","properties":{"title":{"type":"string"},)"
+            R"("count":{"type":"integer"},"done":{"type":"boolean"},)"
+            R"("lines":{"type":"array","items":{"type":"object","properties":{)"
+            R"("name":{"type":"string"},"amount":)" +
+                number + R"(},"required":["name","amount"]}},"discount":)" + number +
+                R"(},"required":["title","count","done","lines"]})",
+            record_schema<Sheet>());
+}
+
+// A front end that streams gets the report in whole units once enough has
+// gathered; without a sink, everything stays for one write at the end.
+TEST(TextOut, HandsWholeUnitsToItsSinkPastTheThreshold) {
+  struct Chunks : TextSink {
+    std::vector<std::string> taken;
+    void take(std::string_view text) override { taken.emplace_back(text); }
+  } sink;
+  TextOut out(sink, 6);
+  out << "abc";
+  out.end_of_unit();
+  EXPECT_TRUE(sink.taken.empty());
+  out << "def" << 'g';
+  EXPECT_TRUE(sink.taken.empty());  // never in mid-unit
+  out.end_of_unit();
+  out << "h";
+  out.end_of_unit();
+  out.flush();
+  out.flush();
+  EXPECT_EQ((std::vector<std::string>{"abcdefg", "h"}), sink.taken);
+  EXPECT_EQ("", out.str());
+
+  TextOut collected;
+  collected << "abcdefgh";
+  collected.end_of_unit();
+  collected.flush();
+  EXPECT_EQ("abcdefgh", collected.str());
+}
+
+TEST(OpValues, DefaultsReadAsTheirKinds) {
+  const OpValues check = values_with_defaults(second_program::kRows[0]);
+  EXPECT_FALSE(check.flag("json"));
+  EXPECT_EQ("2026-12-15", check.text("today"));
+  EXPECT_EQ(std::vector<std::string>{"-"}, check.list("file"));
+  EXPECT_EQ("", check.text("document"));
+  const OpValues gstin = values_with_defaults(second_program::kRows[1]);
+  EXPECT_TRUE(gstin.list("gstin").empty());
+
+  struct Case {
+    bool accepted;
+    ValueKind kind;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {true, ValueKind::kFlag, "true"},  {true, ValueKind::kFlag, "false"},
+      {false, ValueKind::kFlag, "yes"},  {true, ValueKind::kNumber, "1e3"},
+      {false, ValueKind::kNumber, "1k"}, {true, ValueKind::kText, ""},
+  };
+  for (const Case& c : cases) {
+    OptionValue value;
+    EXPECT_EQ(c.accepted, read_option_value(c.kind, c.text, value)) << c.text;
+  }
+}
+
+TEST(Gaps, ASecondProgramsRowsAreComplete) {
+  EXPECT_EQ(std::vector<std::string>{}, manual_gaps(second_program::kProgram));
+  EXPECT_EQ(std::vector<std::string>{}, tool_gaps(second_program::kProgram));
+  EXPECT_EQ(nullptr, find_command(second_program::kProgram, "check_document"));
+  EXPECT_EQ(&second_program::kRows[0],
+            find_tool(second_program::kProgram.operations, "check_document"));
+  EXPECT_EQ(nullptr, find_tool(second_program::kProgram.operations, ""));
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include "mcp/server.h"
+
+#include <exception>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "mcp/base64.h"
+#include "mcp/message_limits.h"
+#include "base/json_writer.h"
+#include "text/unicode_text.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kProtocolVersions[] = {"2025-11-25", "2025-06-18", "2024-11-05"};
+
+constexpr std::string_view kInstructions =
+    "Offline Indian GST invoicing tools: compile tax invoices as PDF, compute e-invoice "
+    "acknowledgements locally, search HSN/SAC codes, split GST by place of supply and work out "
+    "Section 194Q TDS, all in rupees and without any network access.";
+
+// `id` is the request's own id, already written as JSON ("null" when the
+// request had none that could be read).
+void append_result(std::string& out, std::string_view id, std::string_view result) {
+  out += R"({"jsonrpc":"2.0","id":)";
+  out += id;
+  out += R"(,"result":)";
+  out += result;
+  out += "}\n";
+}
+
+void append_error(std::string& out, std::string_view id, int code, std::string_view message) {
+  out += R"({"jsonrpc":"2.0","id":)";
+  out += id;
+  out += R"(,"error":{"code":)";
+  out += std::to_string(code);
+  out += R"(,"message":)";
+  JsonWriter(out).string(message);
+  out += "}}\n";
+}
+
+// Reads the screened line into `message`, with each number beyond the range
+// of a double as the infinity of its sign. The parser is asked for the place
+// of a syntax error only: its words are its own, and the host gets ours.
+bool parse_message(const ScreenedLine& screened, Json& message, std::size_t& error_column) {
+  try {
+    if (screened.infinities.empty()) {
+      message = Json::parse(screened.parser_text());
+      return true;
+    }
+    // Numbers reach the callback in the order they stand in the line.
+    std::size_t place = 0;
+    auto next = screened.infinities.begin();
+    const auto restore = [&](int, Json::parse_event_t event, Json& value) {
+      if (event == Json::parse_event_t::value && value.is_number()) {
+        if (next != screened.infinities.end() && next->place == place) {
+          value = next->negative ? -std::numeric_limits<double>::infinity()
+                                 : std::numeric_limits<double>::infinity();
+          ++next;
+        }
+        ++place;
+      }
+      return true;
+    };
+    message = Json::parse(screened.parser_text(), restore);
+    return true;
+  } catch (const Json::parse_error& error) {
+    error_column = error.byte;
+  } catch (const Json::exception&) {
+    error_column = 0;
+  }
+  return false;
+}
+
+bool is_blank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+std::string initialize_result(const Json& params) {
+  std::string_view version = kLatestProtocolVersion;
+  if (params.is_object()) {
+    const auto requested = params.find("protocolVersion");
+    if (requested != params.end() && requested->is_string()) {
+      for (const std::string_view known : kProtocolVersions) {
+        if (requested->get_ref<const std::string&>() == known) version = known;
+      }
+    }
+  }
+  std::string result;
+  JsonWriter(result)
+      .begin_object()
+      .key("protocolVersion")
+      .string(version)
+      .key("capabilities")
+      .raw(R"({"tools":{"listChanged":false}})")
+      .key("serverInfo")
+      .begin_object()
+      .key("name")
+      .string(kServerName)
+      .key("version")
+      .string(kServerVersion)
+      .end_object()
+      .key("instructions")
+      .string(kInstructions)
+      .end_object();
+  return result;
+}
+
+// Opens a tool result and its content with the report as the first, text
+// item; the caller adds what follows and closes the content and the result.
+JsonWriter& begin_tool_result(JsonWriter& json, std::string_view text) {
+  return json.begin_object()
+      .key("content")
+      .begin_array()
+      .begin_object()
+      .key("type")
+      .string("text")
+      .key("text")
+      .string(text)
+      .end_object();
+}
+
+std::string tool_error_result(std::string_view text) {
+  std::string result;
+  JsonWriter json(result);
+  begin_tool_result(json, text).end_array().key("isError").boolean(true).end_object();
+  return result;
+}
+
+void call_tool(McpSession& session, std::string_view id, const Json& params, std::string& out) {
+  if (!params.is_object()) {
+    append_error(out, id, kInvalidParams,
+                 "Invalid params: tools/call takes an object with \"name\" and \"arguments\"");
+    return;
+  }
+  const auto name = params.find("name");
+  if (name == params.end() || !name->is_string()) {
+    append_error(out, id, kInvalidParams, "Invalid params: \"name\" must be a string");
+    return;
+  }
+  // The protocol makes "arguments" optional, for tools that take none.
+  static const Json kNoArguments = Json::object();
+  const Json* arguments = &kNoArguments;
+  if (const auto given = params.find("arguments"); given != params.end()) {
+    if (!given->is_object()) {
+      append_error(out, id, kInvalidParams, "Invalid params: \"arguments\" must be an object");
+      return;
+    }
+    arguments = &*given;
+  }
+  const std::string& tool_name = name->get_ref<const std::string&>();
+  const Tool* tool = find_tool(session.tools, tool_name);
+  if (tool == nullptr) {
+    append_error(out, id, kInvalidParams, "Unknown tool: \"" + tool_name + "\"");
+    return;
+  }
+
+  // Bad arguments are the model's to correct, so they come back as a
+  // failed call naming what was wrong rather than as a protocol error.
+  auto checked = check_arguments(*tool, *arguments);
+  if (auto* problems = std::get_if<std::string>(&checked)) {
+    append_result(out, id, tool_error_result(*problems));
+    return;
+  }
+  ToolOutput output = tool->run(session.states[tool->program].get(), session.clock,
+                                std::get<ToolArguments>(checked));
+  // A run that failed, or that found the document it was given unfit to
+  // produce its result from, has no record: the report says why.
+  if (!output.error.empty() || output.structured.empty()) {
+    append_result(out, id, tool_error_result(output.report + output.error));
+    return;
+  }
+
+  std::string result;
+  JsonWriter json(result);
+  begin_tool_result(json, output.report);
+  if (output.document) {
+    json.begin_object()
+        .key("type")
+        .string("resource")
+        .key("resource")
+        .begin_object()
+        .key("uri")
+        .string(output.document->uri)
+        .key("mimeType")
+        .string(output.document->mime_type)
+        .key("blob")
+        .string(base64_encode(output.document->bytes))
+        .end_object()
+        .end_object();
+  }
+  json.end_array()
+      .key("structuredContent")
+      .raw(output.structured)
+      .key("isError")
+      .boolean(false)
+      .end_object();
+  append_result(out, id, result);
+}
+
+void answer_request(McpSession& session, std::string_view id, std::string_view method,
+                    const Json& params, std::string& out) {
+  if (method == "initialize") {
+    if (!params.is_object()) {
+      append_error(out, id, kInvalidParams,
+                   "Invalid params: initialize takes an object with the client's "
+                   "\"protocolVersion\"");
+      return;
+    }
+    session.initialized = true;
+    append_result(out, id, initialize_result(params));
+    return;
+  }
+  if (method == "ping") {
+    append_result(out, id, "{}");
+    return;
+  }
+  const bool known = method == "tools/list" || method == "tools/call";
+  if (!known) {
+    append_error(out, id, kMethodNotFound, "Method not found: \"" + std::string(method) + "\"");
+    return;
+  }
+  if (!session.initialized) {
+    append_error(out, id, kInvalidRequest,
+                 "Invalid request: " + std::string(method) +
+                     " before initialize; the session starts with initialize");
+    return;
+  }
+  if (method == "tools/list") {
+    // The whole list is one page, so no cursor names a page of it.
+    if (!params.is_null() && !params.is_object()) {
+      append_error(out, id, kInvalidParams, "Invalid params: tools/list takes an object");
+      return;
+    }
+    if (params.is_object() && params.contains("cursor")) {
+      append_error(out, id, kInvalidParams,
+                   "Invalid params: unknown cursor; the tool list has a single page");
+      return;
+    }
+    if (session.tools_list.empty()) session.tools_list = list_tools(session.tools);
+    append_result(out, id, session.tools_list);
+  } else {
+    call_tool(session, id, params, out);
+  }
+}
+
+}  // namespace
+
+McpSession make_mcp_session(std::span<const Program* const> programs, UtcClock clock) {
+  McpSession session;
+  session.programs.assign(programs.begin(), programs.end());
+  session.clock = std::move(clock);
+  session.tools = make_tools(programs);
+  start_over(session);
+  return session;
+}
+
+void start_over(McpSession& session) {
+  session.states.clear();
+  for (const Program* program : session.programs) {
+    session.states.push_back(make_program_state(*program));
+  }
+  session.initialized = false;
+}
+
+void answer_overlong_line(std::string& out) {
+  append_error(out, "null", kInvalidRequest,
+               "Invalid request: line longer than 4 MiB (4194304 bytes); it was not read");
+}
+
+void handle_message(McpSession& session, std::string_view line, std::string& out) {
+  // Blank lines carry no message; a host may send one to keep a pipe awake.
+  if (is_blank(line)) return;
+  if (nests_deeper_than(line, kMaxNesting)) {
+    append_error(out, "null", kInvalidRequest,
+                 "Invalid request: nested deeper than 64 levels; it was not parsed");
+    return;
+  }
+  const ScreenedLine screened = screen_line(line);
+  Json message;
+  if (std::size_t column = 0; !parse_message(screened, message, column)) {
+    // Bytes that are not UTF-8 outside a string read to the parser as an
+    // invalid literal; the host is better told what is really wrong.
+    if (!is_valid_utf8(line)) {
+      append_error(out, "null", kParseError, "Parse error: the line is not valid UTF-8");
+    } else if (column == 0) {
+      append_error(out, "null", kParseError, "Parse error: the line is not valid JSON");
+    } else {
+      append_error(
+          out, "null", kParseError,
+          "Parse error at column " + std::to_string(column) + ": the line is not valid JSON");
+    }
+    return;
+  }
+
+  if (message.is_array()) {
+    append_error(out, "null", kInvalidRequest,
+                 "Invalid request: batches are not supported; send one request per line");
+    return;
+  }
+  if (!message.is_object()) {
+    append_error(out, "null", kInvalidRequest, "Invalid request: not a JSON-RPC request object");
+    return;
+  }
+  const auto id = message.find("id");
+  const auto method = message.find("method");
+  const bool has_method = method != message.end() && method->is_string();
+  // A response to a request of ours (the server sends none) is never
+  // answered: answering it could start an endless exchange with the host.
+  if (method == message.end() && (message.contains("result") || message.contains("error"))) {
+    return;
+  }
+  if (id == message.end()) {
+    // A notification is never answered, whatever it says; the initialized
+    // and cancelled notifications need no action either, since every call is
+    // answered before the next line is read.
+    if (has_method) return;
+    append_error(out, "null", kInvalidRequest,
+                 "Invalid request: neither a request (no \"id\") nor a notification (no "
+                 "\"method\")");
+    return;
+  }
+  std::string id_text;
+  if (id->is_string() || id->is_number_integer()) {
+    id_text = id->dump();
+  } else if (id->is_number_float() && is_integer_text(screened.id_number)) {
+    // An integer beyond 64 bits is still an integer; it goes back as written.
+    id_text = screened.id_number;
+  } else {
+    append_error(out, "null", kInvalidRequest,
+                 "Invalid request: \"id\" must be a string or an integer");
+    return;
+  }
+  const auto version = message.find("jsonrpc");
+  if (version == message.end() || *version != "2.0") {
+    append_error(out, id_text, kInvalidRequest, "Invalid request: \"jsonrpc\" must be \"2.0\"");
+    return;
+  }
+  if (!has_method) {
+    append_error(out, id_text, kInvalidRequest, "Invalid request: \"method\" must be a string");
+    return;
+  }
+  const auto params = message.find("params");
+  static const Json kNoParams;
+  // Whatever fails inside, the host gets one whole answer for the request.
+  const std::size_t answer_start = out.size();
+  try {
+    answer_request(session, id_text, method->get_ref<const std::string&>(),
+                   params == message.end() ? kNoParams : *params, out);
+  } catch (const std::exception&) {
+    out.resize(answer_start);
+    append_error(out, id_text, kInternalError,
+                 "Internal error: the request failed inside the server");
+  }
+}

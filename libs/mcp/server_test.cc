@@ -1,0 +1,628 @@
+#include "mcp/server.h"
+
+#include <gtest/gtest.h>
+#include <nettle/base64.h>
+
+#include <chrono>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mcp/message_limits.h"
+#include "main/commands.h"
+#include "base/console.h"
+#include "main/reports.h"
+#include "main/samples.h"
+#include "row_test_support.h"
+#include "text_test_support.h"
+#include "tool_server/served_programs.h"
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h + 45min + 12s + 5ms; };
+
+constexpr std::string_view kInitialize =
+    R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+    R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
+constexpr std::string_view kInitialized =
+    R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":)"
+    R"({"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
+    R"("},)"
+    R"("instructions":"Offline Indian GST invoicing tools: compile tax invoices as PDF, compute )"
+    R"(e-invoice acknowledgements locally, search HSN/SAC codes, split GST by place of supply )"
+    R"(and work out Section 194Q TDS, all in rupees and without any network access."}})";
+
+// Every line through one session, the answers as the host reads them.
+std::string converse(McpSession& session, std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) handle_message(session, line, out);
+  return out;
+}
+
+std::string call(std::string_view id, std::string_view tool, std::string_view arguments) {
+  return R"({"jsonrpc":"2.0","id":)" + std::string(id) +
+         R"(,"method":"tools/call","params":{"name":")" + std::string(tool) + R"(","arguments":)" +
+         std::string(arguments) + "}}";
+}
+
+// The one answer a line gets in an initialised session, parsed.
+Json answer(McpSession& session, std::string_view line) {
+  std::string out;
+  handle_message(session, line, out);
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+  return Json::parse(out);
+}
+
+// The structured content of a successful call's answer, as written.
+std::string record_text(McpSession& session, std::string_view line) {
+  std::string out;
+  handle_message(session, line, out);
+  constexpr std::string_view kFrom = R"("structuredContent":)";
+  constexpr std::string_view kTo = ",\"isError\":false}}\n";
+  const std::size_t from = out.find(kFrom);
+  if (from == std::string::npos || !out.ends_with(kTo)) return "no record in: " + out;
+  return out.substr(from + kFrom.size(), out.size() - kTo.size() - from - kFrom.size());
+}
+
+TEST(McpServer, AnswersTheProtocolLineByLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // after initialize, unless `fresh`
+    std::string expected;
+    bool fresh = false;
+  };
+  const std::string nested64 = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":)" +
+                               std::string(62, '[') + std::string(62, ']') + "}}";
+  const std::string nested65 = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":)" +
+                               std::string(63, '[') + std::string(63, ']') + "}}";
+  const Case cases[] = {
+      {"ping before initialize is answered",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping"})"},
+       R"({"jsonrpc":"2.0","id":1,"result":{}})"
+       "\n",
+       true},
+      {"tools before initialize are refused",
+       {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"},
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid request: tools/list )"
+       R"(before initialize; the session starts with initialize"}})"
+       "\n",
+       true},
+      {"initialize answers the requested revision",
+       {std::string(kInitialize)},
+       std::string(kInitialized) + "\n",
+       true},
+      {"initialize answers the newest revision for an unknown one",
+       {R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"1.0"}})"},
+       R"({"jsonrpc":"2.0","id":"a","result":{"protocolVersion":"2025-11-25",)"
+       R"("capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":)"
+       R"("kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
+       R"("},"instructions":"Offline Indian GST )"
+       R"(invoicing tools: compile tax invoices as PDF, compute e-invoice acknowledgements )"
+       R"(locally, search HSN/SAC codes, split GST by place of supply and work out Section 194Q )"
+       R"(TDS, all in rupees and without any network access."}})"
+       "\n",
+       true},
+      {"notifications get no answer, known or not, well formed or not",
+       {R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+        R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":3}})",
+        R"({"jsonrpc":"2.0","method":"tools/call"})", R"({"method":"whatever","params":7})"},
+       ""},
+      {"initialize without its params object",
+       {R"({"jsonrpc":"2.0","id":1,"method":"initialize"})",
+        R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":["2025-11-25"]})",
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"},
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: initialize )"
+       R"(takes an object with the client's \"protocolVersion\""}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32602,"message":"Invalid params: initialize )"
+       R"(takes an object with the client's \"protocolVersion\""}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":3,"error":{"code":-32600,"message":"Invalid request: tools/list )"
+       R"(before initialize; the session starts with initialize"}})"
+       "\n",
+       true},
+      {"the tool list is one page, so any cursor is unknown",
+       {R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":{"cursor":"2"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":["x"]})"},
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: unknown )"
+       R"(cursor; the tool list has a single page"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32602,"message":"Invalid params: tools/list )"
+       R"(takes an object"}})"
+       "\n"},
+      {"ping",
+       {R"({"jsonrpc":"2.0","id":-5,"method":"ping"})"},
+       R"({"jsonrpc":"2.0","id":-5,"result":{}})"
+       "\n"},
+      {"not JSON",
+       {"tools/list"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column 2: )"
+       R"(the line is not valid JSON"}})"
+       "\n"},
+      {"JSON cut off inside a string",
+       {R"({"jsonrpc":"2.0","id":1,"method":"pi)"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column )"
+       R"(37: the line is not valid JSON"}})"
+       "\n"},
+      {"blank lines carry no message", {"", " ", "\t \r"}, ""},
+      {"invalid UTF-8, in a string or outside one",
+       {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"p\xffng\"}", "\xc3\x28"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is )"
+       R"(not valid UTF-8"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is )"
+       R"(not valid UTF-8"}})"
+       "\n"},
+      {"a lone UTF-16 surrogate is read as U+FFFD and the request answered",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":"\ud83e"}})",
+        R"({"jsonrpc":"2.0","id":"\udc00","method":"ping","params":{"\ud83e\ud83e":"\ud83d\ude00"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"\ud83e"})"},
+       R"({"jsonrpc":"2.0","id":1,"result":{}})"
+       "\n"
+       "{\"jsonrpc\":\"2.0\",\"id\":\"\xef\xbf\xbd\",\"result\":{}}"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: )"
+       "\\\"\xef\xbf\xbd\\\"\"}}\n"},
+      {"numbers beyond the range of a double are read and the request answered",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400,"y":[-2e308,1e-400]}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"x":)" + std::string(401, '9') + "}}"},
+       R"({"jsonrpc":"2.0","id":1,"result":{}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":2,"result":{}})"
+       "\n"},
+      {"a malformed number is still a syntax error",
+       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":1e400e}})"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column )"
+       R"(60: the line is not valid JSON"}})"
+       "\n"},
+      {"a batch",
+       {R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: batches )"
+       R"(are not supported; send one request per line"}})"
+       "\n"},
+      {"a JSON value that is not an object",
+       {"42"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: not a )"
+       R"(JSON-RPC request object"}})"
+       "\n"},
+      {"a response from the host is never answered",
+       {R"({"jsonrpc":"2.0","id":1,"result":{}})",
+        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"no"}})",
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"no"}})",
+        R"({"jsonrpc":"2.0","result":{}})"},
+       ""},
+      {"neither id nor method",
+       {R"({"jsonrpc":"2.0","params":{}})"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: neither )"
+       R"j(a request (no \"id\") nor a notification (no \"method\")"}})j"
+       "\n"},
+      {"an id that is neither a string nor an integer",
+       {R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})",
+        R"({"jsonrpc":"2.0","id":null,"method":"ping"})"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
+       R"(must be a string or an integer"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
+       R"(must be a string or an integer"}})"
+       "\n"},
+      {"integer ids beyond 64 bits go back as written",
+       {R"({"jsonrpc":"2.0","id":18446744073709551616,"method":"ping"})",
+        R"({"jsonrpc":"2.0","method":"ping","id":-)" + std::string(400, '7') + "}"},
+       R"({"jsonrpc":"2.0","id":18446744073709551616,"result":{}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":-)" +
+           std::string(400, '7') +
+           R"(,"result":{}})"
+           "\n"},
+      {"a number id beyond 64 bits that is not an integer is refused",
+       {R"({"jsonrpc":"2.0","id":18446744073709551616.5,"method":"ping"})",
+        R"({"jsonrpc":"2.0","id":1e400,"method":"ping"})"},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
+       R"(must be a string or an integer"}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: \"id\" )"
+       R"(must be a string or an integer"}})"
+       "\n"},
+      {"the wrong JSON-RPC version",
+       {R"({"jsonrpc":"1.0","id":"x","method":"ping"})"},
+       R"({"jsonrpc":"2.0","id":"x","error":{"code":-32600,"message":"Invalid request: )"
+       R"(\"jsonrpc\" must be \"2.0\""}})"
+       "\n"},
+      {"a request without a method",
+       {R"({"jsonrpc":"2.0","id":9,"method":4})"},
+       R"({"jsonrpc":"2.0","id":9,"error":{"code":-32600,"message":"Invalid request: )"
+       R"(\"method\" must be a string"}})"
+       "\n"},
+      {"an unknown method",
+       {R"({"jsonrpc":"2.0","id":2,"method":"resources/list"})"},
+       R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: )"
+       R"(\"resources/list\""}})"
+       "\n"},
+      {"tools/call params that are not an object",
+       {R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":["status"]})"},
+       R"({"jsonrpc":"2.0","id":3,"error":{"code":-32602,"message":"Invalid params: tools/call )"
+       R"(takes an object with \"name\" and \"arguments\""}})"
+       "\n"},
+      {"tools/call without a name",
+       {R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"arguments":{}}})"},
+       R"({"jsonrpc":"2.0","id":3,"error":{"code":-32602,"message":"Invalid params: \"name\" )"
+       R"(must be a string"}})"
+       "\n"},
+      {"tools/call arguments that are not an object",
+       {call("3", "status", "[]")},
+       R"({"jsonrpc":"2.0","id":3,"error":{"code":-32602,"message":"Invalid params: )"
+       R"(\"arguments\" must be an object"}})"
+       "\n"},
+      {"an unknown tool",
+       {call("3", "delete_invoice", "{}")},
+       R"({"jsonrpc":"2.0","id":3,"error":{"code":-32602,"message":"Unknown tool: )"
+       R"(\"delete_invoice\""}})"
+       "\n"},
+      {"arguments of the wrong type, missing and unknown are the model's to correct",
+       {call("4", "calculate_tds", R"({"purchase_value":"5","extra":true})"),
+        call("5", "status", R"({"verbose":true})"),
+        call("6", "compile_invoice", R"({"invoice_no":7,"amount":null})")},
+       R"({"jsonrpc":"2.0","id":4,"result":{"content":[{"type":"text","text":"unknown argument )"
+       R"(\"extra\": calculate_tds takes purchase_value, prior_purchases\nargument )"
+       R"(\"purchase_value\" must be a number, not a string\nmissing required argument )"
+       R"j(\"prior_purchases\" (a number)"}],"isError":true}})j"
+       "\n"
+       R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":"unknown argument )"
+       R"(\"verbose\": status takes no arguments"}],"isError":true}})"
+       "\n"
+       R"({"jsonrpc":"2.0","id":6,"result":{"content":[{"type":"text","text":"argument )"
+       R"(\"invoice_no\" must be a string, not a number\nargument \"amount\" must be a number, )"
+       R"(not null"}],"isError":true}})"
+       "\n"},
+      {"nesting of 64 levels is parsed",
+       {nested64},
+       R"({"jsonrpc":"2.0","id":1,"result":{}})"
+       "\n"},
+      {"nesting of 65 levels is refused unparsed",
+       {nested65},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: nested )"
+       R"(deeper than 64 levels; it was not parsed"}})"
+       "\n"},
+  };
+  for (const Case& c : cases) {
+    McpSession session = make_mcp_session(served_programs(), kClock);
+    if (!c.fresh) converse(session, {kInitialize});
+    std::string out;
+    for (const std::string& line : c.lines) handle_message(session, line, out);
+    EXPECT_TRUE(BytesEqual(c.expected, out)) << c.what;
+  }
+}
+
+TEST(McpServer, CountsNestingOutsideStringsOnly) {
+  struct Case {
+    bool deeper;
+    std::string text;
+  };
+  const Case cases[] = {
+      {false, std::string(64, '[')},
+      {true, std::string(65, '[')},
+      {true, std::string(33, '[') + std::string(32, '{')},
+      // Brackets inside strings, escaped quotes included, do not count.
+      {false, "[\"" + std::string(100, '[') + "\"]"},
+      {false, "[\"\\\"" + std::string(100, '{') + "\"]"},
+      {true, "[\"\\\\\"" + std::string(64, '{') + "]"},
+      // Closers keep the count of what is open, and a stray closer cannot
+      // buy room for more.
+      {false, std::string(64, '[') + "]" + "[" + std::string(63, ']')},
+      {true, std::string(10, ']') + std::string(65, '[')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.deeper, nests_deeper_than(c.text, 64)) << c.text;
+}
+
+TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const Json listed = answer(session, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
+  const Json& tools = listed["result"]["tools"];
+  ASSERT_EQ(tools.size(), served_tool_names().size());
+
+  struct Expected {
+    std::string_view name;
+    std::string_view properties;  // the inputSchema's properties and required list
+  };
+  const Expected expected[] = {
+      {"status", "{}"},
+      {"compile_invoice", R"({"amount":{"default":150000.0,"type":"number"},)"
+                          R"("invoice_no":{"default":"INV-2026-0001","type":"string"}})"},
+      {"generate_einvoice", R"({"buyer_gstin":{"default":"27BBBBB1111B1Z2","type":"string"},)"
+                            R"("invoice_no":{"default":"INV-2026-0001","type":"string"},)"
+                            R"("total":{"default":177000.0,"type":"number"}})"},
+      {"hsn_lookup", R"({"query":{"default":"8471","type":"string"}})"},
+      {"route_pos", R"({"buyer_state":{"default":"27","type":"string"},)"
+                    R"("gst_rate":{"default":18.0,"type":"number"},)"
+                    R"("taxable_value":{"default":100000.0,"type":"number"}})"},
+      {"calculate_tds",
+       R"({"prior_purchases":{"type":"number"},"purchase_value":{"type":"number"}})"
+       R"(["purchase_value","prior_purchases"])"},
+  };
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    EXPECT_EQ(tools[i]["name"], served_tool_names()[i]);
+  }
+  for (const Expected& e : expected) {
+    const Json* found = nullptr;
+    for (const Json& tool : tools) found = tool["name"] == e.name ? &tool : found;
+    ASSERT_NE(nullptr, found) << e.name;
+    const Json& tool = *found;
+    EXPECT_TRUE(tool["title"].is_string() && tool["description"].is_string());
+    EXPECT_EQ(tool["inputSchema"]["type"], "object");
+    EXPECT_EQ(tool["outputSchema"]["type"], "object");
+    EXPECT_EQ(tool["annotations"], Json::parse(R"({"readOnlyHint":true,"openWorldHint":false})"));
+    // Descriptions are for the model; the shape is what a client checks.
+    Json properties = tool["inputSchema"]["properties"];
+    for (auto& property : properties) property.erase("description");
+    std::string shape = properties.dump();
+    if (tool["inputSchema"].contains("required")) shape += tool["inputSchema"]["required"].dump();
+    EXPECT_EQ(shape, e.properties) << e.name;
+  }
+  EXPECT_NE(tools[2]["description"].get<std::string>().find(
+                "Nothing is sent to or registered with any government portal"),
+            std::string::npos);
+
+  // Each "type" names one type: a list of types is legal JSON Schema, but
+  // hosts and validators read it only with portability warnings, so a value
+  // that may be null says so with anyOf.
+  std::size_t nullable = 0;
+  const auto check_types = [&](const auto& self, const Json& schema) -> void {
+    if (schema.is_object()) {
+      if (const auto type = schema.find("type"); type != schema.end() && !type->is_object()) {
+        EXPECT_TRUE(type->is_string()) << schema.dump();
+      }
+      if (schema.contains("anyOf") &&
+          schema["anyOf"] == Json::parse(R"([{"type":"number"},{"type":"null"}])")) {
+        ++nullable;
+      }
+    }
+    if (schema.is_structured()) {
+      for (const Json& part : schema) self(self, part);
+    }
+  };
+  for (const Json& tool : tools) check_types(check_types, tool["outputSchema"]);
+  EXPECT_GT(nullable, 0u);
+}
+
+std::vector<std::uint8_t> base64_decode(const std::string& text) {
+  std::vector<std::uint8_t> bytes(BASE64_DECODE_LENGTH(text.size()));
+  base64_decode_ctx ctx;
+  base64_decode_init(&ctx);
+  std::size_t length = bytes.size();
+  EXPECT_TRUE(base64_decode_update(&ctx, &length, bytes.data(), text.size(), text.data()));
+  EXPECT_TRUE(base64_decode_final(&ctx));
+  bytes.resize(length);
+  return bytes;
+}
+
+// A document with an error gives prepare_einvoice nothing to price and
+// render_tax_invoice nothing to render: a failed call whose text names the
+// finding, never a result without its record. check_einvoice's answer for
+// the same document is its record, with valid false.
+TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string document =
+      R"({"document":{"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+      R"("DocDtls":{"Typ":"INV","No":"X/1","Dt":"10/12/2026"}},"today":"2026-12-15"})";
+  for (const char* tool : {"prepare_einvoice", "render_tax_invoice"}) {
+    SCOPED_TRACE(tool);
+    const Json result = answer(session, call("1", tool, document))["result"];
+    EXPECT_EQ(result["isError"], true);
+    EXPECT_FALSE(result.contains("structuredContent"));
+    ASSERT_EQ(result["content"].size(), 1u);
+    EXPECT_NE(std::string::npos,
+              result["content"][0]["text"].get<std::string>().find("document SellerDtls: error"));
+  }
+  const Json checked = answer(session, call("2", "check_einvoice", document))["result"];
+  EXPECT_EQ(checked["isError"], false);
+  EXPECT_EQ(checked["structuredContent"]["valid"], false);
+}
+
+// The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
+// be written as the document writes its own; check_gstin records the kind.
+TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string document =
+      R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+      R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
+      R"("SellerDtls":{"Gstin":"29AWGPV7107B1Z1","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
+      R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+      R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
+      R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+      R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
+      R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+  for (const bool sandbox : {false, true}) {
+    SCOPED_TRACE(sandbox);
+    const Json checked =
+        answer(session, call("1", "check_einvoice",
+                             R"({"document":)" + document + R"(,"today":"15/12/2026","sandbox":)" +
+                                 (sandbox ? "true}" : "false}")))["result"];
+    EXPECT_EQ(checked["structuredContent"]["valid"], sandbox);
+    const Json& finding = checked["structuredContent"]["findings"][0];
+    EXPECT_EQ(finding["path"], "SellerDtls.Gstin");
+    EXPECT_EQ(finding["severity"], sandbox ? "warning" : "error");
+  }
+  const Json refused = answer(
+      session,
+      call("2", "prepare_einvoice",
+           R"({"document":)" + document + R"(,"today":"2026-02-30","sandbox":true})"))["result"];
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_NE(std::string::npos,
+            refused["content"][0]["text"].get<std::string>().find("2026-02-30 is no such date"));
+
+  EXPECT_EQ(R"({"gstin":"06DELI09652G1DA","valid":true,"kind":"tax_deductor","state_code":"06",)"
+            R"("state":"Haryana","tan":"DELI09652G"})",
+            record_text(session, call("3", "check_gstin", R"({"gstin":"06DELI09652G1DA"})")));
+}
+
+// Each tool's text is the matching command's report for the same inputs,
+// from an engine in the same state, and its record carries the values the
+// report was printed from.
+TEST(McpServer, ToolCallsReturnTheCommandsReportAndTheRecord) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  GatewayEngine twin = make_gateway_engine();
+
+  {
+    const Json result =
+        answer(session,
+               call("1", "compile_invoice", R"({"invoice_no":"INV-9","amount":295000})"))["result"];
+    TextOut report;
+    ASSERT_FALSE(run_compile_command(twin, "INV-9", 295000, report));
+    EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
+    EXPECT_EQ(result["isError"], false);
+    const Json& record = result["structuredContent"];
+    EXPECT_EQ(record["invoice_no"], "INV-9");
+    EXPECT_EQ(record["taxable_subtotal"], 295000.0);
+    EXPECT_EQ(record["total_igst"], 53100.0);
+    EXPECT_EQ(record["grand_total"], 348100.0);
+    ASSERT_EQ(record["lines"].size(), 1u);
+    EXPECT_EQ(record["lines"][0]["hsn"], "9983");
+    EXPECT_EQ(record["lines"][0]["total"], 348100.0);
+
+    const Json& pdf = result["content"][1];
+    EXPECT_EQ(pdf["type"], "resource");
+    EXPECT_EQ(pdf["resource"]["uri"], "kestrelle-invoice:invoice.pdf");
+    EXPECT_EQ(pdf["resource"]["mimeType"], "application/pdf");
+    GatewayEngine other = make_gateway_engine();
+    const Expected<CompiledInvoice> same = compile_sample_invoice(other, "INV-9", 295000);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(base64_decode(pdf["resource"]["blob"]), same->pdf);
+    EXPECT_EQ(record["pdf_size"], same->pdf.size());
+  }
+  {
+    const Json result = answer(session, call("2", "generate_einvoice", R"({"total":295000})"));
+    TextOut report;
+    run_einvoice_command(twin, "INV-2026-0001", "27BBBBB1111B1Z2", 295000, kClock, report);
+    const Json& record = result["result"]["structuredContent"];
+    EXPECT_TRUE(
+        BytesEqual(report.str(), result["result"]["content"][0]["text"].get<std::string>()));
+    EXPECT_EQ(record["ack_no"], 112233695578u);
+    EXPECT_EQ(record["ack_timestamp"], "2026-12-14T08:45:12.005+00:00");
+    EXPECT_EQ(record["irn"], "8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3");
+    // The whole QR text, where the report shows only its start.
+    EXPECT_EQ(record["signed_qr"].get<std::string>().rfind(
+                  "GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|DATE:2026-12-14|", 0),
+              0u);
+    EXPECT_GT(record["signed_qr"].get<std::string>().size(), 60u);
+  }
+  {
+    const Json result = answer(session, call("3", "hsn_lookup", R"({"query":"99"})"))["result"];
+    TextOut report;
+    run_hsn_command(twin.hsn_directory, "99", report);
+    EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
+    EXPECT_EQ(record_text(session, call("3", "hsn_lookup", R"({"query":"99"})")),
+              R"({"hits":[)"
+              R"({"code":"9983","description":"Information technology consultancy and support )"
+              R"(services","gst_rate":18,"cess_rate":0,"is_service":true},)"
+              R"({"code":"9984","description":"Telecommunications and broadcasting services",)"
+              R"("gst_rate":18,"cess_rate":0,"is_service":true},)"
+              R"({"code":"9963","description":"Accommodation, food and beverage restaurant )"
+              R"(services","gst_rate":5,"cess_rate":0,"is_service":true}]})");
+  }
+  {
+    const Json result = answer(
+        session, call("4", "route_pos", R"({"buyer_state":" 07 ","taxable_value":2.5})"))["result"];
+    TextOut report;
+    run_pos_route_command(twin.supplier.state_code, " 07 ", 2.5, 18, report);
+    EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
+    EXPECT_EQ(record_text(session,
+                          call("4", "route_pos", R"({"buyer_state":" 07 ","taxable_value":2.5})")),
+              R"({"rate_split":{"cgst_rate":9,"sgst_rate":9},"taxable_value":2.5,)"
+              R"("cgst_amount":0.23,"sgst_amount":0.23,"igst_amount":0,"total_gst":0.46,)"
+              R"("is_interstate":false})");
+  }
+  {
+    // The server session counts what it did, like one run of the program.
+    const Json result = answer(session, call("5", "status", "{}"))["result"];
+    TextOut report;
+    run_status_command(twin, report);
+    EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
+    EXPECT_EQ(result["structuredContent"]["invoices_compiled"], 1);
+    EXPECT_EQ(result["structuredContent"]["einvoices_acknowledged"], 1);
+    EXPECT_EQ(result["structuredContent"]["hsn_entries_loaded"], 8);
+  }
+}
+
+TEST(McpServer, CalculatesTdsWithTheEnginesThreshold) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const Json result = answer(
+      session, call("1", "calculate_tds", R"({"purchase_value":5,"prior_purchases":5000000})"));
+  EXPECT_TRUE(BytesEqual(join_lines({
+                             "",
+                             "🧾 Calculating Section 194Q TDS on a Purchase of INR 5.00...",
+                             " Prior Purchases  : INR 5000000.00",
+                             " Threshold        : INR 5000000.00",
+                             " TDS 194Q Applies : YES",
+                             " TDS Amount       : INR 0.01",
+                             " Net Payable      : INR 4.99",
+                         }),
+                         result["result"]["content"][0]["text"].get<std::string>()));
+  EXPECT_EQ(record_text(session, call("2", "calculate_tds",
+                                      R"({"purchase_value":5,"prior_purchases":5000000})")),
+            R"({"purchase_value":5,"tds_amount":0.01,"net_payable":4.99,"applies_tds_194q":true})");
+}
+
+// Amounts are written as the shortest text that reads back to the engine's
+// double, and one that is not finite as null; the report prints it as the
+// command does.
+TEST(McpServer, WritesAmountsExactlyAndNonFiniteOnesAsNull) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  std::string out;
+  handle_message(session, call("1", "compile_invoice", R"({"amount":1e308})"), out);
+  EXPECT_NE(out.find(R"("taxable_subtotal":null,"total_cgst":0,"total_sgst":0,)"
+                     R"("total_igst":null,"grand_total":null)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(R"("rate":1e+308,)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(Grand Total (with Tax): INR inf\n)"), std::string::npos) << out;
+
+  const Json tds = answer(
+      session, call("2", "calculate_tds", R"({"purchase_value":0.1,"prior_purchases":6e6})"));
+  EXPECT_EQ(tds["result"]["structuredContent"]["net_payable"].get<double>(), 0.1);
+  const Json split =
+      answer(session, call("3", "route_pos", R"({"taxable_value":-1e308,"gst_rate":-18})"));
+  EXPECT_TRUE(split["result"]["structuredContent"]["igst_amount"].is_null());
+}
+
+// A number beyond the range of a double is valid JSON; like the command line,
+// the server reads it as infinity, and a lone surrogate as U+FFFD.
+TEST(McpServer, ReadsWhatTheParserAloneWouldRefuseAsTheCommandLineDoes) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const GatewayEngine engine = make_gateway_engine();
+  struct Case {
+    std::string value;
+    double taxable_value;
+  };
+  const Case cases[] = {{"1e309", kInf}, {"-2e308", -kInf}, {std::string(401, '9'), kInf}};
+  for (const Case& c : cases) {
+    const Json result =
+        answer(session, call("1", "route_pos", R"({"taxable_value":)" + c.value + "}"))["result"];
+    TextOut report;
+    run_pos_route_command(engine.supplier.state_code, "27", c.taxable_value, 18, report);
+    EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()))
+        << c.value;
+    EXPECT_TRUE(result["structuredContent"]["taxable_value"].is_null()) << c.value;
+  }
+  const Json result = answer(session, call("2", "hsn_lookup", R"({"query":"a\ud83eb"})"))["result"];
+  TextOut report;
+  run_hsn_command(engine.hsn_directory,
+                  "a\xef\xbf\xbd"
+                  "b",
+                  report);
+  EXPECT_TRUE(BytesEqual(report.str(), result["content"][0]["text"].get<std::string>()));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "mcp/tools.h"
+
+#include <charconv>
+#include <utility>
+
+#include "base/json_writer.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool is_argument(const OptionRow& option) { return option.reach != OptionReach::kCommandLine; }
+
+// The default of a number argument as hosts have always read it: the
+// shortest text of the double in plain digits, with ".0" on a whole number.
+std::string default_number(std::string_view text) {
+  double value = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  char digits[400];
+  const auto format =
+      value > -1e15 && value < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, format).ptr;
+  std::string written(digits, end);
+  if (written.find_first_of(".eEn") == std::string::npos) written += ".0";
+  return written;
+}
+
+void write_input_schema(JsonWriter& json, const OperationRow& row) {
+  json.begin_object().key("type").string("object").key("properties").begin_object();
+  bool any_required = false;
+  for (const OptionRow& option : row.options) {
+    if (!is_argument(option)) continue;
+    json.key(option.id).begin_object();
+    if (option.repeated) {
+      json.key("type").string("array").key("items").begin_object().key("type");
+      json.string(json_type(option.kind)).end_object();
+    } else {
+      json.key("type").string(json_type(option.kind));
+    }
+    json.key("description").string(option.description);
+    if (option.required) {
+      any_required = true;
+    } else if (!option.default_text.empty()) {
+      json.key("default");
+      switch (option.kind) {
+        case ValueKind::kNumber:
+          json.raw(default_number(option.default_text));
+          break;
+        case ValueKind::kFlag:
+          json.boolean(option.default_text == "true");
+          break;
+        default:
+          json.string(option.default_text);
+          break;
+      }
+    }
+    json.end_object();
+  }
+  json.end_object();
+  if (any_required) {
+    json.key("required").begin_array();
+    for (const OptionRow& option : row.options) {
+      if (is_argument(option) && option.required) json.string(option.id);
+    }
+    json.end_array();
+  }
+  json.key("additionalProperties").boolean(false).end_object();
+}
+
+std::string_view json_type_name(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
+  }
+}
+
+std::string_view wanted_type(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kNumber:
+      return "a number";
+    case ValueKind::kFlag:
+      return "a boolean";
+    case ValueKind::kJson:
+      return "an object";
+    case ValueKind::kText:
+      break;
+  }
+  return "a string";
+}
+
+// The value of a given argument, or nothing when its JSON type is not the
+// option's.
+std::optional<OptionValue> read_argument(ValueKind kind, const Json& given) {
+  switch (kind) {
+    case ValueKind::kNumber:
+      if (given.is_number()) return given.get<double>();
+      break;
+    case ValueKind::kFlag:
+      if (given.is_boolean()) return given.get<bool>();
+      break;
+    case ValueKind::kJson:
+      if (given.is_object()) return given.dump(-1, ' ', false, Json::error_handler_t::replace);
+      break;
+    case ValueKind::kText:
+      if (given.is_string()) return given.get<std::string>();
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ToolOutput Tool::run(ProgramState* state, const UtcClock& clock,
+                     const ToolArguments& arguments) const {
+  OpContext op{.state = state, .clock = clock, .wants_record = true};
+  TextOut report;
+  OpResult result = row->run(op, arguments, report);
+  return ToolOutput{.report = report.str(),
+                    .structured = std::move(result.record),
+                    .document = std::move(result.document),
+                    .error = std::move(result.error)};
+}
+
+std::vector<Tool> make_tools(std::span<const Program* const> programs) {
+  std::vector<Tool> tools;
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    for (const OperationRow& row : programs[k]->operations) {
+      if (row.tool.empty()) continue;
+      tools.push_back(
+          Tool{.row = &row, .name = row.tool, .description = tool_description(row), .program = k});
+    }
+  }
+  return tools;
+}
+
+const Tool* find_tool(std::span<const Tool> tools, std::string_view name) {
+  for (const Tool& tool : tools) {
+    if (tool.name == name) return &tool;
+  }
+  return nullptr;
+}
+
+std::string list_tools(std::span<const Tool> tools) {
+  std::string listed;
+  JsonWriter json(listed);
+  json.begin_object().key("tools").begin_array();
+  for (const Tool& tool : tools) {
+    json.begin_object()
+        .key("name")
+        .string(tool.name)
+        .key("title")
+        .string(tool.row->title)
+        .key("description")
+        .string(tool.description)
+        .key("inputSchema");
+    write_input_schema(json, *tool.row);
+    json.key("outputSchema")
+        .raw(tool.row->output_schema())
+        // Every tool computes in memory: nothing outside the server changes
+        // and nothing outside this machine is reached.
+        .key("annotations")
+        .begin_object()
+        .key("readOnlyHint")
+        .boolean(true)
+        .key("openWorldHint")
+        .boolean(false)
+        .end_object()
+        .end_object();
+  }
+  json.end_array().end_object();
+  return listed;
+}
+
+std::variant<ToolArguments, std::string> check_arguments(const Tool& tool,
+                                                         const nlohmann::json& arguments) {
+  const OperationRow& row = *tool.row;
+  std::string problems;
+  const auto problem = [&](std::string_view text) {
+    if (!problems.empty()) problems += '\n';
+    problems += text;
+  };
+  std::string names;
+  for (const OptionRow& option : row.options) {
+    if (!is_argument(option)) continue;
+    if (!names.empty()) names += ", ";
+    names += option.id;
+  }
+  for (const auto& [name, value] : arguments.items()) {
+    bool known = false;
+    for (const OptionRow& option : row.options) {
+      known = known || (is_argument(option) && option.id == name);
+    }
+    if (known) continue;
+    std::string line = "unknown argument \"" + name + "\": " + std::string(tool.name);
+    line += names.empty() ? " takes no arguments" : " takes " + names;
+    problem(line);
+  }
+
+  ToolArguments values = values_with_defaults(row);
+  for (std::size_t k = 0; k < row.options.size(); ++k) {
+    const OptionRow& option = row.options[k];
+    if (!is_argument(option)) continue;
+    const std::string name(option.id);
+    const std::string wanted =
+        option.repeated ? "an array of strings" : std::string(wanted_type(option.kind));
+    const auto given = arguments.find(name);
+    if (given == arguments.end()) {
+      if (option.required) problem("missing required argument \"" + name + "\" (" + wanted + ")");
+      continue;
+    }
+    std::optional<OptionValue> value;
+    if (option.repeated && given->is_array()) {
+      std::vector<std::string> items;
+      for (const Json& item : *given) {
+        if (!item.is_string()) break;
+        items.push_back(item.get<std::string>());
+      }
+      if (items.size() == given->size()) value = std::move(items);
+    } else if (!option.repeated) {
+      value = read_argument(option.kind, *given);
+    }
+    if (!value) {
+      problem("argument \"" + name + "\" must be " + wanted + ", not " +
+              std::string(json_type_name(*given)));
+      continue;
+    }
+    values.values[k] = std::move(*value);
+  }
+  if (!problems.empty()) return problems;
+  return values;
+}
