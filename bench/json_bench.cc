@@ -18,7 +18,7 @@
 
 #include "lib/gateway_engine.h"
 #include "mcp/tools.h"
-#include "ops/record.h"
+#include "base/record.h"
 #include "ops/records.h"
 #include "ops/samples.h"
 

@@ -7,7 +7,7 @@
 
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
-#include "ops/json_writer.h"
+#include "base/json_writer.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ops/einvoice_program.h"
 #include "ops/invoice_program.h"
-#include "ops/json_writer.h"
+#include "base/json_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "ops/invoice_program.h"
-#include "ops/json_writer.h"
+#include "base/json_writer.h"
 #include "ops/operation.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "ops/console.h"
-#include "ops/record.h"
+#include "base/record.h"
 
 // One row per operation of a program: what the command line and the tool
 // server both read. A row gives the command (its name, help line, options,
