@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/record.h"
 #include "lib/gateway_engine.h"
 #include "mcp/tools.h"
-#include "base/record.h"
 #include "ops/records.h"
 #include "ops/samples.h"
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-
 void JsonWriter::separate() {
   if (after_value_) out_ += ',';
 }

@@ -115,23 +115,23 @@ TEST(Record, EveryKindOfFieldWritesAndDeclaresItself) {
     SignedLedger record;
   };
   const Case cases[] = {
-      {R"({"head":{"kind":"open","note":null,"code":null},"tags":[],"signed_off":false})",
-       {}},
+      {R"({"head":{"kind":"open","note":null,"code":null},"tags":[],"signed_off":false})", {}},
       {R"({"head":{"kind":"closed","note":"a\nb","code":2176},"tags":["x","y"],)"
        R"("owner":"me","state":"open","signed_off":true})",
        {{{"closed", "a\nb", 2176}, {"x", "y"}, "me", "open"}, true}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, record_json(c.record));
 
-  EXPECT_EQ(R"({"type":"object","properties":{"head":{"type":"object","properties":{)"
-            R"("kind":{"type":"string","enum":["open","closed"]},)"
-            R"("note":{"anyOf":[{"type":"string"},{"type":"null"}]},)"
-            R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]}},)"
-            R"("required":["kind","note","code"]},)"
-            R"("tags":{"type":"array","items":{"type":"string"}},"owner":{"type":"string"},)"
-            R"("state":{"type":"string","enum":["open","closed"]},"signed_off":{"type":"boolean"}},)"
-            R"("required":["head","tags","signed_off"]})",
-            record_schema<SignedLedger>());
+  EXPECT_EQ(
+      R"({"type":"object","properties":{"head":{"type":"object","properties":{)"
+      R"("kind":{"type":"string","enum":["open","closed"]},)"
+      R"("note":{"anyOf":[{"type":"string"},{"type":"null"}]},)"
+      R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]}},)"
+      R"("required":["kind","note","code"]},)"
+      R"("tags":{"type":"array","items":{"type":"string"}},"owner":{"type":"string"},)"
+      R"("state":{"type":"string","enum":["open","closed"]},"signed_off":{"type":"boolean"}},)"
+      R"("required":["head","tags","signed_off"]})",
+      record_schema<SignedLedger>());
 }
 
 // Strings take the form the writer is given: the tool server's or the

@@ -71,13 +71,17 @@ TEST(ReadUtf8, ReadsOneCharacterOrTheMaximalSubpart) {
       {0x20B9, 3, true, "\xe2\x82\xb9"},
       {0x1F9FE, 4, true, "\xf0\x9f\xa7\xbe"},
       {0x10FFFF, 4, true, "\xf4\x8f\xbf\xbf"},
-      {0xFFFD, 1, false, "\x80\x80"},          // a continuation byte alone
-      {0xFFFD, 1, false, "\xc0\x80"},          // never a lead byte
-      {0xFFFD, 1, false, "\xe0\x9f\xbf"},      // overlong from its second byte
-      {0xFFFD, 1, false, "\xed\xa0\x80"},      // a surrogate
-      {0xFFFD, 2, false, "\xe2\x82"},          // cut short at the end
-      {0xFFFD, 2, false, "\xe2\x82" "b"},      // cut short by ASCII
-      {0xFFFD, 3, false, "\xf0\x9f\xa7" "b"},
+      {0xFFFD, 1, false, "\x80\x80"},      // a continuation byte alone
+      {0xFFFD, 1, false, "\xc0\x80"},      // never a lead byte
+      {0xFFFD, 1, false, "\xe0\x9f\xbf"},  // overlong from its second byte
+      {0xFFFD, 1, false, "\xed\xa0\x80"},  // a surrogate
+      {0xFFFD, 2, false, "\xe2\x82"},      // cut short at the end
+      {0xFFFD, 2, false,
+       "\xe2\x82"
+       "b"},  // cut short by ASCII
+      {0xFFFD, 3, false,
+       "\xf0\x9f\xa7"
+       "b"},
   };
   for (const Case& c : cases) {
     const Utf8Char read = read_utf8(c.text, 0);

@@ -32,8 +32,8 @@ template <typename Visitor>
 void describe(Visitor& v, const Finding& finding) {
   v.text("path", finding.path);
   v.choice("severity", kSeverityNames[static_cast<int>(finding.severity)], kSeverityNames);
-  v.nullable_integer("code", finding.code != 0 ? std::optional<std::uint64_t>(finding.code)
-                                               : std::nullopt);
+  v.nullable_integer("code",
+                     finding.code != 0 ? std::optional<std::uint64_t>(finding.code) : std::nullopt);
   v.text("message", finding.message);
 }
 

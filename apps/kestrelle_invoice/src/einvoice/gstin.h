@@ -48,8 +48,8 @@ enum class GstinKind : std::uint8_t {
 std::string_view gstin_kind_name(GstinKind kind);
 
 // The kinds' ids for records, in the order of GstinKind.
-inline constexpr std::string_view kGstinKindIds[] = {
-    "regular", "tax_deductor", "tax_collector", "uin_holder", "non_resident", "oidar"};
+inline constexpr std::string_view kGstinKindIds[] = {"regular",    "tax_deductor", "tax_collector",
+                                                     "uin_holder", "non_resident", "oidar"};
 
 // "regular", "tax_deductor" and so on, for records.
 std::string_view gstin_kind_id(GstinKind kind);

@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "einvoice/decimal.h"
 #include "base/json_string.h"
+#include "einvoice/decimal.h"
 #include "einvoice/json_text.h"
 #include "einvoice/json_types.h"
 #include "einvoice/syntax.h"

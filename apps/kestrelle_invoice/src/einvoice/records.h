@@ -81,13 +81,11 @@ void describe(Visitor& v, const GstinAnswer& r) {
   const GstinCheck& c = r.check;
   v.text("gstin", r.gstin);
   v.boolean("valid", c.valid);
-  v.optional_choice("kind", c.valid ? Given(gstin_kind_id(c.kind)) : std::nullopt,
-                    kGstinKindIds);
+  v.optional_choice("kind", c.valid ? Given(gstin_kind_id(c.kind)) : std::nullopt, kGstinKindIds);
   v.optional_text("state_code", c.valid ? Given(c.state->code) : std::nullopt);
   v.optional_text("state", c.valid ? Given(c.state->name) : std::nullopt);
   v.optional_text("pan", c.valid && !c.pan.empty() ? Given(c.pan) : std::nullopt);
-  v.optional_text("tan", c.valid && c.pan.empty() && !c.tan.empty() ? Given(c.tan)
-                                                                     : std::nullopt);
+  v.optional_text("tan", c.valid && c.pan.empty() && !c.tan.empty() ? Given(c.tan) : std::nullopt);
   v.optional_text("problem", c.valid ? std::nullopt : Given(c.problem));
 }
 

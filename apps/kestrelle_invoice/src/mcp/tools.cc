@@ -3,9 +3,9 @@
 #include <charconv>
 #include <utility>
 
+#include "base/json_writer.h"
 #include "ops/einvoice_program.h"
 #include "ops/invoice_program.h"
-#include "base/json_writer.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/record.h"
 #include "einvoice/batch.h"
 #include "einvoice/gstin.h"
@@ -14,7 +15,6 @@
 #include "einvoice/writer.h"
 #include "ops/einvoice_program.h"
 #include "ops/einvoice_records.h"
-#include "base/exit_status.h"
 #include "tax_invoice/from_document.h"
 #include "tax_invoice/pdf_run.h"
 #include "tax_invoice/tax_invoice_pdf.h"
@@ -182,9 +182,9 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
   const einvoice::BatchSummary summary =
       einvoice::check_inputs(inputs_of(values), options, values.flag("json"), lines);
   if (values.flag("json")) {
-    std::string closing = record_json(einvoice::CheckRun{summary.documents, summary.valid,
-                                                         summary.with_errors, summary.warnings},
-                                      JsonStrings::document);
+    std::string closing = record_json(
+        einvoice::CheckRun{summary.documents, summary.valid, summary.with_errors, summary.warnings},
+        JsonStrings::document);
     closing += '\n';
     report << closing;
   } else {
@@ -288,8 +288,12 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
         if (!einvoice::is_uncomputed_notice(finding)) shown.push_back(std::move(finding));
       }
       const TaxInvoiceRecord record{
-          invoice.number, name, static_cast<std::size_t>(pdf.pages), pdf.pdf.size(),
-          registered ? std::optional<std::string_view>(invoice.portal->irn) : std::nullopt, shown};
+          invoice.number,
+          name,
+          static_cast<std::size_t>(pdf.pages),
+          pdf.pdf.size(),
+          registered ? std::optional<std::string_view>(invoice.portal->irn) : std::nullopt,
+          shown};
       result.record = record_json(record, JsonStrings::document);
     }
     result.document =

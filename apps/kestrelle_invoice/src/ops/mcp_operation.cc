@@ -1,5 +1,5 @@
-#include "ops/invoice_program.h"
 #include "base/json_writer.h"
+#include "ops/invoice_program.h"
 #include "ops/operation.h"
 
 namespace {

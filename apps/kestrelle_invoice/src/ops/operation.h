@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/record.h"
 #include "invoice/eway_einvoice_portal_pusher.h"
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 #include "ops/console.h"
-#include "base/record.h"
 
 // One row per operation of a program: what the command line and the tool
 // server both read. A row gives the command (its name, help line, options,

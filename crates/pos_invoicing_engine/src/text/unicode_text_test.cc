@@ -180,4 +180,3 @@ TEST(Utf8Prefix, NeverEndsInsideACharacter) {
 }
 
 }  // namespace
-
