@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/record.h"
 #include "lib/gateway_engine.h"
 #include "mcp/tools.h"
 #include "base/record.h"

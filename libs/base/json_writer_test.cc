@@ -46,6 +46,30 @@ TEST(JsonWriter, EscapesWhatJsonRequiresAndNothingElse) {
   }
 }
 
+// The e-invoice documents' form differs from the tool server's only where
+// JSON leaves a choice: \b and \f as \u00XX, and broken bytes kept.
+TEST(JsonWriter, WritesTheDocumentsFormWhereJsonLeavesAChoice) {
+  struct Case {
+    std::string_view expected;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {R"("a\"b\\c")", "a\"b\\c"},
+      {R"("\n\r\t\u0008\u000c")", "\n\r\t\b\f"},
+      {R"("\u0000\u001f\u0001x")", std::string_view("\0\x1f\x01x", 4)},
+      {"\"\u20b9 \x7f/\"", "\u20b9 \x7f/"},
+      {"\"a\xff\xe2\x82\"", "a\xff\xe2\x82"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    JsonWriter(out, JsonStrings::document).string(c.text);
+    EXPECT_EQ(c.expected, out) << c.text;
+    std::string appended;
+    append_json_string(appended, c.text, JsonStrings::document);
+    EXPECT_EQ(c.expected, appended) << c.text;
+  }
+}
+
 // The writer's strings read as those hosts have always got, the JSON
 // library's replacing writer's: every string of up to four bytes drawn from
 // the bytes where UTF-8's ranges begin and end.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/float_value.h"
-#include "text/unicode_text.h"
+#include "base/utf8.h"
 
 namespace {
 

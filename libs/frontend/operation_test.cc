@@ -2,69 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "base/record.h"
 #include "row_test_support.h"
 
 namespace {
-
-struct Line {
-  std::string name;
-  double amount = 0.0;
-};
-
-struct Sheet {
-  std::string title;
-  std::uint64_t count = 0;
-  bool done = false;
-  std::vector<Line> lines;
-  const double* discount = nullptr;  // only some sheets have one
-};
-
-template <typename Visitor>
-void describe(Visitor& v, const Line& line) {
-  v.text("name", line.name);
-  v.number("amount", line.amount);
-}
-
-template <typename Visitor>
-void describe(Visitor& v, const Sheet& sheet) {
-  v.text("title", sheet.title);
-  v.integer("count", sheet.count);
-  v.boolean("done", sheet.done);
-  v.list("lines", sheet.lines);
-  v.optional_number("discount", sheet.discount);
-}
-
-// One describe() gives the record and its schema, field for field.
-TEST(Record, OneDescriptionWritesTheRecordAndItsSchema) {
-  const double discount = 2.5;
-  Sheet sheet{.title = "A \"B\"",
-              .count = 2,
-              .done = true,
-              .lines = {{"x", 1.25}, {"y", std::numeric_limits<double>::infinity()}},
-              .discount = &discount};
-  EXPECT_EQ(R"({"title":"A \"B\"","count":2,"done":true,"lines":[{"name":"x","amount":1.25},)"
-            R"({"name":"y","amount":null}],"discount":2.5})",
-            record_json(sheet));
-  sheet.discount = nullptr;
-  sheet.lines.clear();
-  EXPECT_EQ(R"({"title":"A \"B\"","count":2,"done":true,"lines":[]})", record_json(sheet));
-
-  // A number may be null, which validators read without warnings as anyOf;
-  // the optional member is listed but not required.
-  const std::string number = R"({"anyOf":[{"type":"number"},{"type":"null"}]})";
-  EXPECT_EQ(R"({"type":"object","properties":{"title":{"type":"string"},)"
-            R"("count":{"type":"integer"},"done":{"type":"boolean"},)"
-            R"("lines":{"type":"array","items":{"type":"object","properties":{)"
-            R"("name":{"type":"string"},"amount":)" +
-                number + R"(},"required":["name","amount"]}},"discount":)" + number +
-                R"(},"required":["title","count","done","lines"]})",
-            record_schema<Sheet>());
-}
 
 // A front end that streams gets the report in whole units once enough has
 // gathered; without a sink, everything stays for one write at the end.

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "base/json_writer.h"
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
-#include "base/json_writer.h"
-#include "text/unicode_text.h"
+#include "base/utf8.h"
 
 namespace {
 

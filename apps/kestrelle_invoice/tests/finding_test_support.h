@@ -7,6 +7,10 @@
 
 #include "einvoice/finding.h"
 
+// In the engine's namespace, beside the describe() of a finding as a record,
+// so that the engine's tests find both.
+namespace einvoice {
+
 inline std::string describe(const std::vector<einvoice::Finding>& findings) {
   std::string out;
   for (const einvoice::Finding& f : findings) {
@@ -15,3 +19,5 @@ inline std::string describe(const std::vector<einvoice::Finding>& findings) {
   }
   return out;
 }
+
+}  // namespace einvoice

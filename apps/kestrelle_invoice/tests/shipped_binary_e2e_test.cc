@@ -57,8 +57,9 @@ TEST(ShippedBinary, IsPositionIndependentWithReadOnlyRelocations) {
 TEST(ShippedBinary, ItsOwnFunctionsAreStackProtected) {
   // Every function the project's libraries define.
   std::set<std::string> own;
-  for (const char* library : {"libkestrelle_cli.a", "libkestrelle_ops.a", "libkestrelle_engine.a",
-                              "libpos_invoicing_engine.a"}) {
+  for (const char* library :
+       {"libkestrelle_base.a", "libkestrelle_frontend.a", "libkestrelle_invoice_rows.a",
+        "libkestrelle_engine.a", "libpos_invoicing_engine.a"}) {
     const std::string symbols =
         binutils({"/usr/bin/nm", "--defined-only", std::string(KESTRELLE_BUILD_DIR "/") + library});
     std::istringstream lines(symbols);

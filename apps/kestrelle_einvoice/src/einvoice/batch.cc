@@ -13,11 +13,12 @@
 #include <memory>
 #include <optional>
 
+#include "base/record.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
-#include "einvoice/json_text.h"
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
+#include "einvoice/records.h"
 #include "einvoice/stream.h"
 #include "einvoice/temporary_file.h"
 #include "einvoice/writer.h"
@@ -254,58 +255,6 @@ void append_finding_line(std::string& out, std::string_view document, const Find
   out += '\n';
 }
 
-void append_findings_json(std::string& out, const std::vector<Finding>& findings) {
-  out += '[';
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    const Finding& finding = findings[i];
-    if (i > 0) out += ',';
-    out += "{\"path\":";
-    append_json_string(out, finding.path);
-    out += finding.severity == Severity::error ? ",\"severity\":\"error\""
-                                               : ",\"severity\":\"warning\"";
-    out += ",\"code\":";
-    out += finding.code != 0 ? std::to_string(finding.code) : std::string("null");
-    out += ",\"message\":";
-    append_json_string(out, finding.message);
-    out += '}';
-  }
-  out += ']';
-}
-
-namespace {
-
-// What only the portal can check (kLeftToPortal), as a JSON array of texts.
-void append_left_to_portal_json(std::string& out) {
-  out += '[';
-  for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
-    if (i > 0) out += ',';
-    append_json_string(out, kLeftToPortal[i]);
-  }
-  out += ']';
-}
-
-}  // namespace
-
-void append_check_json(std::string& out, std::string_view document, bool valid,
-                       std::string_view irn, const std::vector<Finding>& findings,
-                       bool with_left_to_portal) {
-  out += "{\"document\":";
-  append_json_string(out, document);
-  out += valid ? ",\"valid\":true,\"irn\":" : ",\"valid\":false,\"irn\":";
-  if (irn.empty()) {
-    out += "null";
-  } else {
-    append_json_string(out, irn);
-  }
-  out += ",\"registered\":false,\"findings\":";
-  append_findings_json(out, findings);
-  if (with_left_to_portal) {
-    out += ",\"left_to_portal\":";
-    append_left_to_portal_json(out);
-  }
-  out += "}\n";
-}
-
 std::string left_to_portal_line() {
   std::string text = "Left to the portal, which alone holds its registers: ";
   for (std::size_t i = 0; i < std::size(kLeftToPortal); ++i) {
@@ -322,16 +271,6 @@ std::string check_summary_line(const BatchSummary& summary) {
          std::to_string(summary.with_errors) + " with errors, " +
          plural(summary.warnings, "warning", "warnings") + ". " + std::string(kNotRegistered) +
          "\n" + left_to_portal_line();
-}
-
-void append_check_run_json(std::string& out, const BatchSummary& summary) {
-  out += "{\"documents\":" + std::to_string(summary.documents) +
-         ",\"valid\":" + std::to_string(summary.valid) +
-         ",\"with_errors\":" + std::to_string(summary.with_errors) +
-         ",\"warnings\":" + std::to_string(summary.warnings) +
-         ",\"registered\":false,\"left_to_portal\":";
-  append_left_to_portal_json(out);
-  out += "}\n";
 }
 
 std::string prepare_summary_line(const BatchSummary& summary) {
@@ -366,7 +305,9 @@ BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOpt
       if (pipeline.read_ok) {
         if (auto value = document_irn(pipeline.doc)) irn = std::move(*value);
       }
-      append_check_json(out.text, label, !has_error(pipeline.findings), irn, pipeline.findings);
+      RecordWriter(out.text, JsonStrings::document)
+          .write(DocumentCheck{label, !has_error(pipeline.findings), irn, pipeline.findings});
+      out.text += '\n';
     } else {
       for (const Finding& finding : pipeline.findings)
         append_finding_line(out.text, label, finding);

@@ -85,6 +85,8 @@ void worsen(BatchSummary& summary, int status);
 BatchSummary for_each_document(const std::vector<std::string>& inputs, const CheckOptions& options,
                                ReportSink& report, const std::function<bool(RunDocument&)>& each);
 
+// The report of check, or with `json` one DocumentCheck record (records.h)
+// a line.
 BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
                           bool json, ReportSink& report);
 
@@ -113,25 +115,10 @@ std::string check_summary_line(const BatchSummary& summary);
 // What only the portal can check (kLeftToPortal), as one line of text.
 std::string left_to_portal_line();
 
-// The object that closes check's --json output: the counts of the run, that
-// nothing was registered, and what only the portal can check.
-void append_check_run_json(std::string& out, const BatchSummary& summary);
 std::string prepare_summary_line(const BatchSummary& summary);
 
 // One finding as the text report prints it:
 // "DOCUMENT PATH: severity [code]: message".
 void append_finding_line(std::string& out, std::string_view document, const Finding& finding);
-
-// Findings as a JSON array of objects with path, severity, code (null when
-// the portal publishes none) and message.
-void append_findings_json(std::string& out, const std::vector<Finding>& findings);
-
-// One document's check result as a JSON object: document, valid, irn,
-// registered (always false) and findings.
-// A run of one document (a tool call) also names what only the portal can
-// check, as `left_to_portal`.
-void append_check_json(std::string& out, std::string_view document, bool valid,
-                       std::string_view irn, const std::vector<Finding>& findings,
-                       bool with_left_to_portal = false);
 
 }  // namespace einvoice

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace einvoice {
@@ -19,6 +22,20 @@ struct Finding {
   int code = 0;
   std::string message;
 };
+
+// The severities' names in records, in the order of Severity.
+inline constexpr std::string_view kSeverityNames[] = {"error", "warning"};
+
+// A finding as a record: path, severity, the code (null where the portal
+// publishes none) and the message.
+template <typename Visitor>
+void describe(Visitor& v, const Finding& finding) {
+  v.text("path", finding.path);
+  v.choice("severity", kSeverityNames[static_cast<int>(finding.severity)], kSeverityNames);
+  v.nullable_integer("code",
+                     finding.code != 0 ? std::optional<std::uint64_t>(finding.code) : std::nullopt);
+  v.text("message", finding.message);
+}
 
 inline bool has_error(const std::vector<Finding>& findings) {
   for (const Finding& finding : findings) {

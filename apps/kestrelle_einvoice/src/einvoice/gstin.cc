@@ -179,21 +179,7 @@ std::string_view gstin_kind_name(GstinKind kind) {
 }
 
 std::string_view gstin_kind_id(GstinKind kind) {
-  switch (kind) {
-    case GstinKind::regular:
-      return "regular";
-    case GstinKind::tax_deductor:
-      return "tax_deductor";
-    case GstinKind::tax_collector:
-      return "tax_collector";
-    case GstinKind::uin_holder:
-      return "uin_holder";
-    case GstinKind::non_resident:
-      return "non_resident";
-    case GstinKind::oidar:
-      return "oidar";
-  }
-  return "";
+  return kGstinKindIds[static_cast<std::size_t>(kind)];
 }
 
 GstinCheck check_gstin(std::string_view gstin) {

@@ -47,6 +47,10 @@ enum class GstinKind : std::uint8_t {
 // "a regular taxpayer", "a tax deductor (TDS)" and so on, for reports.
 std::string_view gstin_kind_name(GstinKind kind);
 
+// The kinds' ids for records, in the order of GstinKind.
+inline constexpr std::string_view kGstinKindIds[] = {"regular",    "tax_deductor", "tax_collector",
+                                                     "uin_holder", "non_resident", "oidar"};
+
 // "regular", "tax_deductor" and so on, for records.
 std::string_view gstin_kind_id(GstinKind kind);
 

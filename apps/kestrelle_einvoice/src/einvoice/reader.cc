@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/json_string.h"
 #include "einvoice/decimal.h"
 #include "einvoice/json_text.h"
 #include "einvoice/json_types.h"
@@ -207,7 +208,7 @@ std::size_t raw_name_size(const char* key) {
 
 std::string quoted(std::string_view text) {
   std::string out;
-  append_json_string(out, text.size() > 60 ? text.substr(0, 60) : text);
+  append_json_string(out, text.size() > 60 ? text.substr(0, 60) : text, JsonStrings::document);
   if (text.size() > 60) out.insert(out.size() - 1, "...");
   return out;
 }
@@ -395,7 +396,7 @@ class PartReader {
             return;
           if (!first) out += ',';
           first = false;
-          append_json_string(out, key);
+          append_json_string(out, key, JsonStrings::document);
           out += ':';
           copy_json(field.value(), out, depth + 1);
           if (error) return;
@@ -426,7 +427,7 @@ class PartReader {
       case od::json_type::string: {
         std::string_view text;
         if ((error = value.get_string().get(text))) return;
-        append_json_string(out, text);
+        append_json_string(out, text, JsonStrings::document);
         return;
       }
       case od::json_type::number: {

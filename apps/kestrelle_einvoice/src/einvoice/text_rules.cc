@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/json_string.h"
 #include "einvoice/json_text.h"
 
 namespace einvoice {
@@ -14,7 +15,7 @@ std::size_t characters(std::string_view text) {
 
 std::string quoted_text(std::string_view text) {
   std::string out;
-  append_json_string(out, text.size() > 80 ? text.substr(0, 80) : text);
+  append_json_string(out, text.size() > 80 ? text.substr(0, 80) : text, JsonStrings::document);
   return out;
 }
 

@@ -1,63 +1,49 @@
 #include "einvoice/writer.h"
 
+#include "base/json_writer.h"
+#include "base/record.h"
 #include "einvoice/decimal.h"
-#include "einvoice/json_text.h"
 
 namespace einvoice {
 namespace {
 
-struct JsonWriter {
-  std::string& out;
-  bool first = true;
+// The document as JSON: the members it was given, in the describe()'s order,
+// then the members it had beyond the schema, as they were written.
+struct DocumentJson {
+  JsonWriter json;
+  std::string number_text;
 
-  void name(std::string_view member) {
-    if (!first) out += ',';
-    first = false;
-    append_json_string(out, member);
-    out += ':';
-  }
   template <typename Rule>
   void text(std::string_view member, const Text& field, const Rule&) {
-    if (!field.given) return;
-    name(member);
-    append_json_string(out, field.value);
+    if (field.given) json.key(member).string(field.value);
   }
   void number(std::string_view member, const Number& field, const NumberRule& rule) {
     if (!field.given) return;
-    name(member);
-    append_decimal(out, field.value, rule.decimals, rule.decimals == kMoneyDecimals);
+    number_text.clear();
+    append_decimal(number_text, field.value, rule.decimals, rule.decimals == kMoneyDecimals);
+    json.key(member).number_text(number_text);
   }
   template <typename Part>
   void object(std::string_view member, const Part& part, bool) {
     if (!part.given) return;
-    name(member);
+    json.key(member);
     write_object(part);
   }
   void items(std::string_view member, const std::vector<Item>& items, bool given) {
     if (!given) return;
-    name(member);
-    out += '[';
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) out += ',';
-      write_object(items[i]);
-    }
-    out += ']';
+    json.key(member).begin_array();
+    for (const Item& item : items) write_object(item);
+    json.end_array();
   }
   void raw(std::string_view member, const Raw& field, char) {
-    if (!field.given) return;
-    name(member);
-    out += field.json;
+    if (field.given) json.key(member).raw(field.json);
   }
   template <typename Part>
   void write_object(const Part& part) {
-    out += '{';
-    JsonWriter inner{out, true};
-    const_cast<Part&>(part).describe(inner);
-    for (const ExtraMember& extra : part.extras) {
-      inner.name(extra.name);
-      out += extra.json;
-    }
-    out += '}';
+    json.begin_object();
+    const_cast<Part&>(part).describe(*this);
+    for (const ExtraMember& extra : part.extras) json.key(extra.name).raw(extra.json);
+    json.end_object();
   }
 };
 
@@ -87,88 +73,84 @@ std::string_view pattern_of(Form form) {
   }
 }
 
-struct SchemaWriter {
-  std::string& out;
-  std::string required;
-  bool first = true;
+// The JSON Schema of a part: each member's facts as the checks read them.
+struct DocumentSchema {
+  SchemaWriter& schema;
 
-  void name(std::string_view member, bool is_required) {
-    if (!first) out += ',';
-    first = false;
-    append_json_string(out, member);
-    out += ':';
-    if (is_required) {
-      if (!required.empty()) required += ',';
-      append_json_string(required, member);
-    }
-  }
   void text(std::string_view member, const Text&, const TextRule& rule) {
-    name(member, rule.required);
-    out += "{\"type\":\"string\",\"minLength\":" + std::to_string(rule.min_length) +
-           ",\"maxLength\":" + std::to_string(rule.max_length);
+    std::string facts;
+    JsonWriter json(facts, JsonStrings::document);
+    json.begin_object().key("type").string("string");
+    json.key("minLength").integer(rule.min_length).key("maxLength").integer(rule.max_length);
     if (rule.form == Form::choice) {
-      out += ",\"enum\":[";
-      for (std::uint8_t i = 0; i < rule.choice_count; ++i) {
-        if (i > 0) out += ',';
-        append_json_string(out, rule.choices[i]);
-      }
-      out += ']';
+      json.key("enum").begin_array();
+      for (std::uint8_t i = 0; i < rule.choice_count; ++i) json.string(rule.choices[i]);
+      json.end_array();
     }
     const std::string_view pattern = pattern_of(rule.form);
-    if (!pattern.empty()) {
-      out += ",\"pattern\":";
-      append_json_string(out, pattern);
-    }
-    out += '}';
+    if (!pattern.empty()) json.key("pattern").string(pattern);
+    json.end_object();
+    schema.property(member, facts, rule.required);
   }
   void number(std::string_view member, const Number&, const NumberRule& rule) {
+    std::string facts;
+    JsonWriter(facts, JsonStrings::document)
+        .begin_object()
+        .key("type")
+        .string("number")
+        .key("minimum")
+        .number_text(format_decimal(rule.min, rule.decimals, false))
+        .key("maximum")
+        .number_text(format_decimal(rule.max, rule.decimals, false))
+        .end_object();
     // Computed values may be left out before pricing, so only the inputs are
     // required, as in the checks.
-    name(member, rule.required && !rule.computed);
-    out += "{\"type\":\"number\",\"minimum\":" + format_decimal(rule.min, rule.decimals, false) +
-           ",\"maximum\":" + format_decimal(rule.max, rule.decimals, false) + '}';
+    schema.property(member, facts, rule.required && !rule.computed);
   }
   template <typename Part>
   void object(std::string_view member, const Part& part, bool is_required) {
-    name(member, is_required);
-    write_object(part);
+    schema.property(member, schema_of(part), is_required);
   }
   void items(std::string_view member, const std::vector<Item>&, bool) {
-    name(member, true);
-    out += "{\"type\":\"array\",\"minItems\":1,\"maxItems\":1000,\"items\":";
-    write_object(Item{});
-    out += '}';
+    std::string facts;
+    JsonWriter(facts, JsonStrings::document)
+        .begin_object()
+        .key("type")
+        .string("array")
+        .key("minItems")
+        .integer(1)
+        .key("maxItems")
+        .integer(1000)
+        .key("items")
+        .raw(schema_of(Item{}))
+        .end_object();
+    schema.property(member, facts);
   }
   void raw(std::string_view member, const Raw&, char kind) {
-    name(member, false);
-    out += kind == '{' ? "{\"type\":\"object\"}" : "{\"type\":\"array\"}";
+    schema.property(member, kind == '{' ? R"({"type":"object"})" : R"({"type":"array"})", false);
   }
+  // Every part lists its required members, even when it has none.
   template <typename Part>
-  void write_object(const Part& part) {
-    out += "{\"type\":\"object\",\"properties\":{";
-    SchemaWriter inner{out, {}, true};
+  static std::string schema_of(const Part& part) {
+    SchemaWriter inner;
+    DocumentSchema members{inner};
     Part copy = part;
-    copy.describe(inner);
-    out += "},\"required\":[" + inner.required + "]}";
+    copy.describe(members);
+    return inner.finish(/*list_empty_required=*/true);
   }
 };
 
 }  // namespace
 
 void append_document_json(std::string& out, const Document& doc) {
-  JsonWriter writer{out, true};
+  DocumentJson writer{JsonWriter(out, JsonStrings::document), {}};
   writer.write_object(doc);
 }
 
 std::string document_json_schema() {
-  std::string out = "{\"$schema\":\"http://json-schema.org/draft-07/schema#\",";
-  Document doc;
-  std::string body;
-  SchemaWriter inner{body, {}, true};
-  inner.write_object(doc);
   // The document's own object, opened after the $schema member.
-  out += body.substr(1);
-  return out;
+  return R"({"$schema":"http://json-schema.org/draft-07/schema#",)" +
+         DocumentSchema::schema_of(Document{}).substr(1);
 }
 
 }  // namespace einvoice

@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "base/record.h"
 #include "einvoice/batch.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
-#include "einvoice/json_text.h"
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
+#include "einvoice/records.h"
 #include "einvoice/writer.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
 #include "einvoice_rows/from_document.h"
 #include "einvoice_rows/pdf_run.h"
+#include "einvoice_rows/einvoice_records.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
 // The runs of kestrelle-einvoice's rows over the e-invoice engine. A command
@@ -133,17 +135,10 @@ bool usable(const ToolDocument& checked, std::string_view made, TextOut& report,
   return false;
 }
 
-// The record of check_einvoice: the check's JSON object without its
-// document label.
-std::string check_record(const ToolDocument& checked) {
-  std::string out;
-  // A tool call is a run of one document: what only the portal can check is
-  // named in its record, so that a valid answer is not read as having
-  // passed those checks.
-  einvoice::append_check_json(out, kToolDocument, !einvoice::has_error(checked.findings),
-                              checked.irn, checked.findings, /*with_left_to_portal=*/true);
-  out.pop_back();  // its newline
-  return out;
+// The record of check_einvoice: a run of one document, whose label is the
+// tool's argument.
+einvoice::SingleDocumentCheck check_record(const ToolDocument& checked) {
+  return {{kToolDocument, !einvoice::has_error(checked.findings), checked.irn, checked.findings}};
 }
 
 // The fonts of the process, read once, when the first invoice is rendered:
@@ -157,37 +152,13 @@ const Fonts* process_fonts(std::string& error) {
 
 }  // namespace
 
-std::string check_einvoice_schema() {
-  return R"({"type":"object","properties":{"document":{"type":"string"},"valid":{"type":"boolean"},)"
-         R"("irn":{"anyOf":[{"type":"string"},{"type":"null"}]},"registered":{"type":"boolean"},)"
-         R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
-         R"("severity":{"type":"string","enum":["error","warning"]},)"
-         R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
-         R"("required":["path","severity","code","message"]}},)"
-         R"("left_to_portal":{"type":"array","items":{"type":"string"}}},)"
-         R"("required":["document","valid","irn","registered","findings","left_to_portal"]})";
-}
+std::string check_einvoice_schema() { return record_schema<einvoice::SingleDocumentCheck>(); }
 
 std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
 
-std::string render_tax_invoice_schema() {
-  return R"({"type":"object","properties":{"document_number":{"type":"string"},)"
-         R"("file_name":{"type":"string"},"pages":{"type":"integer"},"bytes":{"type":"integer"},)"
-         R"("registered":{"type":"boolean"},"irn":{"anyOf":[{"type":"string"},{"type":"null"}]},)"
-         R"("findings":{"type":"array","items":{"type":"object","properties":{"path":{"type":"string"},)"
-         R"("severity":{"type":"string","enum":["error","warning"]},)"
-         R"("code":{"anyOf":[{"type":"integer"},{"type":"null"}]},"message":{"type":"string"}},)"
-         R"("required":["path","severity","code","message"]}}},)"
-         R"("required":["document_number","file_name","pages","bytes","registered","irn","findings"]})";
-}
+std::string render_tax_invoice_schema() { return record_schema<TaxInvoiceRecord>(); }
 
-std::string check_gstin_schema() {
-  return R"({"type":"object","properties":{"gstin":{"type":"string"},"valid":{"type":"boolean"},)"
-         R"("kind":{"type":"string","enum":["regular","tax_deductor","tax_collector","uin_holder",)"
-         R"("non_resident","oidar"]},"state_code":{"type":"string"},"state":{"type":"string"},)"
-         R"("pan":{"type":"string"},"tan":{"type":"string"},)"
-         R"("problem":{"type":"string"}},"required":["gstin","valid"]})";
-}
+std::string check_gstin_schema() { return record_schema<einvoice::GstinAnswer>(); }
 
 OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
   OpResult result;
@@ -203,15 +174,19 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
               "answer makes one.\n";
     report << einvoice::left_to_portal_line();
     if (!valid) result.status = kExitDataError;
-    if (context.wants_record) result.record = check_record(checked);
+    if (context.wants_record) {
+      result.record = record_json(check_record(checked), JsonStrings::document);
+    }
     return result;
   }
   ReportLines lines(report);
   const einvoice::BatchSummary summary =
       einvoice::check_inputs(inputs_of(values), options, values.flag("json"), lines);
   if (values.flag("json")) {
-    std::string closing;
-    einvoice::append_check_run_json(closing, summary);
+    std::string closing = record_json(
+        einvoice::CheckRun{summary.documents, summary.valid, summary.with_errors, summary.warnings},
+        JsonStrings::document);
+    closing += '\n';
     report << closing;
   } else {
     report << einvoice::check_summary_line(summary);
@@ -273,30 +248,8 @@ OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& re
   const einvoice::BatchSummary summary = einvoice::gstin_report(gstins, output);
   result.status = status_of(summary);
   if (context.wants_record) {
-    const einvoice::GstinCheck check = einvoice::check_gstin(gstins.front());
-    std::string& out = result.record;
-    out = "{\"gstin\":";
-    einvoice::append_json_string(out, gstins.front());
-    out += check.valid ? ",\"valid\":true" : ",\"valid\":false";
-    if (check.valid) {
-      out += ",\"kind\":";
-      einvoice::append_json_string(out, einvoice::gstin_kind_id(check.kind));
-      out += ",\"state_code\":";
-      einvoice::append_json_string(out, check.state->code);
-      out += ",\"state\":";
-      einvoice::append_json_string(out, check.state->name);
-      if (!check.pan.empty()) {
-        out += ",\"pan\":";
-        einvoice::append_json_string(out, check.pan);
-      } else if (!check.tan.empty()) {
-        out += ",\"tan\":";
-        einvoice::append_json_string(out, check.tan);
-      }
-    } else {
-      out += ",\"problem\":";
-      einvoice::append_json_string(out, check.problem);
-    }
-    out += '}';
+    const einvoice::GstinAnswer answer{gstins.front(), einvoice::check_gstin(gstins.front())};
+    result.record = record_json(answer, JsonStrings::document);
   }
   return result;
 }
@@ -335,22 +288,14 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       for (einvoice::Finding& finding : checked.findings) {
         if (!einvoice::is_uncomputed_notice(finding)) shown.push_back(std::move(finding));
       }
-      std::string& out = result.record;
-      out = "{\"document_number\":";
-      einvoice::append_json_string(out, invoice.number);
-      out += ",\"file_name\":";
-      einvoice::append_json_string(out, name);
-      out += ",\"pages\":" + std::to_string(pdf.pages) +
-             ",\"bytes\":" + std::to_string(pdf.pdf.size());
-      out += registered ? ",\"registered\":true,\"irn\":" : ",\"registered\":false,\"irn\":";
-      if (registered) {
-        einvoice::append_json_string(out, invoice.portal->irn);
-      } else {
-        out += "null";
-      }
-      out += ",\"findings\":";
-      einvoice::append_findings_json(out, shown);
-      out += '}';
+      const TaxInvoiceRecord record{
+          invoice.number,
+          name,
+          static_cast<std::size_t>(pdf.pages),
+          pdf.pdf.size(),
+          registered ? std::optional<std::string_view>(invoice.portal->irn) : std::nullopt,
+          shown};
+      result.record = record_json(record, JsonStrings::document);
     }
     result.document =
         OpDocument{"kestrelle-einvoice:tax-invoice/" + name, "application/pdf", std::move(pdf.pdf)};

@@ -66,7 +66,7 @@ TEST(DemoCommand, StopsAtTheFirstFailedCheck) {
     const auto* check = std::get_if<SelfCheckFailure>(&*failure);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->text, c.failure_text);
-    EXPECT_TRUE(check->location.starts_with("apps/kestrelle_invoice/src/ops/demo_operation.cc:"))
+    EXPECT_TRUE(check->location.starts_with("apps/kestrelle_invoice/src/main/demo_operation.cc:"))
         << check->location;
   }
 }
@@ -81,7 +81,7 @@ TEST(DemoCommand, FailedCheckEndsTheRunWithItsReport) {
   EXPECT_TRUE(out.str().ends_with("Interstate: false | IGST: INR 0.00\n"));
   const std::string report = err.str();
   EXPECT_TRUE(
-      report.starts_with("Self-check failed at apps/kestrelle_invoice/src/ops/"
+      report.starts_with("Self-check failed at apps/kestrelle_invoice/src/main/"
                          "demo_operation.cc:"))
       << report;
   EXPECT_TRUE(report.ends_with(":\nassertion failed: split.is_interstate\n")) << report;

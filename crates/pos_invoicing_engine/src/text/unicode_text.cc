@@ -7,43 +7,11 @@
 #include <iterator>
 #include <vector>
 
-bool is_valid_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char b = *p;
-    if (b < 0x80) {
-      ++p;
-      continue;
-    }
-    int extra;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      if (b == 0xE0) lo = 0xA0;  // overlong
-      if (b == 0xED) hi = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      if (b == 0xF0) lo = 0x90;  // overlong
-      if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (end - p <= extra) return false;
-    if (p[1] < lo || p[1] > hi) return false;
-    for (int i = 2; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-    }
-    p += extra + 1;
-  }
-  return true;
-}
+#include "base/utf8.h"
 
 namespace {
 
-// One code point decoded from UTF-8, or a single byte that does not start a
+// One code point read from UTF-8, or a single byte that does not start a
 // well-formed sequence. Invalid bytes are kept so that callers can copy them
 // through untouched instead of failing on text they did not produce.
 struct Decoded {
@@ -53,25 +21,9 @@ struct Decoded {
 };
 
 Decoded decode_at(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  // Letting is_valid_utf8 judge the candidate keeps one definition of
-  // well-formed (overlongs, surrogates, range) for the whole program.
-  if (length > text.size() - pos || !is_valid_utf8(text.substr(pos, length))) {
-    return Decoded{};
-  }
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-  }
-  return Decoded{cp, length, true};
+  const Utf8Char c = read_utf8(text, pos);
+  if (!c.well_formed) return Decoded{};
+  return Decoded{c.code_point, c.length, true};
 }
 
 // Every White_Space character takes at most three bytes in UTF-8.
@@ -88,12 +40,6 @@ std::size_t trailing_white_space_length(std::string_view text) {
     if (d.valid && d.length == length) return is_white_space(d.code_point) ? length : 0;
   }
   return 0;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  utf8proc_uint8_t buffer[4];
-  const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), buffer);
-  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
 // Cased, approximated from what utf8proc knows: a cased letter category or

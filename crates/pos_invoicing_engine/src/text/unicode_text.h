@@ -3,11 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 // Unicode helpers over UTF-8 text.
 
-// True when `text` is well-formed UTF-8: no stray continuation bytes, no
-// overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view text);
+// Whether `text` is well-formed UTF-8 (is_valid_utf8) comes with the
+// decoder every product shares.
 
 // True for the 25 code points with the White_Space property.
 bool is_white_space(char32_t c);

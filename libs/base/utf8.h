@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The one reading of UTF-8 every product shares: what a well-formed
+// sequence is (no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF) and how much of a broken one a reader
+// replaces.
+
+// One character read from UTF-8 text.
+struct Utf8Char {
+  char32_t code_point = 0xFFFD;  // U+FFFD when the sequence is broken
+  // Bytes read: the whole sequence, or of a broken one its maximal subpart
+  // (the longest start of some well-formed sequence, at least one byte),
+  // which a reader replaces by one U+FFFD as the Unicode standard
+  // recommends. A reader that passes over broken text a byte at a time
+  // steps one byte instead.
+  std::size_t length = 1;
+  bool well_formed = false;
+};
+
+// The character that starts at `text[position]` (`position` < size).
+Utf8Char read_utf8(std::string_view text, std::size_t position);
+
+// True when `text` is well-formed UTF-8 throughout.
+bool is_valid_utf8(std::string_view text);
+
+// Appends `c` (a code point up to U+10FFFF) in UTF-8.
+void append_utf8(std::string& out, char32_t c);
