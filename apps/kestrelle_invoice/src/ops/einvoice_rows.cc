@@ -1,8 +1,8 @@
 #include <string>
 
+#include "base/exit_status.h"
 #include "einvoice/batch.h"
 #include "ops/einvoice_program.h"
-#include "base/exit_status.h"
 
 // The rows of kestrelle-einvoice. A command reads files of documents; the
 // tool of the same row takes one document as a JSON object. Options that
@@ -312,14 +312,14 @@ registered and active, only the GST portal knows.)",
 };
 
 constexpr ExitStatusRow kExitStatuses[] = {
-    {kExitSuccess, "Every document is valid (warnings allowed), and every GSTIN."},
-    {kExitUsage, "The command line could not be read."},
-    {kExitDataError, "A document has an error, or a GSTIN is invalid."},
-    {kExitNoInput, "An input cannot be read."},
-    {kExitOutOfMemory, "The run ran out of memory."},
-    {einvoice::kStatusFontUnreadable, "A font to set the tax invoice in cannot be read."},
-    {kExitCannotCreate, "An output file cannot be created."},
-    {kExitOutputError, "Writing an output failed."},
+    {&kSuccess, "Every document is valid (warnings allowed), and every GSTIN."},
+    {&kUsageError},
+    {&kDataError},
+    {&kNoInput},
+    {&kOutOfMemory},
+    {&kFontUnreadable},
+    {&kCannotCreate},
+    {&kOutputError},
 };
 
 constexpr Program kProgram{

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "invoice/eway_einvoice_portal_pusher.h"
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
@@ -142,10 +143,12 @@ struct OperationRow {
   std::string (*output_schema)() = nullptr;
 };
 
-// An exit status as a program's manual lists it.
+// An exit status as a program's manual lists it: one of the statuses every
+// program shares (base/exit_status.h), in the program's own words where it
+// says more of what leads to it than the status's meaning does.
 struct ExitStatusRow {
-  int code{};
-  std::string_view meaning{};  // roff
+  const ExitStatus* status = nullptr;
+  std::string_view meaning{};  // roff; empty: the status's own meaning
 };
 
 // A program built on the rows: its name, its about line, its operations in
