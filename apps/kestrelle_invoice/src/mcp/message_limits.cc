@@ -93,8 +93,9 @@ ScreenedLine screen_line(std::string_view line) {
   };
   JsonNesting nesting;
   std::size_t numbers = 0;
-  // The last string closed at the top level of the message, and whether the
-  // value being read is that of the key "id".
+  // Where the string being read began, the last string closed at the top
+  // level of the message, and whether the value being read is that of the
+  // key "id".
   std::size_t string_start = 0;
   std::string_view last_string;
   bool id_value = false;
