@@ -35,14 +35,16 @@ void TextOut::hand_over() {
   text_.clear();
 }
 
-int write_all(int fd, std::string_view text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
+int write_all(int fd, std::string_view text) { return write_all(fd, text, nullptr); }
+
+int write_all(int fd, std::string_view text, WriteEnd end) {
+  std::size_t done = 0;
+  for (;;) {
+    const std::size_t until = end == nullptr ? text.size() : end(text, done);
+    if (until <= done) return 0;
+    const ssize_t written = ::write(fd, text.data() + done, until - done);
     if (written >= 0) {
-      data += written;
-      size -= static_cast<std::size_t>(written);
+      done += static_cast<std::size_t>(written);
       continue;
     }
     if (errno == EINTR) continue;
@@ -57,5 +59,4 @@ int write_all(int fd, std::string_view text) {
     }
     return errno;
   }
-  return 0;
 }

@@ -88,3 +88,11 @@ class TextOut {
 // out-of-memory path can use it. Returns 0, or the errno of the write that
 // failed.
 int write_all(int fd, std::string_view text);
+
+// How much of `text` is to be written once `done` bytes of it are: asked
+// before each write, so that a writer told to stop can end at a boundary of
+// its own. At most text.size(); `done` or less ends the writing.
+using WriteEnd = std::size_t (*)(std::string_view text, std::size_t done);
+
+// write_all up to the end `end` gives before each write.
+int write_all(int fd, std::string_view text, WriteEnd end);

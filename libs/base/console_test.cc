@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -82,6 +83,24 @@ TEST(WriteAll, ReportsTheErrorOfAFailedWrite) {
 
   // Nothing to write is no write at all, even to a descriptor that is closed.
   EXPECT_EQ(0, write_all(ends[1], ""));
+}
+
+// A writer told to stop writes up to the end it is given and no further; an
+// end at what is done already writes nothing, not even to a closed descriptor.
+TEST(WriteAll, StopsWhereItsEndSays) {
+  int ends[2];
+  ASSERT_EQ(0, ::pipe(ends));
+  const WriteEnd first_line = [](std::string_view text, std::size_t) {
+    return text.find('\n') + 1;
+  };
+  EXPECT_EQ(0, write_all(ends[1], "one\ntwo\n", first_line));
+  ::close(ends[1]);
+  char back[16];
+  EXPECT_EQ(4, ::read(ends[0], back, sizeof back));
+  EXPECT_EQ("one\n", std::string_view(back, 4));
+  ::close(ends[0]);
+  const WriteEnd nothing = [](std::string_view, std::size_t done) { return done; };
+  EXPECT_EQ(0, write_all(ends[1], "two\n", nothing));
 }
 
 }  // namespace

@@ -1,24 +1,48 @@
 #pragma once
 
-// The exit statuses the programs end with. Each program lists the ones it
-// uses, with their meaning, in its manual (Program::exit_statuses); the
-// numbers above 63 are those of BSD's sysexits, which scripts already know.
-inline constexpr int kExitSuccess = 0;
-// An engine operation failed.
-inline constexpr int kExitEngineError = 1;
-inline constexpr int kExitUsage = 2;
-// The input data were wrong: a document with an error, an invalid GSTIN
-// (EX_DATAERR).
-inline constexpr int kExitDataError = 65;
-// An input file could not be opened or read (EX_NOINPUT).
-inline constexpr int kExitNoInput = 66;
-// A self-check of the demonstration failed (EX_SOFTWARE: the program found
-// a fault in itself).
-inline constexpr int kExitSelfCheckFailed = 70;
-// The run could not get the memory it needed (EX_OSERR).
-inline constexpr int kExitOutOfMemory = 71;
-// An output file could not be created (EX_CANTCREAT).
-inline constexpr int kExitCannotCreate = 73;
+#include <string_view>
+
+// The exit statuses the programs end with, each once with its number, its
+// name and what it means; a program's manual lists the ones it uses
+// (Program::exit_statuses), in its own words where the program says more of
+// what leads to it. The numbers above 63 are those of BSD's sysexits, which
+// scripts already know.
+struct ExitStatus {
+  int code{};
+  std::string_view name{};     // as sysexits names it, where it does
+  std::string_view meaning{};  // roff, for a manual's EXIT STATUS section
+};
+
+inline constexpr ExitStatus kSuccess = {0, "EX_OK", "Success, or help was printed."};
+inline constexpr ExitStatus kEngineError = {
+    1, "engine error",
+    R"(An engine operation failed; \(lqError: \(rq and the message are written to
+standard error.)"};
+inline constexpr ExitStatus kUsageError = {2, "usage", "The command line could not be read."};
+inline constexpr ExitStatus kDataError = {65, "EX_DATAERR",
+                                          "A document has an error, or a GSTIN is invalid."};
+inline constexpr ExitStatus kNoInput = {66, "EX_NOINPUT", "An input cannot be read."};
+// The program found a fault in itself.
+inline constexpr ExitStatus kSelfCheckFailed = {
+    70, "EX_SOFTWARE", "A self\\-check of \\fBdemo\\fR failed; the report is on standard error."};
+inline constexpr ExitStatus kOutOfMemory = {71, "EX_OSERR", "The run ran out of memory."};
+// Only the tax invoice renderer reads fonts.
+inline constexpr ExitStatus kFontUnreadable = {72, "EX_OSFILE",
+                                               "A font to set the tax invoice in cannot be read."};
+inline constexpr ExitStatus kCannotCreate = {73, "EX_CANTCREAT",
+                                             "An output file cannot be created."};
 // Standard output could not be written (a closed pipe, a full disk), or
-// another write failed (EX_IOERR).
-inline constexpr int kExitOutputError = 74;
+// another write failed.
+inline constexpr ExitStatus kOutputError = {74, "EX_IOERR", "Writing an output failed."};
+
+// The numbers, for code that ends a run or compares a status.
+inline constexpr int kExitSuccess = kSuccess.code;
+inline constexpr int kExitEngineError = kEngineError.code;
+inline constexpr int kExitUsage = kUsageError.code;
+inline constexpr int kExitDataError = kDataError.code;
+inline constexpr int kExitNoInput = kNoInput.code;
+inline constexpr int kExitSelfCheckFailed = kSelfCheckFailed.code;
+inline constexpr int kExitOutOfMemory = kOutOfMemory.code;
+inline constexpr int kExitFontUnreadable = kFontUnreadable.code;
+inline constexpr int kExitCannotCreate = kCannotCreate.code;
+inline constexpr int kExitOutputError = kOutputError.code;

@@ -185,6 +185,23 @@ std::string title_line(std::string_view page, std::string_view package, std::str
   return title;
 }
 
+// A manual's EXIT STATUS list: each status with the program's words for it,
+// or the status's own meaning. The tool server's page sets the numbers with
+// the .B request, as the line of the stop signals after them does.
+enum class StatusHeading { inline_bold, bold_request };
+
+std::string exit_status_list(std::span<const ExitStatusRow> rows, StatusHeading heading) {
+  std::string list;
+  for (const ExitStatusRow& row : rows) {
+    const std::string code = std::to_string(row.status->code);
+    list.append(".TP\n")
+        .append(heading == StatusHeading::bold_request ? ".B " + code : bold(code))
+        .append("\n");
+    list.append(row.meaning.empty() ? row.status->meaning : row.meaning).append("\n");
+  }
+  return list;
+}
+
 // How an option shows in the synopsis and the list of options: "-a, --amount
 // AMOUNT", "--json", "FILE...".
 std::string option_heading(const OptionRow& option) {
@@ -251,12 +268,6 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
     commands.append(".RE\n");
   }
 
-  std::string exit_statuses;
-  for (const ExitStatusRow& status : program.exit_statuses) {
-    exit_statuses.append(".TP\n").append(bold(std::to_string(status.code))).append("\n");
-    exit_statuses.append(status.meaning).append("\n");
-  }
-
   std::string examples;
   const std::vector<std::string> lines = example_command_lines(program);
   const std::vector<const OperationRow*> rows = command_rows(program);
@@ -271,10 +282,31 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
       {"program-about", roff_text(program.about)},
       {"commands", commands},
       {"help-about", roff_text(kHelpCommandAbout) + "."},
-      {"exit-statuses", exit_statuses},
+      {"exit-statuses", exit_status_list(program.exit_statuses, StatusHeading::inline_bold)},
       {"examples", examples},
   };
 }
+
+namespace {
+
+// The tool server's exit statuses. A stop signal's, 128 + its number, is no
+// one status and follows them in the template.
+constexpr ExitStatusRow kToolServerExitStatuses[] = {
+    {&kSuccess, R"(Standard input ended, or
+.B \-\-help
+or
+.B \-\-version
+was given.)"},
+    {&kUsageError, "An argument the server does not take."},
+    {&kOutOfMemory,
+     R"(Out of memory; the answers written before are whole, and one line on standard
+error says so.)"},
+    {&kOutputError,
+     R"(Standard output could not be written (the host has gone), or standard input
+could not be read; one line on standard error says why.)"},
+};
+
+}  // namespace
 
 std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
                                               std::string_view version, std::string_view date) {
@@ -306,6 +338,7 @@ std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> pr
       {"title", title_line(std::string(programs.front()->name) + "-mcp", programs.front()->name,
                            version, date)},
       {"tools", tools},
+      {"exit-statuses", exit_status_list(kToolServerExitStatuses, StatusHeading::bold_request)},
   };
 }
 

@@ -140,7 +140,7 @@ namespace {
 TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
   const Program* const programs[] = {&invoice_program()};
   const std::vector<DocBlock> blocks = tool_server_page_blocks(programs, "9.8.7", "2026-12-15");
-  ASSERT_EQ(2u, blocks.size());
+  ASSERT_EQ(3u, blocks.size());
   EXPECT_EQ("title", blocks[0].name);
   EXPECT_EQ(
       ".TH KESTRELLE\\-INVOICE\\-MCP 1 2026-12-15 \"kestrelle\\-invoice 9.8.7\" "
@@ -160,6 +160,11 @@ TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
   EXPECT_NE(std::string::npos, tools.find("\\fIpurchase_value\\fR (number, required)\n"));
   // The description built from the engine names its threshold.
   EXPECT_NE(std::string::npos, tools.find("above INR 5000000.00"));
+  // The server's statuses, set as the stop signals' line after them is.
+  EXPECT_EQ("exit-statuses", blocks[2].name);
+  EXPECT_TRUE(blocks[2].text.starts_with(".TP\n.B 0\nStandard input ended, or\n"))
+      << blocks[2].text;
+  EXPECT_NE(std::string::npos, blocks[2].text.find(".TP\n.B 74\n"));
 }
 
 }  // namespace

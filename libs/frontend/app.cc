@@ -1,6 +1,7 @@
 #include "frontend/app.h"
 
 #include <utility>
+#include <vector>
 
 #include "frontend/cli.h"
 
@@ -30,4 +31,12 @@ int run_app(const Program& program, std::span<const std::string_view> args, OpCo
   out.flush();
   err << result.error;
   return result.status;
+}
+
+int run_command_line(const Program& program, int argc, char** argv, TextOut& out, TextOut& err) {
+  const auto state = make_program_state(program);
+  const UtcClock clock = system_utc_now;
+  OpContext context{.state = state.get(), .clock = clock};
+  const std::vector<std::string_view> args(argv, argv + argc);
+  return run_app(program, args, context, out, err);
 }

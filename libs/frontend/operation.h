@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/exit_status.h"
 #include "base/record.h"
 
 // One row per operation of a program: what the command line and the tool
@@ -146,10 +147,12 @@ struct OperationRow {
   std::string (*output_schema)() = nullptr;
 };
 
-// An exit status as a program's manual lists it.
+// An exit status as a program's manual lists it: one of the statuses every
+// program shares (base/exit_status.h), in the program's own words where it
+// says more of what leads to it than the status's meaning does.
 struct ExitStatusRow {
-  int code{};
-  std::string_view meaning{};  // roff
+  const ExitStatus* status = nullptr;
+  std::string_view meaning{};  // roff; empty: the status's own meaning
 };
 
 // A program built on the rows: its name, its about line, its operations in

@@ -3,32 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-bool nests_deeper_than(std::string_view text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      // A stray closer is a syntax error the parser reports; it must not
-      // lower the count below zero and so let deeper nesting through.
-      --depth;
-    }
-  }
-  return false;
-}
-
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -117,41 +91,26 @@ ScreenedLine screen_line(std::string_view line) {
     if (screened.rewritten.empty()) screened.rewritten.assign(line);
     screened.rewritten.replace(at, with.size(), with);
   };
-  int depth = 0;
+  JsonNesting nesting;
   std::size_t numbers = 0;
-  // The last string closed at the top level of the message, and whether the
-  // value being read is that of the key "id".
+  // Where the string being read began, the last string closed at the top
+  // level of the message, and whether the value being read is that of the
+  // key "id".
+  std::size_t string_start = 0;
   std::string_view last_string;
   bool id_value = false;
+  // The end of the surrogate pair being read: its low half is no lone one.
+  std::size_t pair_end = 0;
   for (std::size_t i = 0; i < line.size();) {
     const char c = line[i];
-    if (c == '"') {
-      const std::size_t open = i++;
-      while (i < line.size() && line[i] != '"') {
-        if (line[i] != '\\') {
-          ++i;
-          continue;
-        }
-        const long unit = escaped_unit(line, i);
-        if (unit < 0) {
-          i += 2;
-        } else if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(line, i + 6))) {
-          i += 12;
-        } else {
-          if (is_high_surrogate(unit) || is_low_surrogate(unit)) replace(i, "\\ufffd");
-          i += 6;
-        }
-      }
-      if (depth == 1) last_string = line.substr(open + 1, i - open - 1);
-      ++i;
-    } else if (c == '-' || is_digit(c)) {
+    if (!nesting.in_string && (c == '-' || is_digit(c))) {
       std::size_t end = i;
       while (end < line.size() && (is_digit(line[end]) || line[end] == '-' || line[end] == '+' ||
                                    line[end] == '.' || line[end] == 'e' || line[end] == 'E')) {
         ++end;
       }
       const std::string_view number = line.substr(i, json_number_length(line.substr(i, end - i)));
-      if (depth == 1 && id_value) screened.id_number = number;
+      if (nesting.depth == 1 && id_value) screened.id_number = number;
       if (!number.empty() && overflows_double(number)) {
         screened.infinities.push_back({numbers, c == '-'});
         std::string zero(number.size(), ' ');
@@ -160,18 +119,34 @@ ScreenedLine screen_line(std::string_view line) {
       }
       ++numbers;
       i = end;
-    } else {
-      if (c == '[' || c == '{') {
-        ++depth;
-      } else if ((c == ']' || c == '}') && depth > 0) {
-        --depth;
-      } else if (depth == 1 && c == ':') {
-        id_value = last_string == "id";
-      } else if (depth == 1 && c == ',') {
-        id_value = false;
-      }
-      ++i;
+      continue;
     }
+    if (nesting.in_string && !nesting.escaped && c == '\\' && i >= pair_end) {
+      const long unit = escaped_unit(line, i);
+      if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(line, i + 6))) {
+        pair_end = i + 12;
+      } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+        replace(i, "\\ufffd");
+      }
+    }
+    switch (nesting.read(c)) {
+      case JsonNesting::Byte::string_opens:
+        string_start = i + 1;
+        break;
+      case JsonNesting::Byte::string_closes:
+        if (nesting.depth == 1) last_string = line.substr(string_start, i - string_start);
+        break;
+      case JsonNesting::Byte::other:
+        if (nesting.depth == 1 && c == ':') {
+          id_value = last_string == "id";
+        } else if (nesting.depth == 1 && c == ',') {
+          id_value = false;
+        }
+        break;
+      default:
+        break;
+    }
+    ++i;
   }
   return screened;
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json_nesting.h"
+
 // What the server accepts from a host in one message. Both limits are far
 // above anything a tool call needs, and both are checked before the JSON
 // parser sees the line, so that a hostile or broken host costs at most one
@@ -17,11 +19,8 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{4} << 20;
 // needs four levels.
 inline constexpr int kMaxNesting = 64;
 
-// Whether the arrays and objects of `text` nest deeper than `limit`, counted
-// by one pass over the bytes outside strings. The text need not be valid
-// JSON: the parser judges that afterwards, and only ever sees text that
-// passed here.
-bool nests_deeper_than(std::string_view text, int limit);
+// The nesting is counted by nests_deeper_than (base/json_nesting.h) before
+// the parser sees a line, and the parser only ever sees text that passed.
 
 // What one pass over a line finds that the JSON parser would refuse although
 // a host may well send it, and the parser's view of the line.

@@ -298,27 +298,6 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
   }
 }
 
-TEST(McpServer, CountsNestingOutsideStringsOnly) {
-  struct Case {
-    bool deeper;
-    std::string text;
-  };
-  const Case cases[] = {
-      {false, std::string(64, '[')},
-      {true, std::string(65, '[')},
-      {true, std::string(33, '[') + std::string(32, '{')},
-      // Brackets inside strings, escaped quotes included, do not count.
-      {false, "[\"" + std::string(100, '[') + "\"]"},
-      {false, "[\"\\\"" + std::string(100, '{') + "\"]"},
-      {true, "[\"\\\\\"" + std::string(64, '{') + "]"},
-      // Closers keep the count of what is open, and a stray closer cannot
-      // buy room for more.
-      {false, std::string(64, '[') + "]" + "[" + std::string(63, ']')},
-      {true, std::string(10, ']') + std::string(65, '[')},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.deeper, nests_deeper_than(c.text, 64)) << c.text;
-}
-
 TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
   McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});

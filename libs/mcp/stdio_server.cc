@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "mcp/message_limits.h"
+#include "base/console.h"
 #include "base/exit_status.h"
+#include "mcp/message_limits.h"
 
 namespace {
 
@@ -60,32 +61,17 @@ int output_failed(int error, TextOut& err) {
   return kExitOutputError;
 }
 
-// Writes `answers` whole; once a stop signal has come, only up to the end of
-// the answer already begun. Returns 0 or the error.
+// How much of the answers is to be written: all of them, or once a stop
+// signal has come, only up to the end of the answer already begun.
+std::size_t answers_to_write(std::string_view answers, std::size_t done) {
+  if (stop_signal == 0) return answers.size();
+  if (done == 0 || answers[done - 1] == '\n') return done;
+  return answers.find('\n', done) + 1;
+}
+
+// Writes `answers` as answers_to_write allows. Returns 0 or the error.
 int write_answers(int fd, std::string_view answers) {
-  std::size_t done = 0;
-  while (done < answers.size()) {
-    if (stop_signal != 0) {
-      if (done == 0 || answers[done - 1] == '\n') return 0;
-      answers = answers.substr(0, answers.find('\n', done) + 1);
-      if (done == answers.size()) return 0;
-    }
-    const ssize_t written = ::write(fd, answers.data() + done, answers.size() - done);
-    if (written >= 0) {
-      done += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    // A descriptor inherited in non-blocking mode refuses a write the reader
-    // has no room for yet: wait until it takes more.
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd writable = {fd, POLLOUT, 0};
-      if (::poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
-      continue;
-    }
-    return errno;
-  }
-  return 0;
+  return write_all(fd, answers, answers_to_write);
 }
 
 // The signal mask while a block is read (the stop signals held back, if

@@ -162,7 +162,7 @@ TEST(ManPageTest, ManRendersEveryCommandOptionAndExample) {
     EXPECT_TRUE(has_line(lines, example)) << example << "\n" << out;
   }
   for (const ExitStatusRow& status : invoice_program().exit_statuses) {
-    const std::string code = std::to_string(status.code);
+    const std::string code = std::to_string(status.status->code);
     bool listed = false;
     for (const std::string& line : lines) listed = listed || trimmed(line).starts_with(code);
     EXPECT_TRUE(listed) << "exit status " << code;

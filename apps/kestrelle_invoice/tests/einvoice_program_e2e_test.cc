@@ -267,6 +267,16 @@ TEST(EinvoiceProgram, InputsAndOutputsThatFail) {
   EXPECT_EQ(74, result.exit_status);
   EXPECT_NE(std::string::npos, result.err.find("No space left on device"));
 
+  // A run that has failed already and cannot write its report either ends
+  // as a failed write, with the line that says so after its own.
+  for (const UnwritableOutput& c : kUnwritableOutputs) {
+    result =
+        run_einvoice({"check", "--today", "2026-12-15", folder.path("none.json"), input},
+                     {.stdin_mode = StdinMode::kEmpty, .stdin_data = "", .stdout_mode = c.mode});
+    EXPECT_EQ(74, result.exit_status);
+    EXPECT_EQ(c.error_line, result.err);
+  }
+
   // --today in the form of the document's own dates, or the ISO form; a day
   // the calendar lacks is said to be none, in either.
   result = run_einvoice({"check", "--today", "15/12/2026", input});

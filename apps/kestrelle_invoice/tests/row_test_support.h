@@ -125,7 +125,8 @@ inline constexpr OperationRow kRows[] = {
      .example_arguments = "27AAPFU0939F1ZV",
      .example_explanation = "A valid one."},
 };
-inline constexpr ExitStatusRow kExitStatuses[] = {{0, "Valid."}, {2, "Usage."}, {65, "Invalid."}};
+inline constexpr ExitStatusRow kExitStatuses[] = {
+    {&kSuccess, "Valid."}, {&kUsageError, "Usage."}, {&kDataError, "Invalid."}};
 inline constexpr Program kProgram = {.name = "kestrelle-check",
                                      .about = "Checks documents",
                                      .operations = kRows,

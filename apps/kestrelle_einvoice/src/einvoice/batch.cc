@@ -54,15 +54,15 @@ void DuplicateKeys::grow() {
 void worsen(BatchSummary& summary, int status) {
   const auto rank = [](int s) {
     switch (s) {
-      case kStatusWriteFailed:
+      case kExitOutputError:
         return 5;
-      case kStatusFontUnreadable:
+      case kExitFontUnreadable:
         return 4;
-      case kStatusOutputUncreatable:
+      case kExitCannotCreate:
         return 3;
-      case kStatusInputUnreadable:
+      case kExitNoInput:
         return 2;
-      case kStatusDocumentError:
+      case kExitDataError:
         return 1;
       default:
         return 0;
@@ -100,9 +100,9 @@ bool open_input(const std::string& path, OpenInput& input, BatchSummary& summary
     if (input.fd >= 0) ::close(input.fd);
     input.fd = -1;
     ++summary.inputs_unreadable;
-    worsen(summary, kStatusInputUnreadable);
+    worsen(summary, kExitNoInput);
     const std::string line = path + ": cannot read: " + std::strerror(error) + "\n";
-    if (!report.write(line)) worsen(summary, kStatusWriteFailed);
+    if (!report.write(line)) worsen(summary, kExitOutputError);
     return false;
   }
   input.owned = true;
@@ -137,10 +137,10 @@ class Pipeline {
         if (next == DocumentStream::Next::end) break;
         if (next == DocumentStream::Next::read_error) {
           ++summary.inputs_unreadable;
-          worsen(summary, kStatusInputUnreadable);
+          worsen(summary, kExitNoInput);
           const std::string message =
               path + ": cannot read: " + std::strerror(stream.error_number) + "\n";
-          if (!report.write(message)) worsen(summary, kStatusWriteFailed);
+          if (!report.write(message)) worsen(summary, kExitOutputError);
           break;
         }
         any = true;
@@ -204,7 +204,7 @@ class Pipeline {
     }
     if (error) {
       ++summary.with_errors;
-      worsen(summary, kStatusDocumentError);
+      worsen(summary, kExitDataError);
     } else {
       ++summary.valid;
     }
@@ -225,7 +225,7 @@ class Buffered {
     if (text.empty()) return true;
     const bool ok = sink_.write(text);
     text.clear();
-    if (!ok) worsen(summary_, kStatusWriteFailed);
+    if (!ok) worsen(summary_, kExitOutputError);
     return ok;
   }
 
@@ -274,7 +274,7 @@ std::string check_summary_line(const BatchSummary& summary) {
 }
 
 std::string prepare_summary_line(const BatchSummary& summary) {
-  if (summary.status != kStatusValid) {
+  if (summary.status != kExitSuccess) {
     return plural(summary.with_errors, "document has", "documents have") +
            " errors; nothing was written.\n";
   }
@@ -485,17 +485,17 @@ BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckO
   const bool to_stream = output_path.empty() || output_path == "-";
   for (const std::string& input : inputs) {
     if (!to_stream && (input == output_path || same_file(input, output_path))) {
-      summary.status = kStatusOutputUncreatable;
+      summary.status = kExitCannotCreate;
       summary.failure = output_path + ": is an input; prepare never writes over its input\n";
-      if (!report.write(summary.failure)) summary.status = kStatusWriteFailed;
+      if (!report.write(summary.failure)) summary.status = kExitOutputError;
       return summary;
     }
   }
   WholeFile file;
   if (!(to_stream ? file.create_spool(summary.failure)
                   : file.create(output_path, summary.failure))) {
-    summary.status = kStatusOutputUncreatable;
-    if (!report.write(summary.failure)) summary.status = kStatusWriteFailed;
+    summary.status = kExitCannotCreate;
+    if (!report.write(summary.failure)) summary.status = kExitOutputError;
     return summary;
   }
   Pipeline pipeline(options);
@@ -522,17 +522,17 @@ BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckO
   });
   findings.flush();
   if (output_failed || (summary.with_errors == 0 && !file.write(documents, summary.failure))) {
-    worsen(summary, kStatusWriteFailed);
-    if (!report.write(summary.failure)) worsen(summary, kStatusWriteFailed);
+    worsen(summary, kExitOutputError);
+    if (!report.write(summary.failure)) worsen(summary, kExitOutputError);
     return summary;
   }
-  if (summary.status != kStatusValid) return summary;  // the file is discarded
+  if (summary.status != kExitSuccess) return summary;  // the file is discarded
   const bool done =
       to_stream ? file.copy_to(output, summary.failure) : file.commit(summary.failure);
   if (!done) {
-    worsen(summary, to_stream ? kStatusWriteFailed : kStatusOutputUncreatable);
+    worsen(summary, to_stream ? kExitOutputError : kExitCannotCreate);
     if (!summary.failure.empty() && !report.write(summary.failure))
-      worsen(summary, kStatusWriteFailed);
+      worsen(summary, kExitOutputError);
   }
   return summary;
 }
@@ -564,7 +564,7 @@ BatchSummary irn_inputs(const std::vector<std::string>& inputs, const CheckOptio
     // The numbers so far go out first, so the lines keep the inputs' order.
     if (!out.flush()) return false;
     if (!report.write(lines)) {
-      worsen(summary, kStatusWriteFailed);
+      worsen(summary, kExitOutputError);
       return false;
     }
     return true;
@@ -599,7 +599,7 @@ BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& ou
       text += '\n';
     } else {
       ++summary.with_errors;
-      worsen(summary, kStatusDocumentError);
+      worsen(summary, kExitDataError);
       text += ": invalid: it ";
       text += result.problem;
       text += '\n';
@@ -608,7 +608,7 @@ BatchSummary gstin_report(const std::vector<std::string>& gstins, ReportSink& ou
   text +=
       "Checked on this machine by form and check character only; whether a GSTIN is "
       "registered and active only the GST portal knows.\n";
-  if (!output.write(text)) worsen(summary, kStatusWriteFailed);
+  if (!output.write(text)) worsen(summary, kExitOutputError);
   return summary;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "einvoice/check.h"
 #include "einvoice/document.h"
 #include "einvoice/finding.h"
@@ -17,14 +18,6 @@
 // whose status says the worst that happened.
 
 namespace einvoice {
-
-// Exit statuses of the batch operations (sysexits.h numbers).
-inline constexpr int kStatusValid = 0;
-inline constexpr int kStatusDocumentError = 65;    // a document has an error
-inline constexpr int kStatusInputUnreadable = 66;  // an input cannot be read
-inline constexpr int kStatusFontUnreadable = 72;   // a font to render in cannot be read
-inline constexpr int kStatusOutputUncreatable = 73;
-inline constexpr int kStatusWriteFailed = 74;
 
 // Where reports go. `write` returns false once writing has failed.
 class ReportSink {
@@ -44,7 +37,7 @@ struct BatchSummary {
   // key; these say how many keys and how many bytes its table takes.
   std::size_t distinct_keys = 0;
   std::size_t key_table_bytes = 0;
-  int status = kStatusValid;
+  int status = kExitSuccess;
   std::string failure;  // what went wrong with an input or output, as a line of text
 };
 

@@ -72,7 +72,7 @@ TEST(EinvoiceBatch, DuplicatesAreFoundWithoutRegardToCase) {
       "batch.jsonl", one_line("KA/1") + "\n\n" + one_line("ka/1") + "\n" + one_line("KA/2") + "\n");
   StringSink report;
   const BatchSummary summary = check_inputs({input}, kOptions, false, report);
-  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(kExitDataError, summary.status);
   EXPECT_EQ(3u, summary.documents);
   EXPECT_EQ(1u, summary.duplicates);
   EXPECT_EQ(2u, summary.distinct_keys);
@@ -90,7 +90,7 @@ TEST(EinvoiceBatch, ABadDocumentDoesNotStopTheNext) {
   StringSink report;
   const BatchSummary summary =
       check_inputs({input, folder.path("missing.json")}, kOptions, true, report);
-  EXPECT_EQ(kStatusInputUnreadable, summary.status);
+  EXPECT_EQ(kExitNoInput, summary.status);
   EXPECT_EQ(3u, summary.documents);
   EXPECT_EQ(1u, summary.valid);
   const std::string irn = "\"irn\":\"";
@@ -230,7 +230,7 @@ TEST(EinvoiceBatch, PrepareWritesWholeOrNotAtAll) {
   const std::string out = folder.path("priced.jsonl");
   StringSink output, report;
   BatchSummary summary = prepare_inputs({good}, kOptions, out, output, report);
-  EXPECT_EQ(kStatusValid, summary.status) << report.text;
+  EXPECT_EQ(kExitSuccess, summary.status) << report.text;
   const std::string priced = read(out);
   EXPECT_EQ(2, std::count(priced.begin(), priced.end(), '\n'));
   EXPECT_NE(std::string::npos, priced.find("\"IgstAmt\":450.09"));
@@ -240,28 +240,28 @@ TEST(EinvoiceBatch, PrepareWritesWholeOrNotAtAll) {
   const std::string bad =
       folder.file("bad.jsonl", one_line("KA/3") + "\n" + one_line("0KA") + "\n");
   summary = prepare_inputs({bad}, kOptions, out, output, report);
-  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(kExitDataError, summary.status);
   EXPECT_EQ(priced, read(out));
   EXPECT_NE(std::string::npos, report.text.find(bad + ":2 DocDtls.No: error"));
   EXPECT_EQ(3u, folder.entries());  // no temporary file left behind
 
   // Never over an input.
   summary = prepare_inputs({good}, kOptions, good, output, report);
-  EXPECT_EQ(kStatusOutputUncreatable, summary.status);
+  EXPECT_EQ(kExitCannotCreate, summary.status);
   EXPECT_EQ(one_line("KA/1") + "\n" + one_line("KA/2") + "\n", read(good));
 
   summary =
       prepare_inputs({good}, kOptions, folder.path("no/such/folder/out.jsonl"), output, report);
-  EXPECT_EQ(kStatusOutputUncreatable, summary.status);
+  EXPECT_EQ(kExitCannotCreate, summary.status);
 
   // To a stream: through a spool file.
   summary = prepare_inputs({good}, kOptions, "", output, report);
-  EXPECT_EQ(kStatusValid, summary.status);
+  EXPECT_EQ(kExitSuccess, summary.status);
   EXPECT_EQ(priced, output.text);
 
   FailingSink failing;
   summary = prepare_inputs({good}, kOptions, "-", failing, report);
-  EXPECT_EQ(kStatusWriteFailed, summary.status);
+  EXPECT_EQ(kExitOutputError, summary.status);
 }
 
 TEST(EinvoiceBatch, IrnAndGstinReports) {
@@ -273,7 +273,7 @@ TEST(EinvoiceBatch, IrnAndGstinReports) {
                                     "\n" + one_line("ka/1") + "\n");
   StringSink output, report;
   BatchSummary summary = irn_inputs({input}, kOptions, output, report);
-  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(kExitDataError, summary.status);
   EXPECT_EQ(0u, output.text.find("KA/1 "));
   EXPECT_EQ(5u + 64u + 1u, output.text.size());
   for (const char* line : {":2 $: error: no IRN: the portal refuses a document with an error\n",
@@ -284,7 +284,7 @@ TEST(EinvoiceBatch, IrnAndGstinReports) {
 
   StringSink gstins;
   summary = gstin_report({"27AAPFU0939F1ZV", "27AAPFU0939F1ZX"}, gstins);
-  EXPECT_EQ(kStatusDocumentError, summary.status);
+  EXPECT_EQ(kExitDataError, summary.status);
   EXPECT_EQ(0u,
             gstins.text.find("27AAPFU0939F1ZV: valid; a regular taxpayer; state 27 (Maharashtra), "
                              "PAN AAPFU0939F\n"

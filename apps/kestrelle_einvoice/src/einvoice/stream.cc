@@ -17,24 +17,17 @@ bool blank(std::string_view text) {
 }
 
 // Whether `line` opens a document that goes on over the next lines: it leaves
-// an object or array open (counting brackets outside strings).
+// an object or array open (counting brackets outside strings). Here every
+// closer counts, one with nothing open too: a line that closes more than it
+// opens is no document's start.
 bool leaves_open(std::string_view line) {
+  JsonNesting nesting;
   int depth = 0;
-  bool in_string = false, escaped = false;
   for (char c : line) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{' || c == '[') {
+    const JsonNesting::Byte byte = nesting.read(c);
+    if (byte == JsonNesting::Byte::opens) {
       ++depth;
-    } else if (c == '}' || c == ']') {
+    } else if (byte == JsonNesting::Byte::closes) {
       --depth;
     }
   }
@@ -115,21 +108,7 @@ DocumentStream::Next DocumentStream::next_spread(std::string_view& text, std::si
         start_line_ = line_;
       }
       if (c == '\n') ++line_;
-      if (in_string_) {
-        if (escaped_) {
-          escaped_ = false;
-        } else if (c == '\\') {
-          escaped_ = true;
-        } else if (c == '"') {
-          in_string_ = false;
-        }
-        continue;
-      }
-      if (c == '"') {
-        in_string_ = true;
-      } else if (c == '{' || c == '[') {
-        ++depth_;
-      } else if ((c == '}' || c == ']') && --depth_ <= 0) {
+      if (nesting_.read(c) == JsonNesting::Byte::closes && nesting_.depth == 0) {
         // The outermost bracket closes: the document ends here (a stray
         // closer too, so that it cannot swallow the documents after it).
         const std::size_t end = i + 1;
@@ -137,7 +116,6 @@ DocumentStream::Next DocumentStream::next_spread(std::string_view& text, std::si
         line = start_line_;
         begin_ = end;
         scanned_ = 0;
-        depth_ = 0;
         started_ = false;
         // A document that ends within the piece read still counts its length.
         if (skipping_ || text.size() > kMaxDocumentBytes) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/json_nesting.h"
+
 namespace einvoice {
 
 // The longest document read; a longer one (a runaway line of a JSON Lines
@@ -78,8 +80,7 @@ class DocumentStream {
   // Where the search for the end of a document spread over lines stands:
   // bytes after begin_ already scanned, and the brackets and strings open there.
   std::size_t scanned_ = 0;
-  int depth_ = 0;
-  bool in_string_ = false, escaped_ = false;
+  JsonNesting nesting_;
   bool started_ = false;        // a document has begun at begin_
   std::size_t start_line_ = 1;  // the line it begins on
 };

@@ -219,8 +219,7 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
   const einvoice::BatchSummary summary =
       einvoice::prepare_inputs(inputs_of(values), options, values.text("output"), output, findings);
   result.error = std::move(findings.text_);
-  if (summary.status == einvoice::kStatusValid ||
-      summary.status == einvoice::kStatusDocumentError) {
+  if (summary.status == kExitSuccess || summary.status == kExitDataError) {
     result.error += einvoice::prepare_summary_line(summary);
   }
   result.status = status_of(summary);
@@ -264,7 +263,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
     std::string font_error;
     const Fonts* fonts = process_fonts(font_error);
     if (fonts == nullptr) {
-      result.status = einvoice::kStatusFontUnreadable;
+      result.status = kExitFontUnreadable;
       result.error = "Error: " + font_error + "\n";
       return result;
     }
@@ -320,8 +319,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
       render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
-  if (summary.batch.status == einvoice::kStatusValid ||
-      summary.batch.status == einvoice::kStatusDocumentError) {
+  if (summary.batch.status == kExitSuccess || summary.batch.status == kExitDataError) {
     lines.write(pdf_summary_line(summary));
   }
   result.error = std::move(to_error.text_);

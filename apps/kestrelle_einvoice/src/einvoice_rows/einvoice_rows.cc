@@ -308,14 +308,14 @@ registered and active, only the GST portal knows.)",
 };
 
 constexpr ExitStatusRow kExitStatuses[] = {
-    {kExitSuccess, "Every document is valid (warnings allowed), and every GSTIN."},
-    {kExitUsage, "The command line could not be read."},
-    {kExitDataError, "A document has an error, or a GSTIN is invalid."},
-    {kExitNoInput, "An input cannot be read."},
-    {kExitOutOfMemory, "The run ran out of memory."},
-    {einvoice::kStatusFontUnreadable, "A font to set the tax invoice in cannot be read."},
-    {kExitCannotCreate, "An output file cannot be created."},
-    {kExitOutputError, "Writing an output failed."},
+    {&kSuccess, "Every document is valid (warnings allowed), and every GSTIN."},
+    {&kUsageError},
+    {&kDataError},
+    {&kNoInput},
+    {&kOutOfMemory},
+    {&kFontUnreadable},
+    {&kCannotCreate},
+    {&kOutputError},
 };
 
 constexpr Program kProgram{

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/exit_status.h"
 #include "einvoice/price.h"
 #include "einvoice/writer.h"
 #include "einvoice_rows/from_document.h"
@@ -41,13 +42,13 @@ class OutputFolder {
     path_ = path;
     if (make && ::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
       failure = path + ": cannot create the folder: " + error_text(errno) + "\n";
-      status = einvoice::kStatusOutputUncreatable;
+      status = kExitCannotCreate;
       return false;
     }
     folder_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
       failure = path + ": cannot open the folder: " + error_text(errno) + "\n";
-      status = einvoice::kStatusOutputUncreatable;
+      status = kExitCannotCreate;
       return false;
     }
     return true;
@@ -68,7 +69,7 @@ class OutputFolder {
       fd = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && (errno != EEXIST || attempt > 100)) {
         failure = shown(name) + ": cannot create: " + error_text(errno) + "\n";
-        status = einvoice::kStatusOutputUncreatable;
+        status = kExitCannotCreate;
         return false;
       }
     }
@@ -79,7 +80,7 @@ class OutputFolder {
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) {
         failure = shown(name) + ": cannot write: " + error_text(wrote < 0 ? errno : ENOSPC) + "\n";
-        status = einvoice::kStatusWriteFailed;
+        status = kExitOutputError;
         ::close(fd);
         return false;
       }
@@ -87,7 +88,7 @@ class OutputFolder {
     }
     if (::close(fd) != 0) {
       failure = shown(name) + ": cannot write: " + error_text(errno) + "\n";
-      status = einvoice::kStatusWriteFailed;
+      status = kExitOutputError;
       return false;
     }
     return true;
@@ -101,7 +102,7 @@ class OutputFolder {
     if (staged_.empty()) return true;
     if (::syncfs(folder_) != 0) {
       failure = path_ + ": cannot write: " + error_text(errno) + "\n";
-      status = einvoice::kStatusWriteFailed;
+      status = kExitOutputError;
       return false;
     }
     bool ok = true;
@@ -117,13 +118,13 @@ class OutputFolder {
           inputs.count({target.st_dev, target.st_ino}) != 0) {
         ::unlinkat(folder_, file.temp.c_str(), 0);
         failure += shown(file.name) + ": is an input; pdf never writes over its input\n";
-        status = einvoice::kStatusOutputUncreatable;
+        status = kExitCannotCreate;
         ok = false;
         continue;
       }
       if (::renameat(folder_, file.temp.c_str(), folder_, file.name.c_str()) != 0) {
         failure += shown(file.name) + ": cannot create: " + error_text(errno) + "\n";
-        status = einvoice::kStatusOutputUncreatable;
+        status = kExitCannotCreate;
         ::unlinkat(folder_, file.temp.c_str(), 0);
         ok = false;
       }
@@ -132,7 +133,7 @@ class OutputFolder {
     staged_bytes_ = 0;
     if (ok && ::fsync(folder_) != 0) {
       failure = path_ + ": cannot write: " + error_text(errno) + "\n";
-      status = einvoice::kStatusWriteFailed;
+      status = kExitOutputError;
       return false;
     }
     return ok;
@@ -208,7 +209,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
   int status = 0;
   const auto fail = [&] {
     worsen(batch, status);
-    if (!failure.empty() && !report.write(failure)) worsen(batch, einvoice::kStatusWriteFailed);
+    if (!failure.empty() && !report.write(failure)) worsen(batch, kExitOutputError);
     failure.clear();
   };
 
@@ -222,7 +223,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
       one_name = slash == std::string::npos ? options.output : options.output.substr(slash + 1);
       if (one_name.empty() || one_name == "." || one_name == "..") {
         failure = options.output + ": names a folder, not a file\n";
-        status = einvoice::kStatusOutputUncreatable;
+        status = kExitCannotCreate;
         fail();
         return summary;
       }
@@ -243,7 +244,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
     if (lines.empty()) return true;
     const bool ok = report.write(lines);
     lines.clear();
-    if (!ok) worsen(batch, einvoice::kStatusWriteFailed);
+    if (!ok) worsen(batch, kExitOutputError);
     return ok;
   };
 
@@ -260,7 +261,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
         if (one_file && summary.rendered > 0) {
           failure = document.label + ": -o writes the PDF of one document, and this is a " +
                     "second; give --out-dir DIR to write one file per document\n";
-          status = einvoice::kStatusDocumentError;
+          status = kExitDataError;
           stopped = true;
           summary.rendered = 0;  // nothing is written
           summary.pages = 0;
@@ -271,7 +272,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
           fonts = load_fonts(error);
           if (fonts == nullptr) {
             failure = "Error: " + error + "\n";
-            status = einvoice::kStatusFontUnreadable;
+            status = kExitFontUnreadable;
             stopped = true;
             return false;
           }
@@ -317,7 +318,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
   if (to_stream && !stopped && !streamed.empty() &&
       !stream.write(
           std::string_view(reinterpret_cast<const char*>(streamed.data()), streamed.size()))) {
-    worsen(batch, einvoice::kStatusWriteFailed);
+    worsen(batch, kExitOutputError);
   }
   flush_lines();
   if (!failure.empty() || status != 0) fail();

@@ -292,20 +292,17 @@ Standard input is not read.)",
 };
 
 constexpr ExitStatusRow kExitStatuses[] = {
-    {kExitSuccess, "Success, or help was printed."},
-    {kExitEngineError,
-     R"(An engine operation failed; \(lqError: \(rq and the message are written to
-standard error.)"},
-    {kExitUsage,
+    {&kSuccess},
+    {&kEngineError},
+    {&kUsageError,
      R"(Usage error: the command line is malformed.
 The error is written to standard error, nothing to standard output, and no
 command runs.)"},
-    {kExitSelfCheckFailed,
-     "A self\\-check of \\fBdemo\\fR failed; the report is on standard error."},
-    {kExitOutOfMemory,
+    {&kSelfCheckFailed},
+    {&kOutOfMemory,
      R"(The run ran out of memory: what it had printed goes to standard output, then
 \(lqError: out of memory\(rq to standard error.)"},
-    {kExitOutputError,
+    {&kOutputError,
      R"(Standard output could not be written (closed, a reader that went away, a full
 disk, a file-size limit); one line on standard error says why.)"},
 };
