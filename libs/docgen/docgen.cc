@@ -287,28 +287,8 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
   };
 }
 
-namespace {
-
-// The tool server's exit statuses. A stop signal's, 128 + its number, is no
-// one status and follows them in the template.
-constexpr ExitStatusRow kToolServerExitStatuses[] = {
-    {&kSuccess, R"(Standard input ended, or
-.B \-\-help
-or
-.B \-\-version
-was given.)"},
-    {&kUsageError, "An argument the server does not take."},
-    {&kOutOfMemory,
-     R"(Out of memory; the answers written before are whole, and one line on standard
-error says so.)"},
-    {&kOutputError,
-     R"(Standard output could not be written (the host has gone), or standard input
-could not be read; one line on standard error says why.)"},
-};
-
-}  // namespace
-
 std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
+                                              std::span<const ExitStatusRow> exit_statuses,
                                               std::string_view version, std::string_view date) {
   std::string tools;
   for (const Program* program : programs) {
@@ -338,7 +318,7 @@ std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> pr
       {"title", title_line(std::string(programs.front()->name) + "-mcp", programs.front()->name,
                            version, date)},
       {"tools", tools},
-      {"exit-statuses", exit_status_list(kToolServerExitStatuses, StatusHeading::bold_request)},
+      {"exit-statuses", exit_status_list(exit_statuses, StatusHeading::bold_request)},
   };
 }
 

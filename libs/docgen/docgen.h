@@ -39,6 +39,7 @@ std::vector<DocBlock> man_page_blocks(const Program& program, std::string_view v
 // (docs/kestrelle-invoice-mcp.1.in): its title line and the TOOLS list of
 // the tools of `programs`.
 std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> programs,
+                                              std::span<const ExitStatusRow> exit_statuses,
                                               std::string_view version, std::string_view date);
 
 // The blocks of the completion scripts' templates,

@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
   const bool ok =
       render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
              man_page_blocks(program, argv[3], date)) &&
-      render(templates + "/kestrelle-invoice-mcp.1.in", dir + "/kestrelle-invoice-mcp.1",
-             tool_server_page_blocks(served_programs(), argv[3], date)) &&
+      render(
+          templates + "/kestrelle-invoice-mcp.1.in", dir + "/kestrelle-invoice-mcp.1",
+          tool_server_page_blocks(served_programs(), tool_server_exit_statuses(), argv[3], date)) &&
       render(templates + "/kestrelle-invoice.bash.in", dir + "/kestrelle-invoice.bash",
              bash_completion_blocks(program)) &&
       render(templates + "/kestrelle-invoice.zsh.in", dir + "/_kestrelle-invoice",

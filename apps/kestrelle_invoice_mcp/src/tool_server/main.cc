@@ -3,11 +3,11 @@
 #include <span>
 #include <string_view>
 
+#include "base/console.h"
 #include "base/exit_status.h"
 #include "base/run_main.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
-#include "base/console.h"
 #include "tool_server/served_programs.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "frontend/cli.h"
 #include "main/invoice_program.h"
+#include "tool_server/served_programs.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ namespace {
 // its type and its default, and is dated and versioned like the other page.
 TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
   const Program* const programs[] = {&invoice_program()};
-  const std::vector<DocBlock> blocks = tool_server_page_blocks(programs, "9.8.7", "2026-12-15");
+  const std::vector<DocBlock> blocks =
+      tool_server_page_blocks(programs, tool_server_exit_statuses(), "9.8.7", "2026-12-15");
   ASSERT_EQ(3u, blocks.size());
   EXPECT_EQ("title", blocks[0].name);
   EXPECT_EQ(
