@@ -17,10 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/gateway_engine.h"
+#include "lib/samples.h"
 #include "mcp/tools.h"
 #include "ops/record.h"
 #include "ops/records.h"
-#include "ops/samples.h"
 
 namespace {
 

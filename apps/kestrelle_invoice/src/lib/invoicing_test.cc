@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "invoice/pdf_writer.h"
-#include "ops/samples.h"
+#include "lib/samples.h"
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 

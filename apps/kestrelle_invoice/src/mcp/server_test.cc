@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/samples.h"
 #include "mcp/message_limits.h"
 #include "ops/commands.h"
 #include "ops/console.h"
 #include "ops/reports.h"
-#include "ops/samples.h"
 #include "text_test_support.h"
 #include "tools_list.h"
 

@@ -1,9 +1,9 @@
 #include "lib/aging.h"
+#include "lib/samples.h"
 #include "ops/commands.h"
 #include "ops/console.h"
 #include "ops/operation.h"
 #include "ops/reports.h"
-#include "ops/samples.h"
 
 void write_aging_header(TextOut& out) {
   out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "lib/invoicing.h"
+#include "lib/samples.h"
 #include "ops/commands.h"
 #include "ops/console.h"
 #include "ops/operation.h"
 #include "ops/records.h"
 #include "ops/reports.h"
-#include "ops/samples.h"
 #include "text/unicode_text.h"
 
 namespace {

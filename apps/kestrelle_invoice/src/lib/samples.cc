@@ -1,4 +1,4 @@
-#include "ops/samples.h"
+#include "lib/samples.h"
 
 #include <utility>
 
