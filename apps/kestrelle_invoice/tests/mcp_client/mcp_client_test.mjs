@@ -31,8 +31,10 @@ const committedList = new URL("../mcp_tools_list.json", import.meta.url);
 const committed = JSON.parse(readFileSync(committedList, "utf8")).tools;
 const committedNames = committed.map((tool) => tool.name);
 // A tool this session calls, by a name the committed list holds.
+const called = new Set();
 const committedTool = (name) => {
   assert.ok(committedNames.includes(name), `${name} is not in mcp_tools_list.json`);
+  called.add(name);
   return name;
 };
 
@@ -263,6 +265,57 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     });
   });
 
+  it("checks a document as the irn command identifies it", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const result = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    const [number, irn] = execFileSync(einvoicePath, ["irn", fixture.pathname], { encoding: "utf8" })
+      .trim()
+      .split(" ");
+    assert.equal(number, "KA/2026/101");
+    const report = reportOf(result);
+    assert.ok(report.includes(`\nThe document is valid; its IRN is ${irn}. `), report);
+    const record = result.structuredContent;
+    assert.equal(record.valid, true);
+    assert.equal(record.irn, irn);
+    assert.equal(record.registered, false);
+    // The fixture leaves its computed values out: a warning, no error.
+    assert.deepEqual(record.findings.map((finding) => finding.severity), ["warning"]);
+  });
+
+  it("prices a document into the one the prepare command writes", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const result = await client.callTool({
+      name: committedTool("prepare_einvoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.match(reportOf(result), /^The document is priced; its IRN will be [0-9a-f]{64}\. /);
+    const prepared = execFileSync(einvoicePath, ["prepare", "--today", "2026-12-15", fixture.pathname], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    assert.deepEqual(result.structuredContent, JSON.parse(prepared));
+  });
+
+  it("checks a GSTIN as the gstin command does", async () => {
+    const result = await client.callTool({
+      name: committedTool("check_gstin"),
+      arguments: { gstin: "27AAPFU0939F1ZV" },
+    });
+    const printed = execFileSync(einvoicePath, ["gstin", "27AAPFU0939F1ZV"], { encoding: "utf8" });
+    assert.equal(reportOf(result), printed);
+    assert.deepEqual(result.structuredContent, {
+      gstin: "27AAPFU0939F1ZV",
+      valid: true,
+      kind: "regular",
+      state_code: "27",
+      state: "Maharashtra",
+      pan: "AAPFU0939F",
+    });
+  });
+
   it("renders nothing for a document with an error, and names the finding", async () => {
     const document = JSON.parse(readFileSync(fixture, "utf8"));
     document.ItemList[0].HsnCd = "84818";
@@ -294,6 +347,10 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     const result = await client.callTool({ name: committedTool("status"), arguments: {} });
     assert.equal(result.structuredContent.invoices_compiled, compileCases.length);
     assert.equal(result.structuredContent.einvoices_acknowledged, 1);
+  });
+
+  it("has called every tool of the committed list", () => {
+    assert.deepEqual([...called].sort(), [...committedNames].sort());
   });
 
   it("exits with status 0 when the client closes", async () => {
