@@ -10,7 +10,7 @@
 #include <string>
 
 #include "einvoice/batch.h"
-#include "einvoice_generator.h"
+#include "einvoice/document_generator.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string generated_file(int documents) {
   const std::string path = "/tmp/einvoice_bench_" + std::to_string(::getpid()) + "_" +
                            std::to_string(documents) + ".jsonl";
   std::ofstream file(path, std::ios::binary);
-  EinvoiceGenerator generator(42, kToday);
+  einvoice::DocumentGenerator generator(42, kToday);
   for (int i = 0; i < documents; ++i) file << generator.priced(i + 1, 5) << '\n';
   return path;
 }

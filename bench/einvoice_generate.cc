@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "einvoice/document_generator.h"
 #include "einvoice/writer.h"
-#include "einvoice_generator.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--schema") {
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   }
   const unsigned long long count = std::strtoull(argv[1], nullptr, 10);
   const int lines = std::atoi(argv[2]);
-  EinvoiceGenerator generator(std::strtoull(argv[3], nullptr, 10), *today);
+  einvoice::DocumentGenerator generator(std::strtoull(argv[3], nullptr, 10), *today);
   std::string out;
   for (unsigned long long i = 0; i < count; ++i) {
     out += portal ? generator.registered(i + 1, lines) : generator.priced(i + 1, lines);

@@ -9,7 +9,7 @@
 #include "invoice/pdf_writer.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
-#include "main/samples.h"
+#include "lib/samples.h"
 
 // Every allocation of the process is counted, so that each benchmark can
 // report how many a call makes: a one-line invoice should allocate only what

@@ -18,10 +18,11 @@
 
 #include "base/record.h"
 #include "lib/gateway_engine.h"
+#include "lib/samples.h"
 #include "mcp/tools.h"
 #include "base/record.h"
 #include "main/records.h"
-#include "main/samples.h"
+#include "lib/samples.h"
 #include "tool_server/served_programs.h"
 
 namespace {

@@ -21,13 +21,17 @@ struct Target {
 TEST(FuzzCorpusReplay, EveryKeptInputPassesItsTargetsChecks) {
   const Target targets[] = {
       {"cli", check_command_line},
-      {"pdf", check_pdf_render},
-      {"hsn", check_hsn_lookup},
-      {"float", check_float_value},
-      {"mcp", check_mcp_session},
       {"einvoice", check_einvoice_document},
+      {"float", check_float_value},
+      {"hsn", check_hsn_lookup},
+      {"mcp", check_mcp_session},
+      {"pdf", check_pdf_render},
       {"tax_invoice", check_tax_invoice_render},
   };
+  // The targets fuzz/targets lists, each replayed.
+  std::string names;
+  for (const Target& target : targets) names += std::string(names.empty() ? "" : ",") + target.name;
+  EXPECT_EQ(KESTRELLE_FUZZ_TARGETS, names);
   for (const Target& target : targets) {
     const std::filesystem::path folder = std::filesystem::path(KESTRELLE_FUZZ_CORPUS) / target.name;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;

@@ -15,7 +15,7 @@
 set -euo pipefail
 export LC_ALL=C # bc and printf write and read decimal points
 cd "$(dirname "$0")/../.."
-tools/ensure-packages chromium libhpdf-dev bc
+tools/ensure-packages bench-tax-invoice
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target tax_invoice_bench kestrelle-einvoice einvoice_generate >/dev/null
 bench=build/ci/tax_invoice_bench

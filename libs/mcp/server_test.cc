@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/samples.h"
 #include "mcp/message_limits.h"
-#include "main/commands.h"
 #include "base/console.h"
+#include "main/commands.h"
 #include "main/reports.h"
-#include "main/samples.h"
-#include "row_test_support.h"
 #include "text_test_support.h"
 #include "tool_server/served_programs.h"
+#include "tools_list.h"
 
 namespace {
 
@@ -298,50 +298,26 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
   }
 }
 
-TEST(McpServer, ListsTheToolsOfTheRowsWithTheCommandLinesArgumentsAndDefaults) {
+// The list is the committed one byte for byte: names, titles, descriptions,
+// both schemas and the annotations of every tool, kestrelle-invoice's rows
+// first. The properties below are what a regenerated list must still have.
+TEST(McpServer, ListsTheCommittedTools) {
   McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
-  const Json listed = answer(session, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
-  const Json& tools = listed["result"]["tools"];
-  ASSERT_EQ(tools.size(), served_tool_names().size());
+  const std::string line = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})";
+  EXPECT_TRUE(BytesEqual(R"({"jsonrpc":"2.0","id":1,"result":)" + committed_tools_list() + "}\n",
+                         converse(session, {line})))
+      << "if the tools changed on purpose, rewrite " << tools_list_path()
+      << " with: cmake --build --preset ci --target tools_list";
 
-  struct Expected {
-    std::string_view name;
-    std::string_view properties;  // the inputSchema's properties and required list
-  };
-  const Expected expected[] = {
-      {"status", "{}"},
-      {"compile_invoice", R"({"amount":{"default":150000.0,"type":"number"},)"
-                          R"("invoice_no":{"default":"INV-2026-0001","type":"string"}})"},
-      {"generate_einvoice", R"({"buyer_gstin":{"default":"27BBBBB1111B1Z2","type":"string"},)"
-                            R"("invoice_no":{"default":"INV-2026-0001","type":"string"},)"
-                            R"("total":{"default":177000.0,"type":"number"}})"},
-      {"hsn_lookup", R"({"query":{"default":"8471","type":"string"}})"},
-      {"route_pos", R"({"buyer_state":{"default":"27","type":"string"},)"
-                    R"("gst_rate":{"default":18.0,"type":"number"},)"
-                    R"("taxable_value":{"default":100000.0,"type":"number"}})"},
-      {"calculate_tds",
-       R"({"prior_purchases":{"type":"number"},"purchase_value":{"type":"number"}})"
-       R"(["purchase_value","prior_purchases"])"},
-  };
-  for (std::size_t i = 0; i < tools.size(); ++i) {
-    EXPECT_EQ(tools[i]["name"], served_tool_names()[i]);
-  }
-  for (const Expected& e : expected) {
-    const Json* found = nullptr;
-    for (const Json& tool : tools) found = tool["name"] == e.name ? &tool : found;
-    ASSERT_NE(nullptr, found) << e.name;
-    const Json& tool = *found;
+  const Json listed = answer(session, line);
+  const Json& tools = listed["result"]["tools"];
+  ASSERT_GT(tools.size(), 2u);
+  for (const Json& tool : tools) {
     EXPECT_TRUE(tool["title"].is_string() && tool["description"].is_string());
     EXPECT_EQ(tool["inputSchema"]["type"], "object");
     EXPECT_EQ(tool["outputSchema"]["type"], "object");
     EXPECT_EQ(tool["annotations"], Json::parse(R"({"readOnlyHint":true,"openWorldHint":false})"));
-    // Descriptions are for the model; the shape is what a client checks.
-    Json properties = tool["inputSchema"]["properties"];
-    for (auto& property : properties) property.erase("description");
-    std::string shape = properties.dump();
-    if (tool["inputSchema"].contains("required")) shape += tool["inputSchema"]["required"].dump();
-    EXPECT_EQ(shape, e.properties) << e.name;
   }
   EXPECT_NE(tools[2]["description"].get<std::string>().find(
                 "Nothing is sent to or registered with any government portal"),

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "process.h"
-#include "row_test_support.h"
+#include "text_test_support.h"
+#include "tools_list.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ TEST(McpServerE2eTest, ServesASessionAndEndsWithItsInput) {
   ASSERT_EQ(lines.size(), 4u) << r.out;
   EXPECT_EQ(lines[0]["result"]["protocolVersion"], "2024-11-05");
   EXPECT_EQ(lines[0]["result"]["serverInfo"]["name"], "kestrelle_invoice_mcp");
-  EXPECT_EQ(lines[1]["result"]["tools"].size(), served_tool_names().size());
+  // The built server lists the committed tools, byte for byte.
+  const std::size_t second = r.out.find('\n') + 1;
+  EXPECT_TRUE(BytesEqual(R"({"jsonrpc":"2.0","id":1,"result":)" + committed_tools_list() + "}\n",
+                         r.out.substr(second, r.out.find('\n', second) + 1 - second)));
   EXPECT_EQ(lines[2]["result"]["content"][0]["text"],
             "\n🔍 Querying In-Memory HSN/SAC Directory for '8471'...\n"
             " -> Code: 8471 | Rate: 18.0% | Desc: Automatic data processing machines, computers, "

@@ -15,7 +15,7 @@
 
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
-#include "main/samples.h"
+#include "lib/samples.h"
 #include "pdf_test_support.h"
 #include "process.h"
 

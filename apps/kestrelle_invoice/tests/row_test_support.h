@@ -6,23 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
 
 // The names of kestrelle-invoice's tools, in the order the server lists them.
 inline std::vector<std::string> tool_names_of_rows() {
   std::vector<std::string> names;
   for (const OperationRow& row : invoice_program().operations) {
-    if (!row.tool.empty()) names.emplace_back(row.tool);
-  }
-  return names;
-}
-
-// The names of the tools the server offers: kestrelle-invoice's rows, then
-// kestrelle-einvoice's.
-inline std::vector<std::string> served_tool_names() {
-  std::vector<std::string> names = tool_names_of_rows();
-  for (const OperationRow& row : einvoice_program().operations) {
     if (!row.tool.empty()) names.emplace_back(row.tool);
   }
   return names;

@@ -8,12 +8,12 @@
 
 #include "einvoice/check.h"
 #include "einvoice/decimal.h"
+#include "einvoice/document_generator.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
-#include "einvoice_generator.h"
 #include "finding_test_support.h"
 
 namespace einvoice {
@@ -253,7 +253,7 @@ TEST(EinvoicePrice, FixturesPricedByHand) {
 // Generated documents, prepared (priced and written) and checked again: no
 // finding at all.
 TEST(EinvoicePrice, GeneratedDocumentsPreparedThenCheckedHaveNoFinding) {
-  EinvoiceGenerator generator(2026, kToday);
+  DocumentGenerator generator(2026, kToday);
   for (int serial = 1; serial <= 500; ++serial) {
     const std::string unpriced = generator.unpriced(serial, 1 + serial % 7);
     Checked checked = check_text(unpriced);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "invoice/pdf_writer.h"
-#include "main/samples.h"
+#include "lib/samples.h"
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 

@@ -5,7 +5,7 @@
 #include "main/invoice_operations.h"
 #include "frontend/operation.h"
 #include "main/reports.h"
-#include "main/samples.h"
+#include "lib/samples.h"
 
 void write_aging_header(TextOut& out) {
   out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";

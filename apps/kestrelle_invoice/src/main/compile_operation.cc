@@ -12,7 +12,7 @@
 #include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
-#include "main/samples.h"
+#include "lib/samples.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -25,6 +25,19 @@ if (!einvoicePath) {
 
 const cli = (...args) => execFileSync(cliPath, args, { encoding: "utf8" });
 
+// The tools the server must list, as committed beside the C++ tests, which
+// compare it with the server's answer byte for byte.
+const committedList = new URL("../mcp_tools_list.json", import.meta.url);
+const committed = JSON.parse(readFileSync(committedList, "utf8")).tools;
+const committedNames = committed.map((tool) => tool.name);
+// A tool this session calls, by a name the committed list holds.
+const called = new Set();
+const committedTool = (name) => {
+  assert.ok(committedNames.includes(name), `${name} is not in mcp_tools_list.json`);
+  called.add(name);
+  return name;
+};
+
 // The acknowledgement time comes from the clock; only its line is replaced,
 // and only when it is well formed, so the rest still compares byte for byte.
 const withoutTimestamp = (report) =>
@@ -69,17 +82,11 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   it("lists the announced tools, read-only and closed-world", async () => {
     const { tools } = await client.listTools();
-    // The announcement names kestrelle-invoice's tools; the server also
-    // offers kestrelle-einvoice's.
+    // The SDK reads every tool of the committed list, in its order; the
+    // announcement names kestrelle-invoice's, which come first.
+    assert.deepEqual(tools, committed);
     const announced = JSON.parse(cli("mcp")).result.tools;
-    const served = [
-      ...announced,
-      "check_einvoice",
-      "prepare_einvoice",
-      "check_gstin",
-      "render_tax_invoice",
-    ];
-    assert.deepEqual(tools.map((tool) => tool.name).sort(), served.sort());
+    assert.deepEqual(committedNames.slice(0, announced.length), announced);
     for (const tool of tools) {
       assert.match(tool.title ?? "", /\S/, tool.name);
       assert.match(tool.description ?? "", /\S/, tool.name);
@@ -101,7 +108,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
   });
 
   it("reports the status of a fresh engine as the status command does", async () => {
-    const result = await client.callTool({ name: "status", arguments: {} });
+    const result = await client.callTool({ name: committedTool("status"), arguments: {} });
     assert.equal(reportOf(result), cli("status"));
     assert.deepEqual(result.structuredContent, {
       gateway_id: "GW-DELHI-HQ",
@@ -130,7 +137,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
   ];
   for (const { args, expect } of compileCases) {
     it(`compiles ${args.invoice_no} for ${args.amount} into the engine's own PDF`, async () => {
-      const result = await client.callTool({ name: "compile_invoice", arguments: args });
+      const result = await client.callTool({ name: committedTool("compile_invoice"), arguments: args });
       const amount = String(args.amount);
       const pdf = execFileSync(pdfBytesPath, [args.invoice_no, amount]);
       assert.equal(
@@ -170,7 +177,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   it("acknowledges an e-invoice as the einvoice command does, QR text whole", async () => {
     const args = { invoice_no: "INV-2026-0001", buyer_gstin: "29CCCCC2222C1Z3", total: 295000 };
-    const result = await client.callTool({ name: "generate_einvoice", arguments: args });
+    const result = await client.callTool({ name: committedTool("generate_einvoice"), arguments: args });
     const report = reportOf(result);
     assert.equal(
       withoutTimestamp(report),
@@ -188,7 +195,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
   });
 
   it("searches the directory as the hsn command does", async () => {
-    const result = await client.callTool({ name: "hsn_lookup", arguments: { query: "computer" } });
+    const result = await client.callTool({ name: committedTool("hsn_lookup"), arguments: { query: "computer" } });
     assert.equal(reportOf(result), cli("hsn", "--query", "computer"));
     assert.deepEqual(result.structuredContent, {
       hits: [
@@ -205,7 +212,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   it("routes an intrastate supply as the pos-route command does", async () => {
     const args = { buyer_state: "07", taxable_value: 2.5, gst_rate: 18 };
-    const result = await client.callTool({ name: "route_pos", arguments: args });
+    const result = await client.callTool({ name: committedTool("route_pos"), arguments: args });
     assert.equal(reportOf(result), cli("pos-route", "-b", "07", "-t", "2.5", "-g", "18"));
     const record = result.structuredContent;
     assert.equal(record.is_interstate, false);
@@ -218,7 +225,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   it("withholds TDS on the part of the year's purchases above the threshold", async () => {
     const args = { purchase_value: 1000000, prior_purchases: 4500000 };
-    const result = await client.callTool({ name: "calculate_tds", arguments: args });
+    const result = await client.callTool({ name: committedTool("calculate_tds"), arguments: args });
     assert.match(reportOf(result), /\S/);
     assert.deepEqual(result.structuredContent, {
       purchase_value: 1000000,
@@ -233,7 +240,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
   it("renders a document's tax invoice as the pdf command does, as a PDF resource", async () => {
     const document = JSON.parse(readFileSync(fixture, "utf8"));
     const result = await client.callTool({
-      name: "render_tax_invoice",
+      name: committedTool("render_tax_invoice"),
       arguments: { document, today: "2026-12-15" },
     });
     assert.match(reportOf(result), /^Rendered the tax invoice KA\/2026\/101 as KA_2026_101\.pdf: 1 page, /);
@@ -258,11 +265,62 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     });
   });
 
+  it("checks a document as the irn command identifies it", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const result = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    const [number, irn] = execFileSync(einvoicePath, ["irn", fixture.pathname], { encoding: "utf8" })
+      .trim()
+      .split(" ");
+    assert.equal(number, "KA/2026/101");
+    const report = reportOf(result);
+    assert.ok(report.includes(`\nThe document is valid; its IRN is ${irn}. `), report);
+    const record = result.structuredContent;
+    assert.equal(record.valid, true);
+    assert.equal(record.irn, irn);
+    assert.equal(record.registered, false);
+    // The fixture leaves its computed values out: a warning, no error.
+    assert.deepEqual(record.findings.map((finding) => finding.severity), ["warning"]);
+  });
+
+  it("prices a document into the one the prepare command writes", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const result = await client.callTool({
+      name: committedTool("prepare_einvoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.match(reportOf(result), /^The document is priced; its IRN will be [0-9a-f]{64}\. /);
+    const prepared = execFileSync(einvoicePath, ["prepare", "--today", "2026-12-15", fixture.pathname], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    assert.deepEqual(result.structuredContent, JSON.parse(prepared));
+  });
+
+  it("checks a GSTIN as the gstin command does", async () => {
+    const result = await client.callTool({
+      name: committedTool("check_gstin"),
+      arguments: { gstin: "27AAPFU0939F1ZV" },
+    });
+    const printed = execFileSync(einvoicePath, ["gstin", "27AAPFU0939F1ZV"], { encoding: "utf8" });
+    assert.equal(reportOf(result), printed);
+    assert.deepEqual(result.structuredContent, {
+      gstin: "27AAPFU0939F1ZV",
+      valid: true,
+      kind: "regular",
+      state_code: "27",
+      state: "Maharashtra",
+      pan: "AAPFU0939F",
+    });
+  });
+
   it("renders nothing for a document with an error, and names the finding", async () => {
     const document = JSON.parse(readFileSync(fixture, "utf8"));
     document.ItemList[0].HsnCd = "84818";
     const result = await client.callTool({
-      name: "render_tax_invoice",
+      name: committedTool("render_tax_invoice"),
       arguments: { document, today: "2026-12-15" },
     });
     assert.equal(result.isError, true);
@@ -273,7 +331,7 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   it("answers a missing argument with a tool error naming it", async () => {
     const result = await client.callTool({
-      name: "calculate_tds",
+      name: committedTool("calculate_tds"),
       arguments: { purchase_value: 1000 },
     });
     assert.equal(result.isError, true);
@@ -286,9 +344,13 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
   });
 
   it("counts this session's invoices and acknowledgements", async () => {
-    const result = await client.callTool({ name: "status", arguments: {} });
+    const result = await client.callTool({ name: committedTool("status"), arguments: {} });
     assert.equal(result.structuredContent.invoices_compiled, compileCases.length);
     assert.equal(result.structuredContent.einvoices_acknowledged, 1);
+  });
+
+  it("has called every tool of the committed list", () => {
+    assert.deepEqual([...called].sort(), [...committedNames].sort());
   });
 
   it("exits with status 0 when the client closes", async () => {

@@ -1,4 +1,4 @@
-#include "einvoice_generator.h"
+#include "einvoice/document_generator.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +11,7 @@
 #include "einvoice/reader.h"
 #include "einvoice/writer.h"
 
+namespace einvoice {
 namespace {
 
 struct Place {
@@ -63,9 +64,9 @@ std::string two_digits(int n) {
 // code is shaped as the portal's is: an RS256 JSON Web Token whose payload
 // carries the document's summary as a JSON text under "data". The signature
 // is 256 fixed bytes (the size of an RSA-2048 signature) that sign nothing.
-void attach_portal_answer(einvoice::Document& doc, std::uint64_t serial) {
-  const std::string irn = einvoice::document_irn(doc).value();
-  const einvoice::CivilDate date = einvoice::parse_document_date(doc.document.date.value).value();
+void attach_portal_answer(Document& doc, std::uint64_t serial) {
+  const std::string irn = document_irn(doc).value();
+  const CivilDate date = parse_document_date(doc.document.date.value).value();
   const std::uint64_t second = serial * 7919 % 86400;
   const std::string ack_date = std::to_string(date.year) + "-" + two_digits(date.month) + "-" +
                                two_digits(date.day) + " " +
@@ -73,8 +74,8 @@ void attach_portal_answer(einvoice::Document& doc, std::uint64_t serial) {
                                two_digits(static_cast<int>(second / 60 % 60)) + ":" +
                                two_digits(static_cast<int>(second % 60));
   // The main HSN code is that of the item of the largest taxable value.
-  const einvoice::Item* main = nullptr;
-  for (const einvoice::Item& item : doc.items) {
+  const Item* main = nullptr;
+  for (const Item& item : doc.items) {
     if (!main || item.assessable_amount.value > main->assessable_amount.value) main = &item;
   }
   const std::string data =
@@ -82,7 +83,7 @@ void attach_portal_answer(einvoice::Document& doc, std::uint64_t serial) {
       doc.buyer.gstin.value + R"(\",\"DocNo\":\")" + doc.document.number.value +
       R"(\",\"DocTyp\":\")" + doc.document.type.value + R"(\",\"DocDt\":\")" +
       doc.document.date.value + R"(\",\"TotInvVal\":)" +
-      einvoice::format_decimal(doc.values.total_invoice.value, 2, false) + R"(,\"ItemCnt\":)" +
+      format_decimal(doc.values.total_invoice.value, 2, false) + R"(,\"ItemCnt\":)" +
       std::to_string(doc.items.size()) + R"(,\"MainHsnCode\":\")" + (main ? main->hsn.value : "") +
       R"(\",\"Irn\":\")" + irn + R"(\",\"IrnDt\":\")" + ack_date + R"(\"})";
   std::string signature(256, '\0');
@@ -102,32 +103,31 @@ void attach_portal_answer(einvoice::Document& doc, std::uint64_t serial) {
 
 }  // namespace
 
-std::string EinvoiceGenerator::gstin(std::string_view state) {
+std::string DocumentGenerator::gstin(std::string_view state) {
   std::string id(state);
   for (int i = 0; i < 5; ++i) id.push_back(static_cast<char>('A' + between(0, 25)));
   for (int i = 0; i < 4; ++i) id.push_back(static_cast<char>('0' + between(0, 9)));
   id.push_back(static_cast<char>('A' + between(0, 25)));
   id.push_back(static_cast<char>('1' + between(0, 8)));
   id.push_back('Z');
-  id.push_back(einvoice::gstin_check_character(id));
+  id.push_back(gstin_check_character(id));
   return id;
 }
 
-std::string EinvoiceGenerator::unpriced(std::uint64_t serial, int items) {
+std::string DocumentGenerator::unpriced(std::uint64_t serial, int items) {
   const Place& seller = kPlaces[between(0, std::size(kPlaces) - 1)];
   const int kind = between(0, 9);  // 0: SEZ, 1: export, else B2B
   const char* supply = kind == 0 ? "SEZWP" : kind == 1 ? "EXPWOP" : "B2B";
   const bool export_supply = kind == 1;
   const Place& buyer = between(0, 2) == 0 ? seller : kPlaces[between(0, std::size(kPlaces) - 1)];
-  const einvoice::CivilDate date =
-      einvoice::date_of_day(einvoice::days_since_epoch(today_) - between(0, 20));
+  const CivilDate date = date_of_day(days_since_epoch(today_) - between(0, 20));
 
   std::string out = R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":")";
   out += supply;
   out += R"("},"DocDtls":{"Typ":")";
   out += between(0, 19) == 0 ? "CRN" : "INV";
-  out += R"(","No":"G/)" + std::to_string(serial) + R"(","Dt":")" +
-         einvoice::format_document_date(date) + R"("},)";
+  out += R"(","No":"G/)" + std::to_string(serial) + R"(","Dt":")" + format_document_date(date) +
+         R"("},)";
   out +=
       R"("SellerDtls":{"Gstin":")" + gstin(seller.state) +
       R"(","LglNm":"Seller Enterprises Private Limited","Addr1":"14 Industrial Estate, Phase 2","Loc":")" +
@@ -153,14 +153,14 @@ std::string EinvoiceGenerator::unpriced(std::uint64_t serial, int items) {
            (service ? "Installation and commissioning" : "Industrial valve assembly") +
            R"(","IsServc":")" + (service ? "Y" : "N") + R"(","HsnCd":")" +
            (service ? kServiceSac[between(0, 3)] : kGoodsHsn[between(0, 5)]) + R"(","Qty":)" +
-           einvoice::format_decimal(quantity, 3, false) + R"(,"Unit":")" + kUnits[between(0, 4)] +
-           R"(","UnitPrice":)" + einvoice::format_decimal(price, 2, false);
+           format_decimal(quantity, 3, false) + R"(,"Unit":")" + kUnits[between(0, 4)] +
+           R"(","UnitPrice":)" + format_decimal(price, 2, false);
     // A discount never more than the line's amount.
-    const std::int64_t amount = einvoice::line_amount(quantity, price * 10);
+    const std::int64_t amount = line_amount(quantity, price * 10);
     if (between(0, 3) == 0) {
       out += R"(,"Discount":)" +
-             einvoice::format_decimal(
-                 between(0, static_cast<int>(std::min<std::int64_t>(500, amount))), 2, false);
+             format_decimal(between(0, static_cast<int>(std::min<std::int64_t>(500, amount))), 2,
+                            false);
     }
     out += R"(,"GstRt":)" + std::to_string(kRates[between(0, std::size(kRates) - 1)]) + "}";
   }
@@ -168,25 +168,27 @@ std::string EinvoiceGenerator::unpriced(std::uint64_t serial, int items) {
   return out;
 }
 
-std::string EinvoiceGenerator::priced(std::uint64_t serial, int items) {
+std::string DocumentGenerator::priced(std::uint64_t serial, int items) {
   return priced_document(serial, items, false);
 }
 
-std::string EinvoiceGenerator::registered(std::uint64_t serial, int items) {
+std::string DocumentGenerator::registered(std::uint64_t serial, int items) {
   return priced_document(serial, items, true);
 }
 
-std::string EinvoiceGenerator::priced_document(std::uint64_t serial, int items,
+std::string DocumentGenerator::priced_document(std::uint64_t serial, int items,
                                                bool with_portal_answer) {
   const std::string text = unpriced(serial, items);
-  einvoice::DocumentReader reader;
-  einvoice::Document doc;
-  std::vector<einvoice::Finding> findings;
+  DocumentReader reader;
+  Document doc;
+  std::vector<Finding> findings;
   if (!reader.read(text, doc, findings))
     throw std::logic_error("generated text unreadable: " + text);
-  einvoice::fill_in(doc, einvoice::price(doc));
+  fill_in(doc, price(doc));
   if (with_portal_answer) attach_portal_answer(doc, serial);
   std::string out;
-  einvoice::append_document_json(out, doc);
+  append_document_json(out, doc);
   return out;
 }
+
+}  // namespace einvoice

@@ -1,4 +1,4 @@
-#include "main/samples.h"
+#include "lib/samples.h"
 
 #include <utility>
 

@@ -6,13 +6,16 @@
 
 #include "einvoice/date.h"
 
+namespace einvoice {
+
 // Valid e-invoice documents at random from a seed, for the round-trip test
-// and the benchmarks: B2B (inter- and intra-state), SEZ and export supplies,
+// and the benchmarks (a fixture of theirs, built only with them, never part of
+// the engine): B2B (inter- and intra-state), SEZ and export supplies,
 // goods and services, discounts, every accepted rate. Dates fall in the 20
 // days before `today`, so every document is valid on that day.
-class EinvoiceGenerator {
+class DocumentGenerator {
  public:
-  EinvoiceGenerator(std::uint64_t seed, einvoice::CivilDate today) : random_(seed), today_(today) {}
+  DocumentGenerator(std::uint64_t seed, CivilDate today) : random_(seed), today_(today) {}
 
   // The next document as one line of JSON (no newline), numbered `serial`
   // so that no two documents of a run share an IRN. Unpriced: computed values
@@ -35,5 +38,7 @@ class EinvoiceGenerator {
   std::string priced_document(std::uint64_t serial, int items, bool with_portal_answer);
 
   std::mt19937_64 random_;
-  einvoice::CivilDate today_;
+  CivilDate today_;
 };
+
+}  // namespace einvoice
