@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "row_test_support.h"
+#include "second_program.h"
 
 namespace {
 
