@@ -1,7 +1,9 @@
 #include "pdf/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "pdf/number.h"
@@ -13,7 +15,7 @@ namespace {
 
 // White space and the delimiters end a token by themselves; any other
 // character runs on into the token beside it.
-bool is_regular(char c) {
+constexpr bool is_regular(char c) {
   switch (c) {
     case ' ':
     case '\t':
@@ -37,10 +39,61 @@ bool is_regular(char c) {
   }
 }
 
+// The bytes a name holds as they are: the printable ones that are neither
+// delimiters nor the '#' that starts an escape.
+constexpr std::array<bool, 256> kPlainInName = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x21; byte <= 0x7E; ++byte) {
+    plain[static_cast<std::size_t>(byte)] = byte != '#' && is_regular(static_cast<char>(byte));
+  }
+  return plain;
+}();
+
+bool plain_in_name(char c) { return kPlainInName[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
+void Writer::flush() {
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(pending_);
+  bytes_.insert(bytes_.end(), begin, begin + pending_size_);
+  pending_size_ = 0;
+}
+
+[[gnu::noinline]] void Writer::append_block(std::string_view text) {
+  flush();
+  if (text.size() > sizeof pending_) {
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
+    bytes_.insert(bytes_.end(), begin, begin + text.size());
+    return;
+  }
+  std::memcpy(pending_, text.data(), text.size());
+  pending_size_ = text.size();
+}
+
+// Only this file appends, so that each token's bytes are copied in place
+// rather than through a call.
+inline void Writer::append(std::string_view text) {
+  if (text.size() > sizeof pending_ - pending_size_) {
+    append_block(text);
+    return;
+  }
+  std::memcpy(pending_ + pending_size_, text.data(), text.size());
+  pending_size_ += text.size();
+}
+
+inline void Writer::put(char c) {
+  if (pending_size_ == sizeof pending_) flush();
+  pending_[pending_size_++] = c;
+}
+
 Writer::Writer(Spacing spacing, std::size_t object_count, std::size_t capacity)
-    : spacing_(spacing), offsets_(object_count + 1, 0) {
+    : spacing_(spacing), offset_count_(object_count + 1) {
+  if (offset_count_ > kFewObjects) {
+    many_offsets_.assign(offset_count_, 0);
+    offsets_ = many_offsets_.data();
+  } else {
+    offsets_ = few_offsets_;
+  }
   bytes_.reserve(capacity);
 }
 
@@ -51,7 +104,7 @@ void Writer::header(std::string_view version) {
 }
 
 void Writer::begin_object(std::size_t object) {
-  offsets_[object] = bytes_.size();
+  offsets_[object] = size();
   append_number(object);
   append(" 0 obj\n");
   last_ = '\n';
@@ -63,7 +116,7 @@ void Writer::separate(char first) {
   if (last_ == '\n') return;
   const bool space = spacing_ == Spacing::kSpaced ? last_ != '[' && first != ']'
                                                   : is_regular(last_) && is_regular(first);
-  if (space) bytes_.push_back(' ');
+  if (space) put(' ');
 }
 
 void Writer::open_dictionary() {
@@ -80,28 +133,32 @@ void Writer::close_dictionary() {
 
 void Writer::open_array() {
   separate('[');
-  bytes_.push_back('[');
+  put('[');
   last_ = '[';
 }
 
 void Writer::close_array() {
   separate(']');
-  bytes_.push_back(']');
+  put(']');
   last_ = ']';
 }
 
 void Writer::name(std::string_view name) {
   separate('/');
-  bytes_.push_back('/');
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x21 || byte > 0x7E || byte == '#' || !is_regular(c)) {
-      std::string escaped = "#";
-      append_hex_digits(escaped, byte, 2);
-      append(escaped);
-    } else {
-      bytes_.push_back(byte);
+  put('/');
+  if (std::all_of(name.begin(), name.end(), plain_in_name)) {
+    append(name);
+  } else {
+    std::string escaped;
+    for (const char c : name) {
+      if (plain_in_name(c)) {
+        escaped += c;
+      } else {
+        escaped += '#';
+        append_hex_digits(escaped, static_cast<unsigned char>(c), 2);
+      }
     }
+    append(escaped);
   }
   last_ = name.empty() ? '/' : 'a';
 }
@@ -128,6 +185,21 @@ void Writer::reference(std::size_t object) {
   last_ = 'R';
 }
 
+void Writer::entry(std::string_view key, Name value) {
+  name(key);
+  name(value.text);
+}
+
+void Writer::entry(std::string_view key, long long value) {
+  name(key);
+  integer(value);
+}
+
+void Writer::entry(std::string_view key, Ref value) {
+  name(key);
+  reference(value.object);
+}
+
 void Writer::literal_string(std::string_view text) {
   separate('(');
   std::string literal = "(";
@@ -138,12 +210,8 @@ void Writer::literal_string(std::string_view text) {
 }
 
 void Writer::stream(std::string_view data, std::string_view filter) {
-  name("Length");
-  integer(static_cast<long long>(data.size()));
-  if (!filter.empty()) {
-    name("Filter");
-    name(filter);
-  }
+  entry("Length", static_cast<long long>(data.size()));
+  if (!filter.empty()) entry("Filter", Name{filter});
   close_dictionary();
   append("\nstream\n");
   append(data);
@@ -158,33 +226,41 @@ void Writer::append_number(std::size_t value, std::size_t min_digits) {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
-  if (length < min_digits) bytes_.insert(bytes_.end(), min_digits - length, '0');
+  for (std::size_t i = length; i < min_digits; ++i) put('0');
   append(std::string_view(digits, length));
 }
 
 std::vector<std::uint8_t> Writer::finish(std::size_t root) {
   // Every entry is 20 bytes, the offset padded to ten digits, so that a
   // reader finds an object's entry without reading the ones before it.
-  const std::size_t xref = bytes_.size();
+  const std::size_t xref = size();
   append("xref\n0 ");
-  append_number(offsets_.size());
+  append_number(offset_count_);
   append("\n0000000000 65535 f \n");
-  for (std::size_t i = 1; i < offsets_.size(); ++i) {
+  for (std::size_t i = 1; i < offset_count_; ++i) {
     append_number(offsets_[i], 10);
     append(" 00000 n \n");
   }
   append("trailer\n");
   last_ = '\n';
   open_dictionary();
-  name("Size");
-  integer(static_cast<long long>(offsets_.size()));
-  name("Root");
-  reference(root);
+  entry("Size", static_cast<long long>(offset_count_));
+  entry("Root", Ref{root});
   close_dictionary();
   append("\nstartxref\n");
   append_number(xref);
   append("\n%%EOF\n");
+  flush();
   return std::move(bytes_);
+}
+
+void write_catalog(Writer& pdf, std::size_t object, std::size_t pages) {
+  pdf.begin_object(object);
+  pdf.open_dictionary();
+  pdf.entry("Type", Name{"Catalog"});
+  pdf.entry("Pages", Ref{pages});
+  pdf.close_dictionary();
+  pdf.end_object();
 }
 
 }  // namespace pdf

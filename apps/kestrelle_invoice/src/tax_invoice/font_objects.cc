@@ -14,20 +14,15 @@ namespace {
 void write_composite_font(pdf::Writer& pdf, std::size_t first, const std::string& name) {
   pdf.begin_object(first);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Font");
-  pdf.name("Subtype");
-  pdf.name("Type0");
-  pdf.name("BaseFont");
-  pdf.name(name);
-  pdf.name("Encoding");
-  pdf.name("Identity-H");
+  pdf.entry("Type", pdf::Name{"Font"});
+  pdf.entry("Subtype", pdf::Name{"Type0"});
+  pdf.entry("BaseFont", pdf::Name{name});
+  pdf.entry("Encoding", pdf::Name{"Identity-H"});
   pdf.name("DescendantFonts");
   pdf.open_array();
   pdf.reference(first + 1);
   pdf.close_array();
-  pdf.name("ToUnicode");
-  pdf.reference(first + 4);
+  pdf.entry("ToUnicode", pdf::Ref{first + 4});
   pdf.close_dictionary();
   pdf.end_object();
 }
@@ -38,25 +33,19 @@ void write_descendant_font(pdf::Writer& pdf, std::size_t first, const std::strin
                            const FontFace& face, const std::vector<std::uint32_t>& glyphs) {
   pdf.begin_object(first + 1);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Font");
-  pdf.name("Subtype");
-  pdf.name("CIDFontType2");
-  pdf.name("BaseFont");
-  pdf.name(name);
+  pdf.entry("Type", pdf::Name{"Font"});
+  pdf.entry("Subtype", pdf::Name{"CIDFontType2"});
+  pdf.entry("BaseFont", pdf::Name{name});
   pdf.name("CIDSystemInfo");
   pdf.open_dictionary();
   pdf.name("Registry");
   pdf.literal_string("Adobe");
   pdf.name("Ordering");
   pdf.literal_string("Identity");
-  pdf.name("Supplement");
-  pdf.integer(0);
+  pdf.entry("Supplement", 0);
   pdf.close_dictionary();
-  pdf.name("CIDToGIDMap");
-  pdf.name("Identity");
-  pdf.name("FontDescriptor");
-  pdf.reference(first + 2);
+  pdf.entry("CIDToGIDMap", pdf::Name{"Identity"});
+  pdf.entry("FontDescriptor", pdf::Ref{first + 2});
   pdf.name("W");
   pdf.open_array();
   for (std::size_t i = 0; i < glyphs.size();) {
@@ -77,28 +66,19 @@ void write_font_descriptor(pdf::Writer& pdf, std::size_t first, const std::strin
                            const FontFace& face) {
   pdf.begin_object(first + 2);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("FontDescriptor");
-  pdf.name("FontName");
-  pdf.name(name);
-  pdf.name("Flags");
-  pdf.integer(32);
+  pdf.entry("Type", pdf::Name{"FontDescriptor"});
+  pdf.entry("FontName", pdf::Name{name});
+  pdf.entry("Flags", 32);
   pdf.name("FontBBox");
   pdf.open_array();
   for (const int edge : face.bbox) pdf.integer(edge);
   pdf.close_array();
-  pdf.name("ItalicAngle");
-  pdf.integer(0);
-  pdf.name("Ascent");
-  pdf.integer(face.ascent);
-  pdf.name("Descent");
-  pdf.integer(face.descent);
-  pdf.name("CapHeight");
-  pdf.integer(face.cap_height);
-  pdf.name("StemV");
-  pdf.integer(80);
-  pdf.name("FontFile2");
-  pdf.reference(first + 3);
+  pdf.entry("ItalicAngle", 0);
+  pdf.entry("Ascent", face.ascent);
+  pdf.entry("Descent", face.descent);
+  pdf.entry("CapHeight", face.cap_height);
+  pdf.entry("StemV", 80);
+  pdf.entry("FontFile2", pdf::Ref{first + 3});
   pdf.close_dictionary();
   pdf.end_object();
 }
@@ -109,8 +89,7 @@ void write_font_descriptor(pdf::Writer& pdf, std::size_t first, const std::strin
 void write_font_file(pdf::Writer& pdf, std::size_t first, const FontSubset* subset) {
   pdf.begin_object(first + 3);
   pdf.open_dictionary();
-  pdf.name("Length1");
-  pdf.integer(static_cast<long long>(subset ? subset->length : 0));
+  pdf.entry("Length1", static_cast<long long>(subset ? subset->length : 0));
   if (subset) {
     pdf.stream(subset->data, subset->deflated ? "FlateDecode" : "");
   } else {

@@ -30,21 +30,12 @@ std::vector<std::uint8_t> write_tax_invoice_file(const PageCanvas& canvas, const
   pdf::Writer pdf(pdf::Spacing::kCompact, object_count, 4096 + 8192 * pages.size());
   pdf.header("1.7");
 
-  pdf.begin_object(1);
-  pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Catalog");
-  pdf.name("Pages");
-  pdf.reference(2);
-  pdf.close_dictionary();
-  pdf.end_object();
+  pdf::write_catalog(pdf, 1, 2);
 
   pdf.begin_object(2);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Pages");
-  pdf.name("Count");
-  pdf.integer(static_cast<long long>(pages.size()));
+  pdf.entry("Type", pdf::Name{"Pages"});
+  pdf.entry("Count", static_cast<long long>(pages.size()));
   pdf.name("Kids");
   pdf.open_array();
   for (std::size_t i = 0; i < pages.size(); ++i) pdf.reference(first_page + 2 * i);
@@ -69,10 +60,8 @@ std::vector<std::uint8_t> write_tax_invoice_file(const PageCanvas& canvas, const
     const std::size_t object = first_page + 2 * i;
     pdf.begin_object(object);
     pdf.open_dictionary();
-    pdf.name("Type");
-    pdf.name("Page");
-    pdf.name("Parent");
-    pdf.reference(2);
+    pdf.entry("Type", pdf::Name{"Page"});
+    pdf.entry("Parent", pdf::Ref{2});
     pdf.name("MediaBox");
     pdf.open_array();
     pdf.integer(0);
@@ -80,15 +69,13 @@ std::vector<std::uint8_t> write_tax_invoice_file(const PageCanvas& canvas, const
     pdf.real(kPageWidth, kMediaBoxDecimals);
     pdf.real(kPageHeight, kMediaBoxDecimals);
     pdf.close_array();
-    pdf.name("Contents");
-    pdf.reference(object + 1);
+    pdf.entry("Contents", pdf::Ref{object + 1});
     pdf.name("Resources");
     pdf.open_dictionary();
     pdf.name("Font");
     pdf.open_dictionary();
     for (std::size_t k = 0; k < used_faces.size(); ++k) {
-      pdf.name(font_names[k]);
-      pdf.reference(3 + kObjectsPerFont * k);
+      pdf.entry(font_names[k], pdf::Ref{3 + kObjectsPerFont * k});
     }
     pdf.close_dictionary();
     pdf.close_dictionary();

@@ -117,46 +117,33 @@ std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
                   std::max(kInitialCapacity, content.size() + kFrameAllowance));
   pdf.header("1.4");
 
-  pdf.begin_object(1);
-  pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Catalog");
-  pdf.name("Pages");
-  pdf.reference(2);
-  pdf.close_dictionary();
-  pdf.end_object();
+  pdf::write_catalog(pdf, 1, 2);
 
   pdf.begin_object(2);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Pages");
+  pdf.entry("Type", pdf::Name{"Pages"});
   pdf.name("Kids");
   pdf.open_array();
   pdf.reference(3);
   pdf.close_array();
-  pdf.name("Count");
-  pdf.integer(1);
+  pdf.entry("Count", 1);
   pdf.close_dictionary();
   pdf.end_object();
 
   pdf.begin_object(3);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Page");
-  pdf.name("Parent");
-  pdf.reference(2);
+  pdf.entry("Type", pdf::Name{"Page"});
+  pdf.entry("Parent", pdf::Ref{2});
   pdf.name("MediaBox");
   pdf.open_array();
   for (const long long side : {0, 0, 595, 842}) pdf.integer(side);
   pdf.close_array();
-  pdf.name("Contents");
-  pdf.reference(4);
+  pdf.entry("Contents", pdf::Ref{4});
   pdf.name("Resources");
   pdf.open_dictionary();
   pdf.name("Font");
   pdf.open_dictionary();
-  pdf.name("F1");
-  pdf.reference(5);
+  pdf.entry("F1", pdf::Ref{5});
   pdf.close_dictionary();
   pdf.close_dictionary();
   pdf.close_dictionary();
@@ -169,12 +156,9 @@ std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
 
   pdf.begin_object(5);
   pdf.open_dictionary();
-  pdf.name("Type");
-  pdf.name("Font");
-  pdf.name("Subtype");
-  pdf.name("Type1");
-  pdf.name("BaseFont");
-  pdf.name("Helvetica");
+  pdf.entry("Type", pdf::Name{"Font"});
+  pdf.entry("Subtype", pdf::Name{"Type1"});
+  pdf.entry("BaseFont", pdf::Name{"Helvetica"});
   pdf.close_dictionary();
   pdf.end_object();
 
