@@ -145,22 +145,32 @@ void Writer::close_array() {
 
 void Writer::name(std::string_view name) {
   separate('/');
-  put('/');
-  if (std::all_of(name.begin(), name.end(), plain_in_name)) {
-    append(name);
-  } else {
-    std::string escaped;
-    for (const char c : name) {
-      if (plain_in_name(c)) {
-        escaped += c;
-      } else {
-        escaped += '#';
-        append_hex_digits(escaped, static_cast<unsigned char>(c), 2);
-      }
-    }
-    append(escaped);
-  }
   last_ = name.empty() ? '/' : 'a';
+  // Names are short and nearly always plain: they are copied as they are
+  // checked, and escaped only when a byte needs it.
+  if (name.size() < sizeof pending_ - pending_size_) {
+    char* const start = pending_ + pending_size_;
+    char* at = start;
+    *at++ = '/';
+    for (const char c : name) {
+      if (!plain_in_name(c)) break;
+      *at++ = c;
+    }
+    if (static_cast<std::size_t>(at - start) == name.size() + 1) {
+      pending_size_ += name.size() + 1;
+      return;
+    }
+  }
+  std::string escaped = "/";
+  for (const char c : name) {
+    if (plain_in_name(c)) {
+      escaped += c;
+    } else {
+      escaped += '#';
+      append_hex_digits(escaped, static_cast<unsigned char>(c), 2);
+    }
+  }
+  append(escaped);
 }
 
 void Writer::integer(long long value) {
@@ -224,10 +234,17 @@ void Writer::stream(const std::vector<std::uint8_t>& data, std::string_view filt
 
 void Writer::append_number(std::size_t value, std::size_t min_digits) {
   char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
-  for (std::size_t i = length; i < min_digits; ++i) put('0');
-  append(std::string_view(digits, length));
+  if (length >= min_digits) {
+    append(std::string_view(digits, length));
+    return;
+  }
+  // Zeros go in front: the digits move to the end of the field.
+  char padded[24];
+  std::memset(padded, '0', min_digits - length);
+  std::memcpy(padded + (min_digits - length), digits, length);
+  append(std::string_view(padded, min_digits));
 }
 
 std::vector<std::uint8_t> Writer::finish(std::size_t root) {
