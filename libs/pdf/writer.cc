@@ -71,7 +71,8 @@ void Writer::flush() {
 }
 
 // Only this file appends, so that each token's bytes are copied in place
-// rather than through a call.
+// rather than through a call; the tokens themselves stay out of line, each
+// written once, since the gateway is a small static program.
 inline void Writer::append(std::string_view text) {
   if (text.size() > sizeof pending_ - pending_size_) {
     append_block(text);
@@ -112,38 +113,25 @@ void Writer::begin_object(std::size_t object) {
 
 void Writer::end_object() { append("\nendobj\n"); }
 
-void Writer::separate(char first) {
+[[gnu::noinline]] void Writer::separate(char first) {
   if (last_ == '\n') return;
   const bool space = spacing_ == Spacing::kSpaced ? last_ != '[' && first != ']'
                                                   : is_regular(last_) && is_regular(first);
   if (space) put(' ');
 }
 
-void Writer::open_dictionary() {
-  separate('<');
-  append("<<");
-  last_ = '<';
+[[gnu::noinline]] void Writer::delimiter(std::string_view text) {
+  separate(text.front());
+  append(text);
+  last_ = text.back();
 }
 
-void Writer::close_dictionary() {
-  separate('>');
-  append(">>");
-  last_ = '>';
-}
+void Writer::open_dictionary() { delimiter("<<"); }
+void Writer::close_dictionary() { delimiter(">>"); }
+void Writer::open_array() { delimiter("["); }
+void Writer::close_array() { delimiter("]"); }
 
-void Writer::open_array() {
-  separate('[');
-  put('[');
-  last_ = '[';
-}
-
-void Writer::close_array() {
-  separate(']');
-  put(']');
-  last_ = ']';
-}
-
-void Writer::name(std::string_view name) {
+[[gnu::noinline]] void Writer::name(std::string_view name) {
   separate('/');
   last_ = name.empty() ? '/' : 'a';
   // Names are short and nearly always plain: they are copied as they are
@@ -173,7 +161,7 @@ void Writer::name(std::string_view name) {
   append(escaped);
 }
 
-void Writer::integer(long long value) {
+[[gnu::noinline]] void Writer::integer(long long value) {
   separate('0');
   char digits[24];
   append(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
@@ -188,7 +176,7 @@ void Writer::real(double value, int decimals) {
   last_ = '0';
 }
 
-void Writer::reference(std::size_t object) {
+[[gnu::noinline]] void Writer::reference(std::size_t object) {
   separate('0');
   append_number(object);
   append(" 0 R");

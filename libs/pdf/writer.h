@@ -86,6 +86,8 @@ class Writer {
   void append_number(std::size_t value, std::size_t min_digits = 0);
   // Sets a token starting with `first` apart from the one before it.
   void separate(char first);
+  // "<<", ">>", "[" or "]", set apart as the spacing has it.
+  void delimiter(std::string_view text);
 
   // A file of few objects, as the gateway's, keeps their offsets in place
   // and takes no allocation for them.

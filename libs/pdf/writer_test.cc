@@ -96,10 +96,32 @@ TEST(PdfWriter, NamesEscapeWhatCannotStandInThemAsHexadecimal) {
     pdf::Writer pdf(pdf::Spacing::kCompact, 1, 0);
     pdf.begin_object(1);
     pdf.name(c.name);
+    pdf.end_object();
     const std::string file = as_text(pdf.finish(1));
-    const std::string object = file.substr(
-        0, file.find("\nendobj") == std::string::npos ? file.find("xref") : file.find("\nendobj"));
-    EXPECT_EQ("1 0 obj\n" + c.expected, object.substr(0, object.find("xref"))) << c.name;
+    EXPECT_EQ("1 0 obj\n" + c.expected + "\nendobj\n", file.substr(0, file.find("xref"))) << c.name;
+  }
+}
+
+// Objects of every size, from a few bytes to more than the writer gathers
+// before it copies, each found where the table says it is.
+TEST(PdfWriter, EveryOffsetInTheTableIsWhereItsObjectBegins) {
+  constexpr std::size_t kObjects = 60;
+  pdf::Writer pdf(pdf::Spacing::kCompact, kObjects, 0);
+  pdf.header("1.7");
+  for (std::size_t object = 1; object <= kObjects; ++object) {
+    pdf.begin_object(object);
+    pdf.open_dictionary();
+    pdf.entry(std::string(object * 13 % 700, 'k'), pdf::Ref{object});
+    pdf.stream(std::string(object * 37 % 1500, 's'));
+    pdf.end_object();
+  }
+  const std::string file = as_text(pdf.finish(1));
+  const std::size_t xref = std::stoul(file.substr(file.rfind("startxref\n") + 10));
+  ASSERT_EQ("xref\n0 61\n", file.substr(xref, 10));
+  for (std::size_t object = 1; object <= kObjects; ++object) {
+    const std::size_t offset = std::stoul(file.substr(xref + 10 + 20 * object, 10));
+    const std::string begins = std::to_string(object) + " 0 obj\n";
+    EXPECT_EQ(begins, file.substr(offset, begins.size())) << object;
   }
 }
 
