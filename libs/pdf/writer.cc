@@ -105,7 +105,9 @@ void Writer::header(std::string_view version) {
 }
 
 void Writer::begin_object(std::size_t object) {
-  offsets_[object] = size();
+  // A number past those the writer was made for has no entry to record,
+  // and its table then shows the object missing rather than overrun.
+  if (object < offset_count_) offsets_[object] = size();
   append_number(object);
   append(" 0 obj\n");
   last_ = '\n';
