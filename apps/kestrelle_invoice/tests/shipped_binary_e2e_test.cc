@@ -58,8 +58,8 @@ TEST(ShippedBinary, ItsOwnFunctionsAreStackProtected) {
   // Every function the project's libraries define.
   std::set<std::string> own;
   for (const char* library :
-       {"libkestrelle_base.a", "libkestrelle_frontend.a", "libkestrelle_invoice_rows.a",
-        "libkestrelle_engine.a", "libpos_invoicing_engine.a"}) {
+       {"libkestrelle_base.a", "libkestrelle_pdf.a", "libkestrelle_frontend.a",
+        "libkestrelle_invoice_rows.a", "libkestrelle_engine.a", "libpos_invoicing_engine.a"}) {
     const std::string symbols =
         binutils({"/usr/bin/nm", "--defined-only", std::string(KESTRELLE_BUILD_DIR "/") + library});
     std::istringstream lines(symbols);

@@ -1,14 +1,13 @@
 #include "invoice/pdf_writer.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "pdf/string.h"
+#include "pdf/writer.h"
 #include "text/number_format.h"
 
 namespace {
@@ -36,36 +35,6 @@ constexpr std::string_view kFooter =
     "/F1 8 Tf\n0 -25 Td\n"
     "(Generated locally by Veldmoran Kestrelle POS & Invoicing Engine - Zero Cloud) Tj\nET\n";
 
-// A parenthesis needs a backslash only when it has no partner within the same
-// field, so that a field can never close the literal string early or leave it
-// open; each field is balanced on its own, never against its neighbours.
-void append_literal_text(std::string& out, std::string_view text) {
-  if (text.find_first_of("()\\") == std::string_view::npos) {
-    out += text;
-    return;
-  }
-  std::vector<bool> needs_escape(text.size(), false);
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') {
-      open.push_back(i);
-    } else if (text[i] == ')') {
-      if (open.empty()) {
-        needs_escape[i] = true;
-      } else {
-        open.pop_back();
-      }
-    } else if (text[i] == '\\') {
-      needs_escape[i] = true;
-    }
-  }
-  for (std::size_t i : open) needs_escape[i] = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (needs_escape[i]) out += '\\';
-    out += text[i];
-  }
-}
-
 void append_money(std::string& out, double amount) {
   out += "INR ";
   append_fixed(out, amount, 2);
@@ -79,17 +48,17 @@ std::string build_content_stream(const Invoice& invoice) {
 
   content += kTitle;
   content += "/F1 10 Tf\n0 -25 Td\n(Invoice No: ";
-  append_literal_text(content, invoice.invoice_no);
+  pdf::append_balanced_literal(content, invoice.invoice_no);
   content += ") Tj\n0 -15 Td\n(Date: ";
-  append_literal_text(content, invoice.invoice_date);
+  pdf::append_balanced_literal(content, invoice.invoice_date);
   content += ") Tj\n0 -20 Td\n(Supplier: ";
-  append_literal_text(content, invoice.supplier.name);
+  pdf::append_balanced_literal(content, invoice.supplier.name);
   content += " | GSTIN: ";
-  append_literal_text(content, invoice.supplier.gstin);
+  pdf::append_balanced_literal(content, invoice.supplier.gstin);
   content += ") Tj\n0 -15 Td\n(Buyer: ";
-  append_literal_text(content, invoice.buyer.name);
+  pdf::append_balanced_literal(content, invoice.buyer.name);
   content += " | GSTIN: ";
-  append_literal_text(content, invoice.buyer.gstin);
+  pdf::append_balanced_literal(content, invoice.buyer.gstin);
   content += ") Tj\n0 -25 Td\n";
   content += kSeparatorRow;
   content += kColumnHeading;
@@ -98,9 +67,9 @@ std::string build_content_stream(const Invoice& invoice) {
 
   for (const InvoiceLine& line : invoice.lines) {
     content += "0 -15 Td\n(";
-    append_literal_text(content, line.description);
+    pdf::append_balanced_literal(content, line.description);
     content += " | ";
-    append_literal_text(content, line.hsn);
+    pdf::append_balanced_literal(content, line.hsn);
     content += " | ";
     // Quantities print whole; a tie goes to the even number (2.5 shows "2").
     append_fixed(content, line.quantity, 0);
@@ -135,34 +104,6 @@ std::string build_content_stream(const Invoice& invoice) {
   return content;
 }
 
-class PdfBuffer {
- public:
-  // A long invoice gets room for its whole file at once: its content stream
-  // is known by now, and everything around it takes well under a kilobyte.
-  explicit PdfBuffer(std::size_t content_size) {
-    bytes_.reserve(std::max(kInitialCapacity, content_size + kFrameAllowance));
-  }
-
-  std::size_t size() const { return bytes_.size(); }
-
-  void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
-
-  // Cross-reference offsets are zero-padded to ten digits so that every
-  // entry is 20 bytes; other numbers take only the digits they need.
-  void append_number(std::size_t value, std::size_t min_digits = 0) {
-    char digits[20];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    for (std::size_t i = length; i < min_digits; ++i) bytes_.push_back('0');
-    append(std::string_view(digits, length));
-  }
-
-  std::vector<std::uint8_t> take() { return std::move(bytes_); }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
@@ -170,46 +111,56 @@ std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
   // dictionary is written, and the file needs no second pass.
   const std::string content = build_content_stream(invoice);
 
-  PdfBuffer pdf(content.size());
-  std::array<std::size_t, kObjectCount> offsets{};
+  // A long invoice gets room for its whole file at once: its content stream
+  // is known by now, and everything around it takes well under a kilobyte.
+  pdf::Writer pdf(pdf::Spacing::kSpaced, kObjectCount,
+                  std::max(kInitialCapacity, content.size() + kFrameAllowance));
+  pdf.header("1.4");
 
-  // The comment of four high bytes tells transfer tools the file is binary.
-  pdf.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  pdf::write_catalog(pdf, 1, 2);
 
-  offsets[0] = pdf.size();
-  pdf.append("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+  pdf.begin_object(2);
+  pdf.open_dictionary();
+  pdf.entry("Type", pdf::Name{"Pages"});
+  pdf.name("Kids");
+  pdf.open_array();
+  pdf.reference(3);
+  pdf.close_array();
+  pdf.entry("Count", 1);
+  pdf.close_dictionary();
+  pdf.end_object();
 
-  offsets[1] = pdf.size();
-  pdf.append("2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
+  pdf.begin_object(3);
+  pdf.open_dictionary();
+  pdf.entry("Type", pdf::Name{"Page"});
+  pdf.entry("Parent", pdf::Ref{2});
+  pdf.name("MediaBox");
+  pdf.open_array();
+  for (const long long side : {0, 0, 595, 842}) pdf.integer(side);
+  pdf.close_array();
+  pdf.entry("Contents", pdf::Ref{4});
+  pdf.name("Resources");
+  pdf.open_dictionary();
+  pdf.name("Font");
+  pdf.open_dictionary();
+  pdf.entry("F1", pdf::Ref{5});
+  pdf.close_dictionary();
+  pdf.close_dictionary();
+  pdf.close_dictionary();
+  pdf.end_object();
 
-  offsets[2] = pdf.size();
-  pdf.append(
-      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>\nendobj\n");
+  pdf.begin_object(4);
+  pdf.open_dictionary();
+  pdf.stream(content);
+  pdf.end_object();
 
-  offsets[3] = pdf.size();
-  pdf.append("4 0 obj\n<< /Length ");
-  pdf.append_number(content.size());
-  pdf.append(" >>\nstream\n");
-  pdf.append(content);
-  pdf.append("\nendstream\nendobj\n");
+  pdf.begin_object(5);
+  pdf.open_dictionary();
+  pdf.entry("Type", pdf::Name{"Font"});
+  pdf.entry("Subtype", pdf::Name{"Type1"});
+  pdf.entry("BaseFont", pdf::Name{"Helvetica"});
+  pdf.close_dictionary();
+  pdf.end_object();
 
-  offsets[4] = pdf.size();
-  pdf.append("5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n");
-
-  const std::size_t xref_offset = pdf.size();
-  pdf.append("xref\n0 ");
-  pdf.append_number(kObjectCount + 1);
-  pdf.append("\n0000000000 65535 f \n");
-  for (std::size_t offset : offsets) {
-    pdf.append_number(offset, 10);
-    pdf.append(" 00000 n \n");
-  }
-
-  pdf.append("trailer\n<< /Size ");
-  pdf.append_number(kObjectCount + 1);
-  pdf.append(" /Root 1 0 R >>\nstartxref\n");
-  pdf.append_number(xref_offset);
-  pdf.append("\n%%EOF\n");
-  return pdf.take();
+  return pdf.finish(1);
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one document takes from a face: its glyphs, and the text each glyph
+// stands for, for the ToUnicode map.
+struct FaceUse {
+  std::vector<std::uint32_t> glyphs;  // in the order first drawn
+  std::vector<std::string> text;      // what each of `glyphs` stands for
+};
