@@ -19,11 +19,11 @@
 #include "base/record.h"
 #include "lib/gateway_engine.h"
 #include "lib/samples.h"
-#include "mcp/tools.h"
-#include "base/record.h"
 #include "main/records.h"
-#include "lib/samples.h"
+#include "mcp/tools.h"
 #include "tool_server/served_programs.h"
+
+using base::record_json;
 
 namespace {
 

@@ -4,11 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/cli.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
-#include "frontend/cli.h"
 #include "main/invoice_program.h"
+
+using base::UtcTime;
 
 namespace {
 

@@ -3,11 +3,18 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz_checks.h"
+#include "base/console.h"
 #include "frontend/app.h"
 #include "frontend/cli.h"
-#include "base/console.h"
+#include "fuzz_checks.h"
 #include "main/invoice_program.h"
+
+using base::kExitEngineError;
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 

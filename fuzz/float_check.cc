@@ -5,11 +5,13 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz_checks.h"
 #include "frontend/cli.h"
 #include "frontend/float_value.h"
+#include "fuzz_checks.h"
 #include "main/invoice_program.h"
 #include "text/unicode_text.h"
+
+using base::is_valid_utf8;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "lib/hsn_directory.h"
 #include "text/unicode_text.h"
 
+using base::is_valid_utf8;
+
 namespace {
 
 bool same_row(const HsnEntry& a, const HsnEntry& b) {

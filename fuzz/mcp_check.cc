@@ -8,12 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/console.h"
 #include "fuzz_checks.h"
 #include "mcp/message_limits.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
-#include "base/console.h"
 #include "tool_server/served_programs.h"
+
+using base::nests_deeper_than;
+using base::TextOut;
+using base::write_all;
 
 namespace {
 

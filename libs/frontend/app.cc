@@ -5,6 +5,12 @@
 
 #include "frontend/cli.h"
 
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
+
 int run_app(const Program& program, std::span<const std::string_view> args, OpContext& context,
             TextOut& out, TextOut& err) {
   ParseResult parsed = parse_command_line(program, args);

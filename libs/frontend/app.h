@@ -13,8 +13,9 @@
 // so that what a command printed before it stopped precedes the report of
 // why.
 int run_app(const Program& program, std::span<const std::string_view> args, OpContext& context,
-            TextOut& out, TextOut& err);
+            base::TextOut& out, base::TextOut& err);
 
 // The whole command line of a program: its arguments parsed and run as
 // above, with a new state of the program and the system clock.
-int run_command_line(const Program& program, int argc, char** argv, TextOut& out, TextOut& err);
+int run_command_line(const Program& program, int argc, char** argv, base::TextOut& out,
+                     base::TextOut& err);

@@ -6,8 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/float_value.h"
 #include "base/utf8.h"
+#include "frontend/float_value.h"
+
+using base::is_valid_utf8;
 
 namespace {
 

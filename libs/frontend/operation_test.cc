@@ -7,6 +7,9 @@
 
 #include "second_program.h"
 
+using base::TextOut;
+using base::TextSink;
+
 namespace {
 
 // A front end that streams gets the report in whole units once enough has

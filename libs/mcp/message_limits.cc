@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using base::JsonNesting;
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

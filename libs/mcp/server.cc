@@ -6,9 +6,14 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "base/utf8.h"
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
-#include "base/utf8.h"
+
+using base::is_valid_utf8;
+using base::JsonWriter;
+using base::nests_deeper_than;
+using base::UtcClock;
 
 namespace {
 

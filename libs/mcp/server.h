@@ -32,7 +32,7 @@ inline constexpr int kInternalError = -32603;
 struct McpSession {
   std::vector<const Program*> programs;
   std::vector<std::unique_ptr<ProgramState>> states;  // one per program, in its order
-  UtcClock clock;
+  base::UtcClock clock;
   std::vector<Tool> tools;
   std::string tools_list;  // the `tools/list` result, written when first asked for
   bool initialized = false;
@@ -41,7 +41,7 @@ struct McpSession {
 // A session offering the tools of `programs`, in their order, each program
 // with a new state; the system clock unless told otherwise.
 McpSession make_mcp_session(std::span<const Program* const> programs,
-                            UtcClock clock = system_utc_now);
+                            base::UtcClock clock = base::system_utc_now);
 
 // The session as it was made: new states, and a handshake still to come.
 void start_over(McpSession& session);

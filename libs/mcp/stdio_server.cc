@@ -14,6 +14,11 @@
 #include "base/exit_status.h"
 #include "mcp/message_limits.h"
 
+using base::kExitOutputError;
+using base::kExitSuccess;
+using base::TextOut;
+using base::write_all;
+
 namespace {
 
 // Large enough that a host sending many requests at once is served in few

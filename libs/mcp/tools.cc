@@ -5,6 +5,10 @@
 
 #include "base/json_writer.h"
 
+using base::JsonWriter;
+using base::TextOut;
+using base::UtcClock;
+
 namespace {
 
 using Json = nlohmann::json;

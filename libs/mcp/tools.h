@@ -42,7 +42,8 @@ struct Tool {
 
   // Runs the row with `state`, the state of the tool's program (null for a
   // program without one).
-  ToolOutput run(ProgramState* state, const UtcClock& clock, const ToolArguments& arguments) const;
+  ToolOutput run(ProgramState* state, const base::UtcClock& clock,
+                 const ToolArguments& arguments) const;
 };
 
 // The tools of `programs`' rows, in their order.

@@ -7,6 +7,9 @@
 
 #include "second_program.h"
 
+using base::system_utc_now;
+using base::UtcClock;
+
 namespace {
 
 using Json = nlohmann::json;

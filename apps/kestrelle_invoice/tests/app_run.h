@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/app.h"
 #include "base/console.h"
+#include "frontend/app.h"
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
@@ -25,12 +25,12 @@ struct AppRun {
 // `args` are the words after the program's name; `clock` stamps
 // acknowledgements.
 inline AppRun run_in_process(const std::vector<std::string>& args,
-                             const UtcClock& clock = system_utc_now) {
+                             const base::UtcClock& clock = base::system_utc_now) {
   std::vector<std::string_view> argv{"kestrelle-invoice"};
   argv.insert(argv.end(), args.begin(), args.end());
   const auto state = make_program_state(invoice_program());
   OpContext context{.state = state.get(), .clock = clock};
-  TextOut out, err;
+  base::TextOut out, err;
   const int status = run_app(invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};
 }

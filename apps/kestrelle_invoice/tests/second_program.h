@@ -12,7 +12,7 @@
 // were given, so tests see the values the front ends hand over.
 namespace second_program {
 
-inline OpResult echo(OpContext&, const OpValues& values, TextOut& report) {
+inline OpResult echo(OpContext&, const OpValues& values, base::TextOut& report) {
   const OperationRow& row = values.row();
   for (std::size_t k = 0; k < row.options.size(); ++k) {
     report << row.options[k].id << '=';
@@ -94,7 +94,7 @@ inline constexpr OperationRow kRows[] = {
      .example_explanation = "A valid one."},
 };
 inline constexpr ExitStatusRow kExitStatuses[] = {
-    {&kSuccess, "Valid."}, {&kUsageError, "Usage."}, {&kDataError, "Invalid."}};
+    {&base::kSuccess, "Valid."}, {&base::kUsageError, "Usage."}, {&base::kDataError, "Invalid."}};
 inline constexpr Program kProgram = {.name = "kestrelle-check",
                                      .about = "Checks documents",
                                      .operations = kRows,

@@ -15,10 +15,19 @@
 #include "einvoice/writer.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
+#include "einvoice_rows/einvoice_records.h"
 #include "einvoice_rows/from_document.h"
 #include "einvoice_rows/pdf_run.h"
-#include "einvoice_rows/einvoice_records.h"
 #include "tax_invoice/tax_invoice_pdf.h"
+
+using base::JsonStrings;
+using base::kExitDataError;
+using base::kExitFontUnreadable;
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::record_json;
+using base::record_schema;
+using base::TextOut;
 
 // The runs of kestrelle-einvoice's rows over the e-invoice engine. A command
 // works through its files as a stream, handing its report on one document at

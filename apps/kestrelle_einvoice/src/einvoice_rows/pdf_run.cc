@@ -18,6 +18,11 @@
 #include "einvoice_rows/from_document.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+using base::kExitCannotCreate;
+using base::kExitDataError;
+using base::kExitFontUnreadable;
+using base::kExitOutputError;
+
 namespace {
 
 using einvoice::BatchSummary;

@@ -10,6 +10,8 @@
 
 #include "tax_invoice/utf8.h"
 
+using base::append_utf8;
+
 namespace {
 
 // A batch of documents written in many scripts would otherwise keep every

@@ -1,5 +1,8 @@
 #include "lib/einvoicing.h"
 
+using base::system_utc_now;
+using base::UtcClock;
+
 EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
                               std::string_view buyer_gstin, double total, const UtcClock& clock) {
   EInvoiceAck ack =

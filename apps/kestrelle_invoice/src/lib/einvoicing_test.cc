@@ -7,6 +7,9 @@
 
 #include "lib/gateway_engine.h"
 
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 using namespace std::chrono;

@@ -1,11 +1,13 @@
+#include "frontend/operation.h"
 #include "lib/aging.h"
+#include "lib/samples.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/reports.h"
-#include "lib/samples.h"
+
+using base::TextOut;
 
 void write_aging_header(TextOut& out) {
   out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";

@@ -14,6 +14,10 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
+
 namespace {
 
 std::string number(double value) {

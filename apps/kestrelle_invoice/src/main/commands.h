@@ -17,26 +17,27 @@
 // hands the error back unchanged. The rows' run functions read these inputs
 // off the option values.
 
-void run_status_command(const GatewayEngine& engine, TextOut& out);
+void run_status_command(const GatewayEngine& engine, base::TextOut& out);
 
 [[nodiscard]] std::optional<EngineError> run_compile_command(GatewayEngine& engine,
                                                              std::string_view invoice_no,
-                                                             double amount, TextOut& out);
+                                                             double amount, base::TextOut& out);
 
 // `clock` stamps the acknowledgement; the program passes the system clock.
 void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
-                          std::string_view buyer_gstin, double total, const UtcClock& clock,
-                          TextOut& out);
+                          std::string_view buyer_gstin, double total, const base::UtcClock& clock,
+                          base::TextOut& out);
 
-void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query, TextOut& out);
+void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
+                     base::TextOut& out);
 
 // Routes a supply from `seller_state_code` to `buyer_state` and prints the
 // tax split.
 void run_pos_route_command(std::string_view seller_state_code, std::string_view buyer_state,
-                           double taxable_value, double gst_rate, TextOut& out);
+                           double taxable_value, double gst_rate, base::TextOut& out);
 
 // Reconciles and ages the built-in sample ledger.
-void run_aging_command(TextOut& out);
+void run_aging_command(base::TextOut& out);
 
 // Why the demonstration stopped early: an engine operation failed, or one of
 // its self-checks did not hold.
@@ -45,4 +46,5 @@ using DemoFailure = std::variant<EngineError, SelfCheckFailure>;
 // The scripted self-check across the engines. Stops at the first check that
 // fails, with what was printed so far left in `out`.
 [[nodiscard]] std::optional<DemoFailure> run_demo_command(GatewayEngine& engine,
-                                                          const UtcClock& clock, TextOut& out);
+                                                          const base::UtcClock& clock,
+                                                          base::TextOut& out);

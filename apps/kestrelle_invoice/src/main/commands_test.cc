@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "app_run.h"
-#include "lib/gateway_engine.h"
 #include "frontend/app.h"
+#include "lib/gateway_engine.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_program.h"
 #include "row_test_support.h"
 #include "text_test_support.h"
+
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 

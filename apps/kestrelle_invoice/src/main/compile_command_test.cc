@@ -9,6 +9,8 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using base::TextOut;
+
 namespace {
 
 TEST(CompileCommand, ReportsTheBuiltInvoice) {

@@ -4,16 +4,20 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/operation.h"
 #include "lib/invoicing.h"
+#include "lib/samples.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
-#include "lib/samples.h"
 #include "text/unicode_text.h"
+
+using base::is_valid_utf8;
+using base::record_schema;
+using base::TextOut;
 
 namespace {
 

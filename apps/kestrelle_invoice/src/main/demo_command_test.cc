@@ -4,14 +4,19 @@
 #include <vector>
 
 #include "demo_test_support.h"
-#include "lib/gateway_engine.h"
 #include "frontend/app.h"
+#include "lib/gateway_engine.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_program.h"
 #include "main/self_check.h"
 #include "text_test_support.h"
+
+using base::kExitSelfCheckFailed;
+using base::TextOut;
+using base::UtcClock;
+using base::UtcTime;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "frontend/operation.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_status.h"
 #include "lib/hsn_directory.h"
@@ -12,7 +13,10 @@
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
+
+using base::kExitSelfCheckFailed;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 

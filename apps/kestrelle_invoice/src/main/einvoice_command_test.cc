@@ -11,6 +11,10 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using base::TextOut;
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 using namespace std::chrono;

@@ -1,11 +1,15 @@
+#include "frontend/operation.h"
 #include "lib/einvoicing.h"
 #include "main/commands.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
 #include "text/unicode_text.h"
+
+using base::record_schema;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "base/exit_status.h"
 
+using base::kExitEngineError;
+
 std::unique_ptr<ProgramState> make_gateway_state() { return std::make_unique<GatewayState>(); }
 
 GatewayEngine& gateway_engine(const OpContext& context) {

@@ -11,6 +11,8 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using base::TextOut;
+
 namespace {
 
 TEST(HsnCommand, PrintsHeaderAndHits) {

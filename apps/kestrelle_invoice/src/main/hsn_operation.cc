@@ -2,14 +2,17 @@
 
 #include <vector>
 
+#include "frontend/operation.h"
 #include "lib/hsn_directory.h"
 #include "main/commands.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
 #include "text/number_format.h"
+
+using base::record_schema;
+using base::TextOut;
 
 void write_hsn_header(std::string_view query, TextOut& out) {
   // The header echoes the query as typed, before the search trims it, so an

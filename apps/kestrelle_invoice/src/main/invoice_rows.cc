@@ -6,6 +6,13 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+using base::kEngineError;
+using base::kOutOfMemory;
+using base::kOutputError;
+using base::kSelfCheckFailed;
+using base::kSuccess;
+using base::kUsageError;
+
 // The rows of kestrelle-invoice: each command with its options, the sentences
 // of its manual page and its example, and the tool that runs the same
 // operation for an assistant host, with what a model reads about it. The

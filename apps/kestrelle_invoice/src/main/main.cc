@@ -3,6 +3,9 @@
 #include "frontend/app.h"
 #include "main/invoice_program.h"
 
+using base::run_main;
+using base::TextOut;
+
 namespace {
 
 // The reports are collected whole and written once the run is over, standard

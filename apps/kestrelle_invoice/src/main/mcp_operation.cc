@@ -1,8 +1,11 @@
+#include "base/json_writer.h"
+#include "frontend/operation.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
-#include "base/json_writer.h"
-#include "frontend/operation.h"
+
+using base::JsonWriter;
+using base::TextOut;
 
 namespace {
 

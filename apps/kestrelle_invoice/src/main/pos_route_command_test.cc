@@ -12,6 +12,11 @@
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
+using base::kExitSuccess;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
+
 namespace {
 
 // The map emoji with its emoji-presentation selector, written out so that a

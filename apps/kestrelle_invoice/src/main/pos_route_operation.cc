@@ -1,11 +1,14 @@
+#include "frontend/operation.h"
 #include "lib/pos_router.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
+
+using base::record_schema;
+using base::TextOut;
 
 void write_pos_route_header(std::string_view buyer_state, TextOut& out) {
   // The header shows the buyer's state as typed, blanks included, so that an

@@ -1,11 +1,14 @@
+#include "frontend/operation.h"
 #include "lib/gateway_status.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
+
+using base::record_schema;
+using base::TextOut;
 
 void write_status_report(const GatewayStatus& status, TextOut& out) {
   out << '\n'

@@ -1,10 +1,13 @@
+#include "frontend/operation.h"
 #include "lib/tds_194q.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
+
+using base::record_schema;
+using base::TextOut;
 
 // The calculator has no command of its own, so its report is the tool's: the
 // inputs in the header, then the result in the labelled lines of the other

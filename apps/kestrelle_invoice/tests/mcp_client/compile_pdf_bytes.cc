@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/console.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
-#include "base/console.h"
+
+using base::write_all;
 
 int main(int argc, char** argv) {
   if (argc != 3) {

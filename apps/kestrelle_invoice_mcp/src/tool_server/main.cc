@@ -10,6 +10,12 @@
 #include "mcp/stdio_server.h"
 #include "tool_server/served_programs.h"
 
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::run_main;
+using base::TextOut;
+using base::write_all;
+
 namespace {
 
 constexpr std::string_view kHelp =

@@ -3,6 +3,11 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
 
+using base::kOutOfMemory;
+using base::kOutputError;
+using base::kSuccess;
+using base::kUsageError;
+
 namespace {
 
 constexpr ExitStatusRow kToolServerExitStatuses[] = {

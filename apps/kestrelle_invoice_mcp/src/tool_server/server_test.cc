@@ -9,14 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/samples.h"
-#include "mcp/message_limits.h"
 #include "base/console.h"
+#include "lib/samples.h"
 #include "main/commands.h"
 #include "main/reports.h"
+#include "mcp/message_limits.h"
 #include "text_test_support.h"
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
+
+using base::TextOut;
+using base::UtcClock;
+using base::UtcTime;
 
 namespace {
 

@@ -12,9 +12,12 @@
 #include <string_view>
 #include <thread>
 
-#include "mcp/message_limits.h"
 #include "base/console.h"
+#include "mcp/message_limits.h"
 #include "tool_server/served_programs.h"
+
+using base::TextOut;
+using base::write_all;
 
 // These cases run whole inputs through the transport as the server reads
 // them; in the sanitizer build they are the checks for overlong lines, deep

@@ -8,6 +8,9 @@
 #include "text/number_format.h"
 #include "text/unicode_text.h"
 
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 // Appends `value` in decimal, zero-padded on the left to `width` digits.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 using namespace std::chrono;

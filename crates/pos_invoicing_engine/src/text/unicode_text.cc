@@ -9,6 +9,10 @@
 
 #include "base/utf8.h"
 
+using base::append_utf8;
+using base::read_utf8;
+using base::Utf8Char;
+
 namespace {
 
 // One code point read from UTF-8, or a single byte that does not start a
