@@ -11,6 +11,10 @@
 #include "lib/invoicing.h"
 #include "lib/samples.h"
 
+using invoice::Invoice;
+using invoice::LineItem;
+using invoice::render_pdf;
+
 // Every allocation of the process is counted, so that each benchmark can
 // report how many a call makes: a one-line invoice should allocate only what
 // it keeps, with the PDF buffer reserved once.

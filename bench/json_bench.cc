@@ -23,6 +23,9 @@
 #include "mcp/tools.h"
 #include "tool_server/served_programs.h"
 
+using invoice::Invoice;
+using invoice::InvoiceLine;
+
 using base::record_json;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "lib/hsn_directory.h"
 #include "main/invoice_program.h"
 
+using invoice::EInvoiceAck;
+
 using base::UtcTime;
 
 namespace {

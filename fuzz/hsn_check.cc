@@ -7,6 +7,9 @@
 #include "lib/hsn_directory.h"
 #include "text/unicode_text.h"
 
+using text::to_lower_full;
+using text::trim_white_space;
+
 using base::is_valid_utf8;
 
 namespace {

@@ -9,6 +9,12 @@
 #include "pdf_structure.h"
 #include "text/number_format.h"
 
+using invoice::Invoice;
+using invoice::InvoiceLine;
+using invoice::render_pdf;
+
+using text::append_fixed;
+
 namespace {
 
 // Takes the invoice's fields from the front of the input: a text is a

@@ -19,6 +19,9 @@
 #include "pdf_test_support.h"
 #include "process.h"
 
+using invoice::LineItem;
+using invoice::Party;
+
 namespace {
 
 // A PDF on disk for the length of one test.

@@ -1,5 +1,8 @@
 #include "lib/einvoicing.h"
 
+using invoice::acknowledge_einvoice;
+using invoice::EInvoiceAck;
+
 using base::system_utc_now;
 using base::UtcClock;
 

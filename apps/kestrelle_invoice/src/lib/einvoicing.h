@@ -7,10 +7,10 @@
 
 // Acknowledges an e-invoice of the engine's supplier and counts it in
 // `engine`. Never fails: any invoice number, buyer and total are accepted.
-EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
-                              std::string_view buyer_gstin, double total,
-                              const base::UtcClock& clock);
+invoice::EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
+                                       std::string_view buyer_gstin, double total,
+                                       const base::UtcClock& clock);
 
 // The same, stamped by the system clock.
-EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
-                              std::string_view buyer_gstin, double total);
+invoice::EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
+                                       std::string_view buyer_gstin, double total);

@@ -7,6 +7,8 @@
 
 #include "lib/gateway_engine.h"
 
+using invoice::EInvoiceAck;
+
 using base::UtcClock;
 using base::UtcTime;
 

@@ -1,5 +1,7 @@
 #include "lib/gateway_engine.h"
 
+using invoice::Party;
+
 GatewayEngine make_gateway_engine() {
   GatewayEngine engine;
   engine.gateway_id = "GW-DELHI-HQ";

@@ -10,7 +10,7 @@
 // The engine-wide record: one per run, built from constants at start-up.
 struct GatewayEngine {
   std::string gateway_id;
-  Party supplier;
+  invoice::Party supplier;
   std::vector<HsnEntry> hsn_directory;
   double tds_194q_threshold = 0.0;  // rupees
   std::uint64_t invoices_compiled = 0;

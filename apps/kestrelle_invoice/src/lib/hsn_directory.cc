@@ -4,6 +4,9 @@
 
 #include "text/unicode_text.h"
 
+using text::to_lower_full;
+using text::trim_white_space;
+
 std::vector<HsnEntry> builtin_hsn_directory() {
   return {
       {"8471", "Automatic data processing machines, computers, hardware", 18.0, 0.0, false},

@@ -6,6 +6,12 @@
 #include "invoice/pdf_writer.h"
 #include "lib/paise.h"
 
+using invoice::Invoice;
+using invoice::InvoiceLine;
+using invoice::LineItem;
+using invoice::Party;
+using invoice::render_pdf;
+
 namespace {
 
 // Invoices are dated by this constant, not by the clock, so that the same

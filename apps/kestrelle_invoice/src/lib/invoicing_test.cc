@@ -13,6 +13,14 @@
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 
+using invoice::Invoice;
+using invoice::InvoiceLine;
+using invoice::LineItem;
+using invoice::Party;
+using invoice::render_pdf;
+
+using text::format_fixed;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

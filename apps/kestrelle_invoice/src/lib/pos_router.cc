@@ -3,6 +3,8 @@
 #include "lib/paise.h"
 #include "text/unicode_text.h"
 
+using text::trim_white_space;
+
 GstSplit route_pos(std::string_view seller_state_code, std::string_view buyer_state,
                    double taxable_value, double gst_rate) {
   GstSplit split;

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+using invoice::LineItem;
+using invoice::Party;
+
 Party sample_buyer() {
   return Party{
       .name = "Apex Global Logistics Ltd",

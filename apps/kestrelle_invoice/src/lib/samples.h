@@ -13,7 +13,7 @@
 // tools alike.
 
 // The buyer of the compile operation's invoice: a business in Maharashtra.
-Party sample_buyer();
+invoice::Party sample_buyer();
 
 // The invoice `compile` builds: one licence line of `amount` to the sample
 // buyer, counted in `engine`.

@@ -15,6 +15,8 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+using invoice::Invoice;
+
 using base::is_valid_utf8;
 using base::record_schema;
 using base::TextOut;

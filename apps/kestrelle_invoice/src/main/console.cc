@@ -2,6 +2,8 @@
 
 #include "text/number_format.h"
 
+using text::append_fixed;
+
 std::string format_inr(double amount) {
   std::string text = "INR ";
   append_fixed(text, amount, 2);

@@ -14,6 +14,10 @@
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
 
+using invoice::EInvoiceAck;
+using invoice::LineItem;
+using invoice::Party;
+
 using base::kExitSelfCheckFailed;
 using base::TextOut;
 using base::UtcClock;

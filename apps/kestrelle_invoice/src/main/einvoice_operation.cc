@@ -7,6 +7,10 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+using invoice::EInvoiceAck;
+
+using text::utf8_prefix;
+
 using base::record_schema;
 using base::TextOut;
 using base::UtcClock;

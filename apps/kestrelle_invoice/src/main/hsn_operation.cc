@@ -11,6 +11,8 @@
 #include "main/reports.h"
 #include "text/number_format.h"
 
+using text::append_fixed;
+
 using base::record_schema;
 using base::TextOut;
 

@@ -37,6 +37,10 @@ void describe(Visitor& v, const GatewayStatus& status) {
   v.boolean("air_gap_enforced", status.air_gap_enforced);
 }
 
+// The invoice engine's records are described in its namespace, where the
+// record writers find them by argument lookup.
+namespace invoice {
+
 // Amounts go into the record as the engine's doubles exactly.
 template <typename Visitor>
 void describe(Visitor& v, const InvoiceLine& line) {
@@ -52,9 +56,20 @@ void describe(Visitor& v, const InvoiceLine& line) {
   v.number("total", line.total);
 }
 
+// The report shows the start of the QR text; the record carries all of it.
+template <typename Visitor>
+void describe(Visitor& v, const EInvoiceAck& ack) {
+  v.integer("ack_no", ack.ack_no);
+  v.text("ack_timestamp", ack.ack_timestamp);
+  v.text("irn", ack.irn);
+  v.text("signed_qr", ack.signed_qr);
+}
+
+}  // namespace invoice
+
 template <typename Visitor>
 void describe(Visitor& v, const CompiledInvoice& compiled) {
-  const Invoice& invoice = compiled.invoice;
+  const invoice::Invoice& invoice = compiled.invoice;
   v.text("invoice_no", invoice.invoice_no);
   v.text("invoice_date", invoice.invoice_date);
   v.number("taxable_subtotal", invoice.taxable_subtotal);
@@ -64,15 +79,6 @@ void describe(Visitor& v, const CompiledInvoice& compiled) {
   v.number("grand_total", invoice.grand_total);
   v.integer("pdf_size", compiled.pdf.size());
   v.list("lines", invoice.lines);
-}
-
-// The report shows the start of the QR text; the record carries all of it.
-template <typename Visitor>
-void describe(Visitor& v, const EInvoiceAck& ack) {
-  v.integer("ack_no", ack.ack_no);
-  v.text("ack_timestamp", ack.ack_timestamp);
-  v.text("irn", ack.irn);
-  v.text("signed_qr", ack.signed_qr);
 }
 
 template <typename Visitor>

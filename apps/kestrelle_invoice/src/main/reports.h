@@ -24,7 +24,7 @@ void write_compile_header(std::string_view invoice_no, base::TextOut& out);
 void write_compile_report(const CompiledInvoice& compiled, base::TextOut& out);
 
 void write_einvoice_header(std::string_view invoice_no, base::TextOut& out);
-void write_einvoice_report(const EInvoiceAck& ack, base::TextOut& out);
+void write_einvoice_report(const invoice::EInvoiceAck& ack, base::TextOut& out);
 
 void write_hsn_header(std::string_view query, base::TextOut& out);
 void write_hsn_report(std::span<const HsnEntry> hits, base::TextOut& out);

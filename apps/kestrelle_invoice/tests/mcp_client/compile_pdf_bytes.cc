@@ -15,6 +15,9 @@
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
 
+using invoice::LineItem;
+using invoice::Party;
+
 using base::write_all;
 
 int main(int argc, char** argv) {

@@ -8,6 +8,11 @@
 #include "text/number_format.h"
 #include "text/unicode_text.h"
 
+namespace invoice {
+
+using text::append_fixed;
+using text::trim_white_space;
+
 using base::UtcClock;
 using base::UtcTime;
 
@@ -147,3 +152,5 @@ EInvoiceAck acknowledge_einvoice(std::string_view supplier_gstin, std::string_vi
   qr.append("|IRN:").append(ack.irn);
   return ack;
 }
+
+}  // namespace invoice

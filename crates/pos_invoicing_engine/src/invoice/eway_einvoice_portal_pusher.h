@@ -8,6 +8,8 @@
 
 #include "base/clock.h"
 
+namespace invoice {
+
 // The offline e-invoice acknowledgement: what the government portal would
 // answer for a tax invoice, made locally. Nothing is sent and nothing is
 // signed; "signed QR" is only what the portal calls the text.
@@ -59,3 +61,5 @@ std::string format_utc_date(base::UtcTime time);
 // "2026-12-14T08:45:12+00:00", with ".123", ".123456" or ".123456789" when
 // the second has a fraction.
 std::string format_rfc3339(base::UtcTime time);
+
+}  // namespace invoice

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace invoice {
+
 using base::UtcClock;
 using base::UtcTime;
 
@@ -191,3 +193,5 @@ TEST(AcknowledgeEinvoice, TotalsAtTheEdgesOfTheRangeStillAcknowledge) {
 }
 
 }  // namespace
+
+}  // namespace invoice

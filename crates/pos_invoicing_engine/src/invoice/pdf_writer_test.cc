@@ -10,6 +10,8 @@
 #include "pdf_test_support.h"
 #include "text_test_support.h"
 
+namespace invoice {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -329,3 +331,5 @@ TEST(RenderPdf, EscapesEveryTextFieldOnItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace invoice
