@@ -11,6 +11,13 @@
 #include "lib/invoicing.h"
 #include "lib/samples.h"
 
+using gateway::build_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+using gateway::sample_buyer;
+
 using invoice::Invoice;
 using invoice::LineItem;
 using invoice::render_pdf;

@@ -23,6 +23,11 @@
 #include "mcp/tools.h"
 #include "tool_server/served_programs.h"
 
+using gateway::compile_sample_invoice;
+using gateway::CompiledInvoice;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using invoice::Invoice;
 using invoice::InvoiceLine;
 

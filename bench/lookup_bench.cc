@@ -10,6 +10,12 @@
 #include "lib/hsn_directory.h"
 #include "main/invoice_program.h"
 
+using gateway::GatewayEngine;
+using gateway::generate_einvoice;
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+using gateway::make_gateway_engine;
+
 using invoice::EInvoiceAck;
 
 using base::UtcTime;

@@ -7,6 +7,10 @@
 #include "lib/hsn_directory.h"
 #include "text/unicode_text.h"
 
+using gateway::builtin_hsn_directory;
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+
 using text::to_lower_full;
 using text::trim_white_space;
 

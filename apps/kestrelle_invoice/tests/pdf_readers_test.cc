@@ -19,6 +19,13 @@
 #include "pdf_test_support.h"
 #include "process.h"
 
+using gateway::build_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+using gateway::sample_buyer;
+
 using invoice::LineItem;
 using invoice::Party;
 

@@ -1,5 +1,7 @@
 #include "lib/einvoicing.h"
 
+namespace gateway {
+
 using invoice::acknowledge_einvoice;
 using invoice::EInvoiceAck;
 
@@ -18,3 +20,5 @@ EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no
                               std::string_view buyer_gstin, double total) {
   return generate_einvoice(engine, invoice_no, buyer_gstin, total, system_utc_now);
 }
+
+}  // namespace gateway

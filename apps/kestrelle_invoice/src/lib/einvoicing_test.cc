@@ -7,6 +7,8 @@
 
 #include "lib/gateway_engine.h"
 
+namespace gateway {
+
 using invoice::EInvoiceAck;
 
 using base::UtcClock;
@@ -59,3 +61,5 @@ TEST(GenerateEinvoice, AcknowledgesAMebibyteInvoiceNumberWhole) {
 }
 
 }  // namespace
+
+}  // namespace gateway

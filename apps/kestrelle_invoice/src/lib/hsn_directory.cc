@@ -4,6 +4,8 @@
 
 #include "text/unicode_text.h"
 
+namespace gateway {
+
 using text::to_lower_full;
 using text::trim_white_space;
 
@@ -49,3 +51,5 @@ std::vector<HsnEntry> hsn_lookup(std::span<const HsnEntry> directory, std::strin
   }
   return hits;
 }
+
+}  // namespace gateway

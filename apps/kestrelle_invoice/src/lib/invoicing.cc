@@ -6,6 +6,8 @@
 #include "invoice/pdf_writer.h"
 #include "lib/paise.h"
 
+namespace gateway {
+
 using invoice::Invoice;
 using invoice::InvoiceLine;
 using invoice::LineItem;
@@ -66,3 +68,5 @@ Expected<CompiledInvoice> build_invoice(GatewayEngine& engine, std::string_view 
   ++engine.invoices_compiled;
   return compiled;
 }
+
+}  // namespace gateway

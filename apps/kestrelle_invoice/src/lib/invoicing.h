@@ -8,6 +8,8 @@
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 
+namespace gateway {
+
 // A priced invoice together with its rendered PDF document.
 struct CompiledInvoice {
   invoice::Invoice invoice;
@@ -18,3 +20,5 @@ struct CompiledInvoice {
 // it in `engine`. Fails, leaving `engine` unchanged, when `items` is empty.
 Expected<CompiledInvoice> build_invoice(GatewayEngine& engine, std::string_view invoice_no,
                                         invoice::Party buyer, std::vector<invoice::LineItem> items);
+
+}  // namespace gateway

@@ -13,6 +13,8 @@
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 
+namespace gateway {
+
 using invoice::Invoice;
 using invoice::InvoiceLine;
 using invoice::LineItem;
@@ -206,3 +208,5 @@ TEST(BuildInvoice, CountsSuccessfulBuildsOnly) {
 }
 
 }  // namespace
+
+}  // namespace gateway

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace gateway {
+
 using invoice::LineItem;
 using invoice::Party;
 
@@ -61,3 +63,5 @@ AgingReport age_sample_ledger() {
   const SampleLedger ledger = sample_ledger();
   return compute_aging(ledger.receivables, ledger.notes, ledger.ages);
 }
+
+}  // namespace gateway

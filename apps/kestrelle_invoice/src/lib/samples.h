@@ -9,6 +9,8 @@
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
 
+namespace gateway {
+
 // The built-in samples the operations run on, for the command line and the
 // tools alike.
 
@@ -32,3 +34,5 @@ SampleLedger sample_ledger();
 
 // The sample ledger, reconciled and aged.
 AgingReport age_sample_ledger();
+
+}  // namespace gateway

@@ -7,6 +7,9 @@
 #include "main/invoice_operations.h"
 #include "main/reports.h"
 
+using gateway::age_sample_ledger;
+using gateway::AgingReport;
+
 using base::TextOut;
 
 void write_aging_header(TextOut& out) {

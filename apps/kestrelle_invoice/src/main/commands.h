@@ -17,18 +17,17 @@
 // hands the error back unchanged. The rows' run functions read these inputs
 // off the option values.
 
-void run_status_command(const GatewayEngine& engine, base::TextOut& out);
+void run_status_command(const gateway::GatewayEngine& engine, base::TextOut& out);
 
-[[nodiscard]] std::optional<EngineError> run_compile_command(GatewayEngine& engine,
-                                                             std::string_view invoice_no,
-                                                             double amount, base::TextOut& out);
+[[nodiscard]] std::optional<gateway::EngineError> run_compile_command(
+    gateway::GatewayEngine& engine, std::string_view invoice_no, double amount, base::TextOut& out);
 
 // `clock` stamps the acknowledgement; the program passes the system clock.
-void run_einvoice_command(GatewayEngine& engine, std::string_view invoice_no,
+void run_einvoice_command(gateway::GatewayEngine& engine, std::string_view invoice_no,
                           std::string_view buyer_gstin, double total, const base::UtcClock& clock,
                           base::TextOut& out);
 
-void run_hsn_command(std::span<const HsnEntry> directory, std::string_view query,
+void run_hsn_command(std::span<const gateway::HsnEntry> directory, std::string_view query,
                      base::TextOut& out);
 
 // Routes a supply from `seller_state_code` to `buyer_state` and prints the
@@ -41,10 +40,10 @@ void run_aging_command(base::TextOut& out);
 
 // Why the demonstration stopped early: an engine operation failed, or one of
 // its self-checks did not hold.
-using DemoFailure = std::variant<EngineError, SelfCheckFailure>;
+using DemoFailure = std::variant<gateway::EngineError, SelfCheckFailure>;
 
 // The scripted self-check across the engines. Stops at the first check that
 // fails, with what was printed so far left in `out`.
-[[nodiscard]] std::optional<DemoFailure> run_demo_command(GatewayEngine& engine,
+[[nodiscard]] std::optional<DemoFailure> run_demo_command(gateway::GatewayEngine& engine,
                                                           const base::UtcClock& clock,
                                                           base::TextOut& out);

@@ -17,6 +17,9 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using base::kExitSuccess;
 using base::kExitUsage;
 using base::system_utc_now;

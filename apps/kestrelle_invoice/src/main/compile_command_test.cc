@@ -9,6 +9,10 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using gateway::EngineError;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using base::TextOut;
 
 namespace {

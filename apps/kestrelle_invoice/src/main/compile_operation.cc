@@ -15,6 +15,12 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+using gateway::compile_sample_invoice;
+using gateway::CompiledInvoice;
+using gateway::EngineError;
+using gateway::Expected;
+using gateway::GatewayEngine;
+
 using invoice::Invoice;
 
 using base::is_valid_utf8;

@@ -13,6 +13,9 @@
 #include "main/self_check.h"
 #include "text_test_support.h"
 
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using base::kExitSelfCheckFailed;
 using base::TextOut;
 using base::UtcClock;

@@ -14,6 +14,21 @@
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
 
+using gateway::build_invoice;
+using gateway::calculate_tds;
+using gateway::CompiledInvoice;
+using gateway::EngineError;
+using gateway::Expected;
+using gateway::gateway_status;
+using gateway::GatewayEngine;
+using gateway::GatewayStatus;
+using gateway::generate_einvoice;
+using gateway::GstSplit;
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+using gateway::route_pos;
+using gateway::TdsResult;
+
 using invoice::EInvoiceAck;
 using invoice::LineItem;
 using invoice::Party;

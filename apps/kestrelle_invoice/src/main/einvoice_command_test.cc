@@ -11,6 +11,10 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using gateway::GatewayEngine;
+using gateway::generate_einvoice;
+using gateway::make_gateway_engine;
+
 using base::TextOut;
 using base::UtcClock;
 using base::UtcTime;

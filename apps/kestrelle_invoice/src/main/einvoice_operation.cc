@@ -7,6 +7,9 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+using gateway::GatewayEngine;
+using gateway::generate_einvoice;
+
 using invoice::EInvoiceAck;
 
 using text::utf8_prefix;

@@ -4,6 +4,9 @@
 
 #include "base/exit_status.h"
 
+using gateway::EngineError;
+using gateway::GatewayEngine;
+
 using base::kExitEngineError;
 
 std::unique_ptr<ProgramState> make_gateway_state() { return std::make_unique<GatewayState>(); }

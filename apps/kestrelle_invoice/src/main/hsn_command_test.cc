@@ -11,6 +11,9 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using gateway::builtin_hsn_directory;
+using gateway::HsnEntry;
+
 using base::TextOut;
 
 namespace {

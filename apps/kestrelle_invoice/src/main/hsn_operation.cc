@@ -11,6 +11,9 @@
 #include "main/reports.h"
 #include "text/number_format.h"
 
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+
 using text::append_fixed;
 
 using base::record_schema;

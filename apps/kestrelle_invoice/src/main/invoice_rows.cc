@@ -6,6 +6,9 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using base::kEngineError;
 using base::kOutOfMemory;
 using base::kOutputError;

@@ -7,6 +7,9 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+using gateway::GstSplit;
+using gateway::route_pos;
+
 using base::record_schema;
 using base::TextOut;
 

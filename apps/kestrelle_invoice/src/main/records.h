@@ -17,25 +17,14 @@
 
 // The rows a search found, in directory order.
 struct HsnHits {
-  std::vector<HsnEntry> hits;
+  std::vector<gateway::HsnEntry> hits;
 };
 
 // Intrastate supplies carry the two half rates, interstate ones the whole
 // rate; `is_interstate` says which.
 struct RateSplit {
-  const std::variant<CgstSgst, Igst>* split = nullptr;
+  const std::variant<gateway::CgstSgst, gateway::Igst>* split = nullptr;
 };
-
-template <typename Visitor>
-void describe(Visitor& v, const GatewayStatus& status) {
-  v.text("gateway_id", status.gateway_id);
-  v.text("organization_name", status.organization_name);
-  v.text("registered_gstin", status.registered_gstin);
-  v.integer("hsn_entries_loaded", status.hsn_entries_loaded);
-  v.integer("invoices_compiled", status.invoices_compiled);
-  v.integer("einvoices_acknowledged", status.einvoices_acknowledged);
-  v.boolean("air_gap_enforced", status.air_gap_enforced);
-}
 
 // The invoice engine's records are described in its namespace, where the
 // record writers find them by argument lookup.
@@ -67,6 +56,20 @@ void describe(Visitor& v, const EInvoiceAck& ack) {
 
 }  // namespace invoice
 
+// The engine facade's records, described in its namespace.
+namespace gateway {
+
+template <typename Visitor>
+void describe(Visitor& v, const GatewayStatus& status) {
+  v.text("gateway_id", status.gateway_id);
+  v.text("organization_name", status.organization_name);
+  v.text("registered_gstin", status.registered_gstin);
+  v.integer("hsn_entries_loaded", status.hsn_entries_loaded);
+  v.integer("invoices_compiled", status.invoices_compiled);
+  v.integer("einvoices_acknowledged", status.einvoices_acknowledged);
+  v.boolean("air_gap_enforced", status.air_gap_enforced);
+}
+
 template <typename Visitor>
 void describe(Visitor& v, const CompiledInvoice& compiled) {
   const invoice::Invoice& invoice = compiled.invoice;
@@ -91,20 +94,6 @@ void describe(Visitor& v, const HsnEntry& hit) {
 }
 
 template <typename Visitor>
-void describe(Visitor& v, const HsnHits& found) {
-  v.list("hits", found.hits);
-}
-
-template <typename Visitor>
-void describe(Visitor& v, const RateSplit& rates) {
-  const CgstSgst* halves = rates.split != nullptr ? std::get_if<CgstSgst>(rates.split) : nullptr;
-  const Igst* whole = rates.split != nullptr ? std::get_if<Igst>(rates.split) : nullptr;
-  v.optional_number("cgst_rate", halves != nullptr ? &halves->cgst_rate : nullptr);
-  v.optional_number("sgst_rate", halves != nullptr ? &halves->sgst_rate : nullptr);
-  v.optional_number("igst_rate", whole != nullptr ? &whole->igst_rate : nullptr);
-}
-
-template <typename Visitor>
 void describe(Visitor& v, const GstSplit& split) {
   v.object("rate_split", RateSplit{&split.rate_split});
   v.number("taxable_value", split.taxable_value);
@@ -121,4 +110,22 @@ void describe(Visitor& v, const TdsResult& result) {
   v.number("tds_amount", result.tds_amount);
   v.number("net_payable", result.net_payable);
   v.boolean("applies_tds_194q", result.applies_tds_194q);
+}
+
+}  // namespace gateway
+
+template <typename Visitor>
+void describe(Visitor& v, const HsnHits& found) {
+  v.list("hits", found.hits);
+}
+
+template <typename Visitor>
+void describe(Visitor& v, const RateSplit& rates) {
+  const gateway::CgstSgst* halves =
+      rates.split != nullptr ? std::get_if<gateway::CgstSgst>(rates.split) : nullptr;
+  const gateway::Igst* whole =
+      rates.split != nullptr ? std::get_if<gateway::Igst>(rates.split) : nullptr;
+  v.optional_number("cgst_rate", halves != nullptr ? &halves->cgst_rate : nullptr);
+  v.optional_number("sgst_rate", halves != nullptr ? &halves->sgst_rate : nullptr);
+  v.optional_number("igst_rate", whole != nullptr ? &whole->igst_rate : nullptr);
 }

@@ -18,22 +18,22 @@
 // report of the record the engine returned. Anything that holds the record
 // can write the same text without running the engine again.
 
-void write_status_report(const GatewayStatus& status, base::TextOut& out);
+void write_status_report(const gateway::GatewayStatus& status, base::TextOut& out);
 
 void write_compile_header(std::string_view invoice_no, base::TextOut& out);
-void write_compile_report(const CompiledInvoice& compiled, base::TextOut& out);
+void write_compile_report(const gateway::CompiledInvoice& compiled, base::TextOut& out);
 
 void write_einvoice_header(std::string_view invoice_no, base::TextOut& out);
 void write_einvoice_report(const invoice::EInvoiceAck& ack, base::TextOut& out);
 
 void write_hsn_header(std::string_view query, base::TextOut& out);
-void write_hsn_report(std::span<const HsnEntry> hits, base::TextOut& out);
+void write_hsn_report(std::span<const gateway::HsnEntry> hits, base::TextOut& out);
 
 void write_pos_route_header(std::string_view buyer_state, base::TextOut& out);
-void write_pos_route_report(const GstSplit& split, base::TextOut& out);
+void write_pos_route_report(const gateway::GstSplit& split, base::TextOut& out);
 
 void write_aging_header(base::TextOut& out);
-void write_aging_report(const AgingReport& report, base::TextOut& out);
+void write_aging_report(const gateway::AgingReport& report, base::TextOut& out);
 
 void write_tds_report(double purchase_value, double prior_purchases, double threshold,
-                      const TdsResult& result, base::TextOut& out);
+                      const gateway::TdsResult& result, base::TextOut& out);

@@ -7,6 +7,10 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+using gateway::gateway_status;
+using gateway::GatewayEngine;
+using gateway::GatewayStatus;
+
 using base::record_schema;
 using base::TextOut;
 

@@ -6,6 +6,9 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+using gateway::calculate_tds;
+using gateway::TdsResult;
+
 using base::record_schema;
 using base::TextOut;
 

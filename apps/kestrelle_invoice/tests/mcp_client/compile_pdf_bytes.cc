@@ -15,6 +15,12 @@
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
 
+using gateway::build_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using invoice::LineItem;
 using invoice::Party;
 

@@ -18,6 +18,12 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using gateway::compile_sample_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
 using base::TextOut;
 using base::UtcClock;
 using base::UtcTime;
