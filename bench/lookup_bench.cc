@@ -10,6 +10,9 @@
 #include "lib/hsn_directory.h"
 #include "main/invoice_program.h"
 
+using frontend::parse_command_line;
+using frontend::ParseResult;
+
 using gateway::GatewayEngine;
 using gateway::generate_einvoice;
 using gateway::hsn_lookup;

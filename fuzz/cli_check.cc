@@ -9,6 +9,14 @@
 #include "fuzz_checks.h"
 #include "main/invoice_program.h"
 
+using frontend::HelpRequest;
+using frontend::make_program_state;
+using frontend::OpContext;
+using frontend::parse_command_line;
+using frontend::ParseResult;
+using frontend::run_app;
+using frontend::UsageError;
+
 using base::kExitEngineError;
 using base::kExitSuccess;
 using base::kExitUsage;

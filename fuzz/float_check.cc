@@ -11,6 +11,13 @@
 #include "main/invoice_program.h"
 #include "text/unicode_text.h"
 
+using frontend::Cli;
+using frontend::FloatError;
+using frontend::parse_command_line;
+using frontend::parse_float;
+using frontend::ParseResult;
+using frontend::UsageError;
+
 using base::is_valid_utf8;
 
 namespace {

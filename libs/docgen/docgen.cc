@@ -9,6 +9,18 @@
 
 #include "frontend/cli.h"
 
+using frontend::command_rows;
+using frontend::ExitStatusRow;
+using frontend::json_type;
+using frontend::kHelpCommandAbout;
+using frontend::on_command_line;
+using frontend::OperationRow;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::Program;
+using frontend::tool_description;
+using frontend::ValueKind;
+
 namespace {
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "frontend/cli.h"
 
+namespace frontend {
+
 using base::kExitSuccess;
 using base::kExitUsage;
 using base::system_utc_now;
@@ -46,3 +48,5 @@ int run_command_line(const Program& program, int argc, char** argv, TextOut& out
   const std::vector<std::string_view> args(argv, argv + argc);
   return run_app(program, args, context, out, err);
 }
+
+}  // namespace frontend

@@ -7,6 +7,8 @@
 #include "base/exit_status.h"
 #include "frontend/operation.h"
 
+namespace frontend {
+
 // Parses `args` for `program`, runs the one operation they name and returns
 // the exit status. Reports go to `out`; usage errors and the lines that say
 // why an operation failed go to `err`. The caller writes `out` before `err`,
@@ -19,3 +21,5 @@ int run_app(const Program& program, std::span<const std::string_view> args, OpCo
 // above, with a new state of the program and the system clock.
 int run_command_line(const Program& program, int argc, char** argv, base::TextOut& out,
                      base::TextOut& err);
+
+}  // namespace frontend

@@ -15,6 +15,8 @@
 #include "base/exit_status.h"
 #include "base/record.h"
 
+namespace frontend {
+
 // One row per operation of a program: what the command line and the tool
 // server both read. A row gives the command (its name, help line, options,
 // manual text and example), the tool (its name, title, description and
@@ -198,3 +200,5 @@ template <typename Record>
 void keep_record(const OpContext& context, OpResult& result, const Record& record) {
   if (context.wants_record) result.record = base::record_json(record);
 }
+
+}  // namespace frontend

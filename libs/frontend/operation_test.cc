@@ -7,6 +7,8 @@
 
 #include "second_program.h"
 
+namespace frontend {
+
 using base::TextOut;
 using base::TextSink;
 
@@ -75,3 +77,5 @@ TEST(Gaps, ASecondProgramsRowsAreComplete) {
 }
 
 }  // namespace
+
+}  // namespace frontend

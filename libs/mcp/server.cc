@@ -10,6 +10,10 @@
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
 
+using frontend::find_tool;
+using frontend::make_program_state;
+using frontend::Program;
+
 using base::is_valid_utf8;
 using base::JsonWriter;
 using base::nests_deeper_than;

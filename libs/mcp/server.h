@@ -30,8 +30,8 @@ inline constexpr int kInternalError = -32603;
 // program's state lives as long as the session, so the gateway's `status`
 // counts what this session has done.
 struct McpSession {
-  std::vector<const Program*> programs;
-  std::vector<std::unique_ptr<ProgramState>> states;  // one per program, in its order
+  std::vector<const frontend::Program*> programs;
+  std::vector<std::unique_ptr<frontend::ProgramState>> states;  // one per program, in its order
   base::UtcClock clock;
   std::vector<Tool> tools;
   std::string tools_list;  // the `tools/list` result, written when first asked for
@@ -40,7 +40,7 @@ struct McpSession {
 
 // A session offering the tools of `programs`, in their order, each program
 // with a new state; the system clock unless told otherwise.
-McpSession make_mcp_session(std::span<const Program* const> programs,
+McpSession make_mcp_session(std::span<const frontend::Program* const> programs,
                             base::UtcClock clock = base::system_utc_now);
 
 // The session as it was made: new states, and a handshake still to come.

@@ -5,6 +5,20 @@
 
 #include "base/json_writer.h"
 
+using frontend::find_tool;
+using frontend::json_type;
+using frontend::OpContext;
+using frontend::OperationRow;
+using frontend::OpResult;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::OptionValue;
+using frontend::Program;
+using frontend::ProgramState;
+using frontend::tool_description;
+using frontend::ValueKind;
+using frontend::values_with_defaults;
+
 using base::JsonWriter;
 using base::TextOut;
 using base::UtcClock;

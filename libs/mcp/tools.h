@@ -19,7 +19,7 @@
 
 // The arguments of one call once checked: a value for every option of the
 // row, given or defaulted.
-using ToolArguments = OpValues;
+using ToolArguments = frontend::OpValues;
 
 // What one call produced: the report the matching command prints, the
 // record as a JSON object and any document. A failed operation leaves
@@ -28,12 +28,12 @@ using ToolArguments = OpValues;
 struct ToolOutput {
   std::string report;
   std::string structured;
-  std::optional<OpDocument> document;
+  std::optional<frontend::OpDocument> document;
   std::string error;
 };
 
 struct Tool {
-  const OperationRow* row = nullptr;
+  const frontend::OperationRow* row = nullptr;
   std::string_view name;
   std::string description;
   // Which of the programs given to make_tools the row is of: the tool runs
@@ -42,12 +42,12 @@ struct Tool {
 
   // Runs the row with `state`, the state of the tool's program (null for a
   // program without one).
-  ToolOutput run(ProgramState* state, const base::UtcClock& clock,
+  ToolOutput run(frontend::ProgramState* state, const base::UtcClock& clock,
                  const ToolArguments& arguments) const;
 };
 
 // The tools of `programs`' rows, in their order.
-std::vector<Tool> make_tools(std::span<const Program* const> programs);
+std::vector<Tool> make_tools(std::span<const frontend::Program* const> programs);
 
 const Tool* find_tool(std::span<const Tool> tools, std::string_view name);
 

@@ -7,6 +7,8 @@
 
 #include "second_program.h"
 
+using frontend::Program;
+
 using base::system_utc_now;
 using base::UtcClock;
 

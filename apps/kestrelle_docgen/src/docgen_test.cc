@@ -11,6 +11,18 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using frontend::Cli;
+using frontend::command_rows;
+using frontend::find_command;
+using frontend::manual_gaps;
+using frontend::OperationRow;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::parse_command_line;
+using frontend::ParseResult;
+using frontend::Program;
+using frontend::tool_gaps;
+
 namespace {
 
 std::vector<std::string_view> words_of(std::string_view line) {

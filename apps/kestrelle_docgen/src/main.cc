@@ -18,6 +18,10 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using frontend::manual_gaps;
+using frontend::Program;
+using frontend::tool_gaps;
+
 namespace {
 
 bool read_file(const std::string& path, std::string& text) {

@@ -14,6 +14,11 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+using frontend::command_rows;
+using frontend::ExitStatusRow;
+using frontend::OperationRow;
+using frontend::OptionRow;
+
 namespace {
 
 const std::string kDocsDir = KESTRELLE_DOCS_DIR;

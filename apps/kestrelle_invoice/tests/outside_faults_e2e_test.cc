@@ -16,6 +16,9 @@
 #include "process.h"
 #include "text_test_support.h"
 
+using frontend::command_rows;
+using frontend::OperationRow;
+
 namespace {
 
 using Args = std::vector<std::string>;

@@ -20,6 +20,11 @@
 #include "einvoice_rows/pdf_run.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+using frontend::OpContext;
+using frontend::OpDocument;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using base::JsonStrings;
 using base::kExitDataError;
 using base::kExitFontUnreadable;

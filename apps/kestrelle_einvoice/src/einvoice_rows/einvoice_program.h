@@ -5,4 +5,4 @@
 // kestrelle-einvoice: the commands over real e-invoice documents (check,
 // prepare, irn, gstin) and the tools that share their rows (check_einvoice,
 // prepare_einvoice, check_gstin).
-const Program& einvoice_program();
+const frontend::Program& einvoice_program();

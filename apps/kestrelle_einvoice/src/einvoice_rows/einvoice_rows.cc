@@ -5,6 +5,13 @@
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
 
+using frontend::ExitStatusRow;
+using frontend::OperationRow;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::Program;
+using frontend::ValueKind;
+
 using base::kCannotCreate;
 using base::kDataError;
 using base::kFontUnreadable;

@@ -4,6 +4,8 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "frontend/app.h"
 
+using frontend::run_command_line;
+
 using base::run_main;
 using base::TextOut;
 

@@ -7,6 +7,10 @@
 #include "main/invoice_operations.h"
 #include "main/reports.h"
 
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::age_sample_ledger;
 using gateway::AgingReport;
 

@@ -14,6 +14,20 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using frontend::Cli;
+using frontend::command_rows;
+using frontend::HelpRequest;
+using frontend::on_command_line;
+using frontend::OpContext;
+using frontend::OperationRow;
+using frontend::OptionRow;
+using frontend::OptionValue;
+using frontend::parse_command_line;
+using frontend::ParseResult;
+using frontend::read_option_value;
+using frontend::run_app;
+using frontend::UsageError;
+
 using base::system_utc_now;
 using base::TextOut;
 using base::UtcClock;

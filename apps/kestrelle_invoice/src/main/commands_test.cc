@@ -17,6 +17,9 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using frontend::OpContext;
+using frontend::run_app;
+
 using gateway::GatewayEngine;
 using gateway::make_gateway_engine;
 

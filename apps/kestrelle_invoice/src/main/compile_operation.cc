@@ -15,6 +15,12 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpDocument;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::compile_sample_invoice;
 using gateway::CompiledInvoice;
 using gateway::EngineError;

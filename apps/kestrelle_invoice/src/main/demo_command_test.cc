@@ -13,6 +13,9 @@
 #include "main/self_check.h"
 #include "text_test_support.h"
 
+using frontend::OpContext;
+using frontend::run_app;
+
 using gateway::GatewayEngine;
 using gateway::make_gateway_engine;
 

@@ -14,6 +14,10 @@
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
 
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::build_invoice;
 using gateway::calculate_tds;
 using gateway::CompiledInvoice;

@@ -7,6 +7,11 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::GatewayEngine;
 using gateway::generate_einvoice;
 

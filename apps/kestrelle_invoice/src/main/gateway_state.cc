@@ -4,6 +4,10 @@
 
 #include "base/exit_status.h"
 
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::ProgramState;
+
 using gateway::EngineError;
 using gateway::GatewayEngine;
 

@@ -11,6 +11,11 @@
 #include "main/reports.h"
 #include "text/number_format.h"
 
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::hsn_lookup;
 using gateway::HsnEntry;
 

@@ -6,6 +6,13 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+using frontend::ExitStatusRow;
+using frontend::OperationRow;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::Program;
+using frontend::ValueKind;
+
 using gateway::GatewayEngine;
 using gateway::make_gateway_engine;
 

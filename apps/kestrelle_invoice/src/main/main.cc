@@ -3,6 +3,8 @@
 #include "frontend/app.h"
 #include "main/invoice_program.h"
 
+using frontend::run_command_line;
+
 using base::run_main;
 using base::TextOut;
 

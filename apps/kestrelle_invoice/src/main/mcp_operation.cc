@@ -4,6 +4,12 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+using frontend::OpContext;
+using frontend::OperationRow;
+using frontend::OpResult;
+using frontend::OpValues;
+using frontend::Program;
+
 using base::JsonWriter;
 using base::TextOut;
 

@@ -12,6 +12,9 @@
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
+using frontend::OpContext;
+using frontend::run_app;
+
 using base::kExitSuccess;
 using base::system_utc_now;
 using base::TextOut;

@@ -7,6 +7,11 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::GstSplit;
 using gateway::route_pos;
 

@@ -7,6 +7,11 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::gateway_status;
 using gateway::GatewayEngine;
 using gateway::GatewayStatus;

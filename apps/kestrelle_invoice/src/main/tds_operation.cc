@@ -6,6 +6,11 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
 using gateway::calculate_tds;
 using gateway::TdsResult;
 

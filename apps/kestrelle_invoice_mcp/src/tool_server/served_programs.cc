@@ -3,6 +3,9 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
 
+using frontend::ExitStatusRow;
+using frontend::Program;
+
 using base::kOutOfMemory;
 using base::kOutputError;
 using base::kSuccess;
