@@ -23,6 +23,10 @@
 #include "mcp/tools.h"
 #include "tool_server/served_programs.h"
 
+using mcp::list_tools;
+using mcp::make_tools;
+using mcp::Tool;
+
 using gateway::compile_sample_invoice;
 using gateway::CompiledInvoice;
 using gateway::GatewayEngine;

@@ -15,6 +15,17 @@
 #include "mcp/stdio_server.h"
 #include "tool_server/served_programs.h"
 
+using mcp::kMaxLineBytes;
+
+using mcp::is_integer_text;
+using mcp::kMaxNesting;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+using mcp::screen_line;
+using mcp::ScreenedLine;
+using mcp::serve_stdio;
+using mcp::start_over;
+
 using base::nests_deeper_than;
 using base::TextOut;
 using base::write_all;

@@ -9,6 +9,8 @@
 
 #include "frontend/cli.h"
 
+namespace docgen {
+
 using frontend::command_rows;
 using frontend::ExitStatusRow;
 using frontend::json_type;
@@ -514,3 +516,5 @@ std::string date_of_epoch(long long epoch) {
                 static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
   return text;
 }
+
+}  // namespace docgen

@@ -7,6 +7,8 @@
 
 #include "frontend/operation.h"
 
+namespace docgen {
+
 // The manual pages and the shell completion scripts of a program built on
 // operation rows. Their fixed text lives in templates under docs/; what
 // depends on the rows is rendered here into named blocks, so that the files
@@ -56,3 +58,5 @@ std::vector<std::string> example_command_lines(const frontend::Program& program)
 
 // The day of a SOURCE_DATE_EPOCH (seconds since 1970 in UTC) as YYYY-MM-DD.
 std::string date_of_epoch(long long seconds);
+
+}  // namespace docgen

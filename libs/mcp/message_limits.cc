@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace mcp {
+
 using base::JsonNesting;
 
 namespace {
@@ -152,3 +154,5 @@ ScreenedLine screen_line(std::string_view line) {
   }
   return screened;
 }
+
+}  // namespace mcp

@@ -10,6 +10,8 @@
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
 
+namespace mcp {
+
 using frontend::find_tool;
 using frontend::make_program_state;
 using frontend::Program;
@@ -364,3 +366,5 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
                  "Internal error: the request failed inside the server");
   }
 }
+
+}  // namespace mcp

@@ -9,6 +9,8 @@
 #include "base/clock.h"
 #include "mcp/tools.h"
 
+namespace mcp {
+
 // The Model Context Protocol side of the tool server: JSON-RPC 2.0 messages
 // in, answers out, one line each. The transport (mcp/stdio_server.h) cuts the
 // lines and writes the answers.
@@ -52,3 +54,5 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
 
 // The answer to a line longer than kMaxLineBytes, which is never parsed.
 void answer_overlong_line(std::string& out);
+
+}  // namespace mcp

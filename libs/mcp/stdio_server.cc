@@ -14,6 +14,8 @@
 #include "base/exit_status.h"
 #include "mcp/message_limits.h"
 
+namespace mcp {
+
 using base::kExitOutputError;
 using base::kExitSuccess;
 using base::TextOut;
@@ -208,3 +210,5 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   }
   return kExitSuccess;
 }
+
+}  // namespace mcp

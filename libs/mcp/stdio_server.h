@@ -5,6 +5,8 @@
 #include "base/console.h"
 #include "mcp/server.h"
 
+namespace mcp {
+
 // The MCP stdio transport: newline-delimited JSON-RPC messages read from
 // `in_fd`, answers written to `out_fd` in whole lines.
 //
@@ -29,3 +31,5 @@ void stop_on_signals();
 // The whole answers made and not yet written, for a last word when the
 // server must end at once: never a part of an answer.
 std::string_view unsent_answers();
+
+}  // namespace mcp

@@ -5,6 +5,8 @@
 
 #include "base/json_writer.h"
 
+namespace mcp {
+
 using frontend::find_tool;
 using frontend::json_type;
 using frontend::OpContext;
@@ -257,3 +259,5 @@ std::variant<ToolArguments, std::string> check_arguments(const Tool& tool,
   if (!problems.empty()) return problems;
   return values;
 }
+
+}  // namespace mcp

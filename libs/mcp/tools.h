@@ -12,6 +12,8 @@
 #include "base/clock.h"
 #include "frontend/operation.h"
 
+namespace mcp {
+
 // The tools the server offers an assistant host: the operation rows that
 // name a tool (ops/operation.h), with the row's options as arguments (the
 // option's id as the name, its kind and its default) and the row's run
@@ -59,3 +61,5 @@ std::string list_tools(std::span<const Tool> tools);
 // gives one line of the returned problems; with none, the values.
 std::variant<ToolArguments, std::string> check_arguments(const Tool& tool,
                                                          const nlohmann::json& arguments);
+
+}  // namespace mcp

@@ -7,6 +7,8 @@
 
 #include "second_program.h"
 
+namespace mcp {
+
 using frontend::Program;
 
 using base::system_utc_now;
@@ -62,3 +64,5 @@ TEST(Tools, ASecondProgramsToolTakesAJsonDocument) {
 }
 
 }  // namespace
+
+}  // namespace mcp

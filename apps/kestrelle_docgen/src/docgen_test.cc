@@ -11,6 +11,13 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using docgen::date_of_epoch;
+using docgen::DocBlock;
+using docgen::example_command_lines;
+using docgen::fill_template;
+using docgen::FilledTemplate;
+using docgen::tool_server_page_blocks;
+
 using frontend::Cli;
 using frontend::command_rows;
 using frontend::find_command;

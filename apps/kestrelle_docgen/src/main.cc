@@ -18,6 +18,16 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using docgen::bash_completion_blocks;
+using docgen::date_of_epoch;
+using docgen::DocBlock;
+using docgen::fill_template;
+using docgen::FilledTemplate;
+using docgen::fish_completion_blocks;
+using docgen::man_page_blocks;
+using docgen::tool_server_page_blocks;
+using docgen::zsh_completion_blocks;
+
 using frontend::manual_gaps;
 using frontend::Program;
 using frontend::tool_gaps;

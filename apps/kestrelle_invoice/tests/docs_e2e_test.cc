@@ -14,6 +14,9 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+using docgen::date_of_epoch;
+using docgen::example_command_lines;
+
 using frontend::command_rows;
 using frontend::ExitStatusRow;
 using frontend::OperationRow;

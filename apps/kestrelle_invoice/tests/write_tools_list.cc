@@ -12,6 +12,10 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using mcp::handle_message;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: write_tools_list FILE\n", stderr);

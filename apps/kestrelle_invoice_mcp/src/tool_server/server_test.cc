@@ -18,6 +18,10 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using mcp::handle_message;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+
 using gateway::compile_sample_invoice;
 using gateway::CompiledInvoice;
 using gateway::Expected;

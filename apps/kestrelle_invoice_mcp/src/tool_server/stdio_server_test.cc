@@ -16,6 +16,13 @@
 #include "mcp/message_limits.h"
 #include "tool_server/served_programs.h"
 
+using mcp::kMaxLineBytes;
+
+using mcp::make_mcp_session;
+using mcp::McpSession;
+using mcp::serve_stdio;
+using mcp::stop_on_signals;
+
 using base::TextOut;
 using base::write_all;
 
