@@ -11,6 +11,18 @@
 #include "pdf_structure.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+using tax_invoice::default_font_paths;
+using tax_invoice::Fonts;
+using tax_invoice::load_fonts;
+using tax_invoice::PortalAnswer;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::TaxDocumentType;
+using tax_invoice::TaxInvoice;
+using tax_invoice::TaxInvoiceLine;
+using tax_invoice::TaxInvoiceTotals;
+using tax_invoice::TaxParty;
+
 namespace {
 
 // Takes the document's fields from the front of the input: a text is a

@@ -20,6 +20,13 @@
 #include "einvoice_rows/pdf_run.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+using tax_invoice::default_font_paths;
+using tax_invoice::Fonts;
+using tax_invoice::load_fonts;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::TaxInvoice;
+
 using frontend::OpContext;
 using frontend::OpDocument;
 using frontend::OpResult;

@@ -4,6 +4,12 @@
 
 #include "einvoice/gstin.h"
 
+using tax_invoice::PortalAnswer;
+using tax_invoice::TaxDocumentType;
+using tax_invoice::TaxInvoice;
+using tax_invoice::TaxInvoiceLine;
+using tax_invoice::TaxParty;
+
 namespace {
 
 std::string text(const einvoice::Text& member) { return member.given ? member.value : ""; }

@@ -8,4 +8,4 @@
 // is there to print. Names are the legal names, states are named from the
 // state master, and the portal's answer is printed when the document carries
 // its IRN and signed QR code.
-TaxInvoice tax_invoice_from_document(const einvoice::Document& doc);
+tax_invoice::TaxInvoice tax_invoice_from_document(const einvoice::Document& doc);

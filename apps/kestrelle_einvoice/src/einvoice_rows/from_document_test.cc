@@ -10,6 +10,9 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 
+using tax_invoice::TaxDocumentType;
+using tax_invoice::TaxInvoice;
+
 namespace {
 
 einvoice::Document priced_fixture(const std::string& name) {

@@ -18,6 +18,11 @@
 #include "einvoice_rows/from_document.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+using tax_invoice::Fonts;
+using tax_invoice::load_fonts;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+
 using base::kExitCannotCreate;
 using base::kExitDataError;
 using base::kExitFontUnreadable;

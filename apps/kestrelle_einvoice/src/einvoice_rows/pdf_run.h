@@ -15,7 +15,7 @@
 // The fonts of the run, loaded when the first document is to be rendered
 // (a run of documents that all have errors never reads them). Null, with
 // `error` set, when they cannot be read.
-using FontLoader = const Fonts* (*)(std::string& error);
+using FontLoader = const tax_invoice::Fonts* (*)(std::string& error);
 
 struct PdfRunOptions {
   einvoice::CheckOptions check;

@@ -10,6 +10,8 @@
 
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
 using base::append_utf8;
 
 namespace {
@@ -567,3 +569,5 @@ std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
   face.subsets.emplace(std::move(key), subset);
   return subset;
 }
+
+}  // namespace tax_invoice

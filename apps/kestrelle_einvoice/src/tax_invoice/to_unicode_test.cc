@@ -6,6 +6,8 @@
 
 #include "text_test_support.h"
 
+namespace tax_invoice {
+
 namespace {
 
 const std::string kHead = join_lines({
@@ -59,3 +61,5 @@ TEST(ToUnicodeMap, TakesAHundredEntriesABlock) {
 }
 
 }  // namespace
+
+}  // namespace tax_invoice
