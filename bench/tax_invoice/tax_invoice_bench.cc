@@ -31,6 +31,8 @@
 #include "tax_invoice/qr_code.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+using einvoice_rows::tax_invoice_from_document;
+
 using tax_invoice::default_font_paths;
 using tax_invoice::encode_qr;
 using tax_invoice::Fonts;

@@ -18,6 +18,8 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using einvoice_rows::einvoice_program;
+
 using docgen::bash_completion_blocks;
 using docgen::date_of_epoch;
 using docgen::DocBlock;

@@ -20,6 +20,8 @@
 #include "einvoice_rows/pdf_run.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+namespace einvoice_rows {
+
 using tax_invoice::default_font_paths;
 using tax_invoice::Fonts;
 using tax_invoice::load_fonts;
@@ -347,3 +349,5 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   result.status = summary.batch.status;
   return result;
 }
+
+}  // namespace einvoice_rows

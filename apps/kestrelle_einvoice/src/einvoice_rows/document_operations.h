@@ -4,6 +4,8 @@
 
 #include "frontend/operation.h"
 
+namespace einvoice_rows {
+
 // The run of each of kestrelle-einvoice's rows and the schema of the record
 // it returns to a tool.
 
@@ -22,3 +24,5 @@ std::string check_einvoice_schema();
 std::string prepare_einvoice_schema();
 std::string check_gstin_schema();
 std::string render_tax_invoice_schema();
+
+}  // namespace einvoice_rows

@@ -5,6 +5,8 @@
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
 
+namespace einvoice_rows {
+
 using frontend::ExitStatusRow;
 using frontend::OperationRow;
 using frontend::OptionReach;
@@ -345,3 +347,5 @@ constexpr Program kProgram{
 }  // namespace
 
 const Program& einvoice_program() { return kProgram; }
+
+}  // namespace einvoice_rows

@@ -4,6 +4,8 @@
 
 #include "einvoice/gstin.h"
 
+namespace einvoice_rows {
+
 using tax_invoice::PortalAnswer;
 using tax_invoice::TaxDocumentType;
 using tax_invoice::TaxInvoice;
@@ -99,3 +101,5 @@ TaxInvoice tax_invoice_from_document(const einvoice::Document& doc) {
   }
   return invoice;
 }
+
+}  // namespace einvoice_rows

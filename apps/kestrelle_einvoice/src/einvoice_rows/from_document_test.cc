@@ -10,6 +10,8 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 
+namespace einvoice_rows {
+
 using tax_invoice::TaxDocumentType;
 using tax_invoice::TaxInvoice;
 
@@ -70,3 +72,5 @@ TEST(TaxInvoiceFromDocumentTest, CarriesThePortalsAnswerWhenTheDocumentHasIt) {
 }
 
 }  // namespace
+
+}  // namespace einvoice_rows

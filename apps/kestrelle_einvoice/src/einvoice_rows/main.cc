@@ -4,10 +4,10 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "frontend/app.h"
 
-using frontend::run_command_line;
-
 using base::run_main;
 using base::TextOut;
+using einvoice_rows::einvoice_program;
+using frontend::run_command_line;
 
 // kestrelle-einvoice: the same front end as kestrelle-invoice over the rows
 // of real documents. Its reports stream: a batch of a million documents

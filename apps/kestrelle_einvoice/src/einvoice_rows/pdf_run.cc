@@ -18,6 +18,8 @@
 #include "einvoice_rows/from_document.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+namespace einvoice_rows {
+
 using tax_invoice::Fonts;
 using tax_invoice::load_fonts;
 using tax_invoice::render_tax_invoice;
@@ -334,3 +336,5 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
   if (!failure.empty() || status != 0) fail();
   return summary;
 }
+
+}  // namespace einvoice_rows

@@ -3,6 +3,8 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
 
+using einvoice_rows::einvoice_program;
+
 using frontend::ExitStatusRow;
 using frontend::Program;
 
