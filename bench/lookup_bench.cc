@@ -10,6 +10,8 @@
 #include "lib/hsn_directory.h"
 #include "main/invoice_program.h"
 
+using gateway_rows::invoice_program;
+
 using frontend::parse_command_line;
 using frontend::ParseResult;
 

@@ -9,6 +9,8 @@
 #include "fuzz_checks.h"
 #include "main/invoice_program.h"
 
+using gateway_rows::invoice_program;
+
 using frontend::HelpRequest;
 using frontend::make_program_state;
 using frontend::OpContext;

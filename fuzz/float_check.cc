@@ -11,6 +11,8 @@
 #include "main/invoice_program.h"
 #include "text/unicode_text.h"
 
+using gateway_rows::invoice_program;
+
 using frontend::Cli;
 using frontend::FloatError;
 using frontend::parse_command_line;

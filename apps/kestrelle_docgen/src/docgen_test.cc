@@ -11,6 +11,8 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using gateway_rows::invoice_program;
+
 using docgen::date_of_epoch;
 using docgen::DocBlock;
 using docgen::example_command_lines;

@@ -18,6 +18,8 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using gateway_rows::invoice_program;
+
 using einvoice_rows::einvoice_program;
 
 using docgen::bash_completion_blocks;

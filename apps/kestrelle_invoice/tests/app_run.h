@@ -28,10 +28,10 @@ inline AppRun run_in_process(const std::vector<std::string>& args,
                              const base::UtcClock& clock = base::system_utc_now) {
   std::vector<std::string_view> argv{"kestrelle-invoice"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto state = frontend::make_program_state(invoice_program());
+  const auto state = frontend::make_program_state(gateway_rows::invoice_program());
   frontend::OpContext context{.state = state.get(), .clock = clock};
   base::TextOut out, err;
-  const int status = frontend::run_app(invoice_program(), argv, context, out, err);
+  const int status = frontend::run_app(gateway_rows::invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};
 }
 

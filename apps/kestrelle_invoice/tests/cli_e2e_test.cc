@@ -10,6 +10,9 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+using gateway_rows::invoice_program;
+using gateway_rows::tool_announcement;
+
 namespace {
 
 const std::string kMcpLine =

@@ -14,6 +14,8 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+using gateway_rows::invoice_program;
+
 using docgen::date_of_epoch;
 using docgen::example_command_lines;
 

@@ -16,6 +16,8 @@
 #include "process.h"
 #include "text_test_support.h"
 
+using gateway_rows::invoice_program;
+
 using frontend::command_rows;
 using frontend::OperationRow;
 

@@ -12,7 +12,7 @@
 // The names of kestrelle-invoice's tools, in the order the server lists them.
 inline std::vector<std::string> tool_names_of_rows() {
   std::vector<std::string> names;
-  for (const frontend::OperationRow& row : invoice_program().operations) {
+  for (const frontend::OperationRow& row : gateway_rows::invoice_program().operations) {
     if (!row.tool.empty()) names.emplace_back(row.tool);
   }
   return names;

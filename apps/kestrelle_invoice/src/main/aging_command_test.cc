@@ -3,6 +3,8 @@
 #include "app_run.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 namespace {
 
 TEST(AgingCommand, ReportsTheSampleLedger) {
@@ -20,3 +22,5 @@ TEST(AgingCommand, ReportsTheSampleLedger) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

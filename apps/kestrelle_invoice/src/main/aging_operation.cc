@@ -7,6 +7,8 @@
 #include "main/invoice_operations.h"
 #include "main/reports.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::OpResult;
 using frontend::OpValues;
@@ -39,3 +41,5 @@ OpResult run_aging(OpContext&, const OpValues&, TextOut& report) {
   run_aging_command(report);
   return {};
 }
+
+}  // namespace gateway_rows

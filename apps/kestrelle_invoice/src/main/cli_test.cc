@@ -14,6 +14,8 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using frontend::Cli;
 using frontend::command_rows;
 using frontend::HelpRequest;
@@ -454,3 +456,5 @@ TEST(SecondProgramTest, HelpShowsArgumentsAndFlags) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

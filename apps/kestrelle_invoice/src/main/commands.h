@@ -11,6 +11,8 @@
 #include "main/console.h"
 #include "main/self_check.h"
 
+namespace gateway_rows {
+
 // The operations' bodies, with their inputs as plain values, for callers that
 // hold them already (the tests, the benchmarks). Each writes its report to
 // `out`; a body whose engine operation can fail stops at the failure and
@@ -47,3 +49,5 @@ using DemoFailure = std::variant<gateway::EngineError, SelfCheckFailure>;
 [[nodiscard]] std::optional<DemoFailure> run_demo_command(gateway::GatewayEngine& engine,
                                                           const base::UtcClock& clock,
                                                           base::TextOut& out);
+
+}  // namespace gateway_rows

@@ -17,6 +17,8 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::run_app;
 
@@ -122,3 +124,5 @@ TEST(RunAppTest, UsageErrorsWriteNothingToStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

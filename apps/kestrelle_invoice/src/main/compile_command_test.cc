@@ -9,6 +9,8 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using gateway::EngineError;
 using gateway::GatewayEngine;
 using gateway::make_gateway_engine;
@@ -117,3 +119,5 @@ TEST(CompileCommand, AmountsAtTheEdgesOfTheDoubleRange) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

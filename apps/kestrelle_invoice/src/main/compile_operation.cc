@@ -15,6 +15,8 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+namespace gateway_rows {
+
 using frontend::keep_record;
 using frontend::OpContext;
 using frontend::OpDocument;
@@ -86,3 +88,5 @@ OpResult run_compile(OpContext& context, const OpValues& values, TextOut& report
                                .bytes = std::move(compiled->pdf)};
   return result;
 }
+
+}  // namespace gateway_rows

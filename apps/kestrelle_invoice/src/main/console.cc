@@ -2,6 +2,8 @@
 
 #include "text/number_format.h"
 
+namespace gateway_rows {
+
 using text::append_fixed;
 
 std::string format_inr(double amount) {
@@ -9,3 +11,5 @@ std::string format_inr(double amount) {
   append_fixed(text, amount, 2);
   return text;
 }
+
+}  // namespace gateway_rows

@@ -13,6 +13,8 @@
 #include "main/self_check.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::run_app;
 
@@ -133,3 +135,5 @@ TEST(SelfCheck, EqualityAndPrefixReportsNameBothSides) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

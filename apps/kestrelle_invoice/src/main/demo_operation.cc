@@ -14,24 +14,13 @@
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::OpResult;
 using frontend::OpValues;
 
-using gateway::build_invoice;
-using gateway::calculate_tds;
-using gateway::CompiledInvoice;
-using gateway::EngineError;
-using gateway::Expected;
-using gateway::gateway_status;
-using gateway::GatewayEngine;
-using gateway::GatewayStatus;
-using gateway::generate_einvoice;
-using gateway::GstSplit;
-using gateway::hsn_lookup;
-using gateway::HsnEntry;
-using gateway::route_pos;
-using gateway::TdsResult;
+using namespace gateway;
 
 using invoice::EInvoiceAck;
 using invoice::LineItem;
@@ -140,3 +129,5 @@ OpResult run_demo(OpContext& context, const OpValues&, TextOut& report) {
   result.error = "Self-check failed at " + check.location + ":\n" + check.text + "\n";
   return result;
 }
+
+}  // namespace gateway_rows

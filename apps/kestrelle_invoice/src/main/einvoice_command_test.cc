@@ -11,6 +11,8 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using gateway::GatewayEngine;
 using gateway::generate_einvoice;
 using gateway::make_gateway_engine;
@@ -132,3 +134,5 @@ TEST(EinvoiceCommand, TotalsAtTheEdgesOfTheDoubleRange) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

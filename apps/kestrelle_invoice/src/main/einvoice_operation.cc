@@ -7,6 +7,8 @@
 #include "main/reports.h"
 #include "text/unicode_text.h"
 
+namespace gateway_rows {
+
 using frontend::keep_record;
 using frontend::OpContext;
 using frontend::OpResult;
@@ -65,3 +67,5 @@ OpResult run_einvoice(OpContext& context, const OpValues& values, TextOut& repor
   keep_record(context, result, ack);
   return result;
 }
+
+}  // namespace gateway_rows

@@ -4,6 +4,8 @@
 
 #include "base/exit_status.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::OpResult;
 using frontend::ProgramState;
@@ -27,3 +29,5 @@ OpResult engine_failure(const EngineError& error) {
   result.error = "Error: " + error.message + "\n";
   return result;
 }
+
+}  // namespace gateway_rows

@@ -6,6 +6,8 @@
 #include "lib/engine_result.h"
 #include "lib/gateway_engine.h"
 
+namespace gateway_rows {
+
 // kestrelle-invoice's state for one run (the tool server's: for one
 // session): the one engine, whose counters compile and einvoice raise and
 // status reports.
@@ -23,3 +25,5 @@ gateway::GatewayEngine& gateway_engine(const frontend::OpContext& context);
 // The result of an engine operation that failed: status 1, and the engine's
 // message after "Error: ".
 frontend::OpResult engine_failure(const gateway::EngineError& error);
+
+}  // namespace gateway_rows

@@ -11,6 +11,8 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using gateway::builtin_hsn_directory;
 using gateway::HsnEntry;
 
@@ -122,3 +124,5 @@ TEST(HsnCommand, CommandLinesSearchTheDirectory) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

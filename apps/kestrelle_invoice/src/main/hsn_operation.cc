@@ -11,6 +11,8 @@
 #include "main/reports.h"
 #include "text/number_format.h"
 
+namespace gateway_rows {
+
 using frontend::keep_record;
 using frontend::OpContext;
 using frontend::OpResult;
@@ -64,3 +66,5 @@ OpResult run_hsn(OpContext& context, const OpValues& values, TextOut& report) {
   keep_record(context, result, found);
   return result;
 }
+
+}  // namespace gateway_rows

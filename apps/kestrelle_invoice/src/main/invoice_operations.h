@@ -4,6 +4,8 @@
 
 #include "frontend/operation.h"
 
+namespace gateway_rows {
+
 // The run of each of kestrelle-invoice's rows, each in its
 // <name>_operation.cc, and the schema of the record it returns to a tool.
 
@@ -32,3 +34,5 @@ std::string einvoice_schema();
 std::string hsn_schema();
 std::string pos_route_schema();
 std::string tds_schema();
+
+}  // namespace gateway_rows

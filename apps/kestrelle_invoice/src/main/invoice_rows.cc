@@ -6,6 +6,8 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+namespace gateway_rows {
+
 using frontend::ExitStatusRow;
 using frontend::OperationRow;
 using frontend::OptionReach;
@@ -338,3 +340,5 @@ constexpr Program kProgram = {
 }  // namespace
 
 const Program& invoice_program() { return kProgram; }
+
+}  // namespace gateway_rows

@@ -3,10 +3,10 @@
 #include "frontend/app.h"
 #include "main/invoice_program.h"
 
-using frontend::run_command_line;
-
 using base::run_main;
 using base::TextOut;
+using frontend::run_command_line;
+using gateway_rows::invoice_program;
 
 namespace {
 

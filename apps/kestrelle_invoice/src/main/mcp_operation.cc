@@ -4,6 +4,8 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::OperationRow;
 using frontend::OpResult;
@@ -50,3 +52,5 @@ OpResult run_mcp(OpContext&, const OpValues&, TextOut& report) {
   report << tool_announcement(invoice_program());
   return {};
 }
+
+}  // namespace gateway_rows

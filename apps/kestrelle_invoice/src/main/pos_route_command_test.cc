@@ -12,6 +12,8 @@
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
+namespace gateway_rows {
+
 using frontend::OpContext;
 using frontend::run_app;
 
@@ -155,3 +157,5 @@ TEST(PosRouteCommand, ValuesAtTheEdgesOfTheDoubleRange) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

@@ -7,6 +7,8 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+namespace gateway_rows {
+
 using frontend::keep_record;
 using frontend::OpContext;
 using frontend::OpResult;
@@ -54,3 +56,5 @@ OpResult run_pos_route(OpContext& context, const OpValues& values, TextOut& repo
   keep_record(context, result, split);
   return result;
 }
+
+}  // namespace gateway_rows

@@ -15,6 +15,8 @@
 // schema alike. Amounts go in as the engine's doubles exactly, null when not
 // finite.
 
+namespace gateway_rows {
+
 // The rows a search found, in directory order.
 struct HsnHits {
   std::vector<gateway::HsnEntry> hits;
@@ -25,6 +27,8 @@ struct HsnHits {
 struct RateSplit {
   const std::variant<gateway::CgstSgst, gateway::Igst>* split = nullptr;
 };
+
+}  // namespace gateway_rows
 
 // The invoice engine's records are described in its namespace, where the
 // record writers find them by argument lookup.
@@ -95,7 +99,7 @@ void describe(Visitor& v, const HsnEntry& hit) {
 
 template <typename Visitor>
 void describe(Visitor& v, const GstSplit& split) {
-  v.object("rate_split", RateSplit{&split.rate_split});
+  v.object("rate_split", gateway_rows::RateSplit{&split.rate_split});
   v.number("taxable_value", split.taxable_value);
   v.number("cgst_amount", split.cgst_amount);
   v.number("sgst_amount", split.sgst_amount);
@@ -114,6 +118,8 @@ void describe(Visitor& v, const TdsResult& result) {
 
 }  // namespace gateway
 
+namespace gateway_rows {
+
 template <typename Visitor>
 void describe(Visitor& v, const HsnHits& found) {
   v.list("hits", found.hits);
@@ -129,3 +135,5 @@ void describe(Visitor& v, const RateSplit& rates) {
   v.optional_number("sgst_rate", halves != nullptr ? &halves->sgst_rate : nullptr);
   v.optional_number("igst_rate", whole != nullptr ? &whole->igst_rate : nullptr);
 }
+
+}  // namespace gateway_rows

@@ -12,6 +12,8 @@
 #include "lib/tds_194q.h"
 #include "main/console.h"
 
+namespace gateway_rows {
+
 // The reports of the operations, apart from the engine calls they describe.
 // An operation writes its header (where it has one) before the engine runs,
 // so that a failed operation still shows what it was working on, then the
@@ -37,3 +39,5 @@ void write_aging_report(const gateway::AgingReport& report, base::TextOut& out);
 
 void write_tds_report(double purchase_value, double prior_purchases, double threshold,
                       const gateway::TdsResult& result, base::TextOut& out);
+
+}  // namespace gateway_rows

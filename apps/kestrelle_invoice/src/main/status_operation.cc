@@ -7,6 +7,8 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+namespace gateway_rows {
+
 using frontend::keep_record;
 using frontend::OpContext;
 using frontend::OpResult;
@@ -49,3 +51,5 @@ OpResult run_status(OpContext& context, const OpValues&, TextOut& report) {
   keep_record(context, result, status);
   return result;
 }
+
+}  // namespace gateway_rows

@@ -6,6 +6,8 @@
 #include "main/records.h"
 #include "main/reports.h"
 
+namespace gateway_rows {
+
 using frontend::keep_record;
 using frontend::OpContext;
 using frontend::OpResult;
@@ -43,3 +45,5 @@ OpResult run_tds(OpContext& context, const OpValues& values, TextOut& report) {
   keep_record(context, result, tds);
   return result;
 }
+
+}  // namespace gateway_rows

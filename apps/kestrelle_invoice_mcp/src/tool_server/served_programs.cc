@@ -3,6 +3,8 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
 
+using gateway_rows::invoice_program;
+
 using einvoice_rows::einvoice_program;
 
 using frontend::ExitStatusRow;

@@ -18,6 +18,12 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using gateway_rows::run_compile_command;
+using gateway_rows::run_einvoice_command;
+using gateway_rows::run_hsn_command;
+using gateway_rows::run_pos_route_command;
+using gateway_rows::run_status_command;
+
 using mcp::handle_message;
 using mcp::make_mcp_session;
 using mcp::McpSession;
