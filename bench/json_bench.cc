@@ -23,6 +23,8 @@
 #include "mcp/tools.h"
 #include "tool_server/served_programs.h"
 
+using tool_server::served_programs;
+
 using mcp::list_tools;
 using mcp::make_tools;
 using mcp::Tool;

@@ -15,6 +15,8 @@
 #include "mcp/stdio_server.h"
 #include "tool_server/served_programs.h"
 
+using tool_server::served_programs;
+
 using mcp::kMaxLineBytes;
 
 using mcp::is_integer_text;

@@ -11,6 +11,8 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using tool_server::tool_server_exit_statuses;
+
 using gateway_rows::invoice_program;
 
 using docgen::date_of_epoch;

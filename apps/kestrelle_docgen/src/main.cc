@@ -18,6 +18,9 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using tool_server::served_programs;
+using tool_server::tool_server_exit_statuses;
+
 using gateway_rows::invoice_program;
 
 using einvoice_rows::einvoice_program;

@@ -12,6 +12,8 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using tool_server::served_programs;
+
 using mcp::handle_message;
 using mcp::make_mcp_session;
 using mcp::McpSession;

@@ -22,6 +22,7 @@ using base::kExitUsage;
 using base::run_main;
 using base::TextOut;
 using base::write_all;
+using tool_server::served_programs;
 
 namespace {
 

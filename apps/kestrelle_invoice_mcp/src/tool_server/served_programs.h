@@ -4,6 +4,8 @@
 
 #include "frontend/operation.h"
 
+namespace tool_server {
+
 // The programs whose tools kestrelle-invoice-mcp offers, in the order it
 // lists them: kestrelle-invoice's, then kestrelle-einvoice's.
 std::span<const frontend::Program* const> served_programs();
@@ -12,3 +14,5 @@ std::span<const frontend::Program* const> served_programs();
 // signal's, 128 + its number, is no one status and follows them in the
 // page's template.
 std::span<const frontend::ExitStatusRow> tool_server_exit_statuses();
+
+}  // namespace tool_server

@@ -18,6 +18,8 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+namespace tool_server {
+
 using gateway_rows::run_compile_command;
 using gateway_rows::run_einvoice_command;
 using gateway_rows::run_hsn_command;
@@ -601,3 +603,5 @@ TEST(McpServer, ReadsWhatTheParserAloneWouldRefuseAsTheCommandLineDoes) {
 }
 
 }  // namespace
+
+}  // namespace tool_server

@@ -16,6 +16,8 @@
 #include "mcp/message_limits.h"
 #include "tool_server/served_programs.h"
 
+namespace tool_server {
+
 using mcp::kMaxLineBytes;
 
 using mcp::make_mcp_session;
@@ -208,3 +210,5 @@ TEST(McpStdio, WaitsForANonBlockingInput) {
 }
 
 }  // namespace
+
+}  // namespace tool_server
