@@ -9,6 +9,10 @@
 #include "pdf_structure.h"
 #include "text/number_format.h"
 
+using test_support::content_stream;
+using test_support::pdf_structure_problem;
+using test_support::shown_texts;
+
 using invoice::Invoice;
 using invoice::InvoiceLine;
 using invoice::render_pdf;

@@ -16,6 +16,8 @@
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
+namespace test_support {
+
 struct AppRun {
   std::string out;
   std::string err;
@@ -55,3 +57,5 @@ inline std::string describe_args(const std::vector<std::string>& args) {
   for (const std::string& arg : args) text.append(" [").append(arg).append("]");
   return text;
 }
+
+}  // namespace test_support

@@ -10,6 +10,8 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+namespace test_support {
+
 using gateway_rows::invoice_program;
 using gateway_rows::tool_announcement;
 
@@ -64,3 +66,5 @@ TEST(CliE2eTest, McpWritesItsOneLineWhateverStandardInputHolds) {
 }
 
 }  // namespace
+
+}  // namespace test_support

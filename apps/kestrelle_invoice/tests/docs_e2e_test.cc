@@ -14,6 +14,8 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+namespace test_support {
+
 using gateway_rows::invoice_program;
 
 using docgen::date_of_epoch;
@@ -303,3 +305,5 @@ TEST(ShellScriptsTest, ZshAndFishParseThem) {
 }
 
 }  // namespace
+
+}  // namespace test_support

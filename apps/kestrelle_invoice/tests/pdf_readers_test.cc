@@ -19,6 +19,8 @@
 #include "pdf_test_support.h"
 #include "process.h"
 
+namespace test_support {
+
 using gateway::build_invoice;
 using gateway::CompiledInvoice;
 using gateway::Expected;
@@ -180,3 +182,5 @@ TEST(PdfReaders, QpdfFindsNoErrorsAndPdftotextShowsTheInvoice) {
 }
 
 }  // namespace
+
+}  // namespace test_support

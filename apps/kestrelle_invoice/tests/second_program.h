@@ -6,6 +6,8 @@
 
 #include "frontend/operation.h"
 
+namespace test_support {
+
 // A second program on the same rows machinery, with the kinds of options
 // kestrelle-invoice does not use: a flag, a repeated positional argument, a
 // required one, and a tool that takes a JSON object. Its runs echo what they
@@ -102,3 +104,5 @@ inline constexpr frontend::Program kProgram = {.name = "kestrelle-check",
                                                .exit_statuses = kExitStatuses};
 
 }  // namespace second_program
+
+}  // namespace test_support

@@ -22,6 +22,8 @@
 #include "tax_invoice/tax_invoice_pdf.h"
 #include "tax_invoice_samples.h"
 
+namespace test_support {
+
 using tax_invoice::default_font_paths;
 using tax_invoice::Fonts;
 using tax_invoice::format_rupees;
@@ -258,3 +260,5 @@ TEST(TaxInvoiceReaders, TextNoFontHasIsAFindingAndIsLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace test_support

@@ -9,6 +9,8 @@
 
 #include "tax_invoice/tax_invoice.h"
 
+namespace test_support {
+
 // Paise of `rate_thousandths` (per cent, in thousandths) of `paise`, halves
 // away from zero.
 inline std::int64_t tax_on(std::int64_t paise, std::int64_t rate_thousandths) {
@@ -116,3 +118,5 @@ inline tax_invoice::TaxInvoice sample_tax_invoice(const SampleOptions& options =
   }
   return invoice;
 }
+
+}  // namespace test_support

@@ -17,6 +17,8 @@ using tool_server::served_programs;
 using mcp::handle_message;
 using mcp::make_mcp_session;
 using mcp::McpSession;
+using test_support::drop_layout;
+using test_support::lay_out_tools_list;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

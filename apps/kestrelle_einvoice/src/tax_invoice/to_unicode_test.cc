@@ -6,6 +6,9 @@
 
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::join_lines;
+
 namespace tax_invoice {
 
 namespace {

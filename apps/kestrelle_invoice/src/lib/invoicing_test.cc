@@ -13,6 +13,8 @@
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 
+using test_support::IsWellFormedPdf;
+
 namespace gateway {
 
 using invoice::Invoice;

@@ -3,6 +3,9 @@
 #include "app_run.h"
 #include "text_test_support.h"
 
+using test_support::join_lines;
+using test_support::RunsQuietlyTo;
+
 namespace gateway_rows {
 
 namespace {

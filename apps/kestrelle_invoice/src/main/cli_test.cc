@@ -14,6 +14,13 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using test_support::AppRun;
+using test_support::BytesEqual;
+using test_support::describe_args;
+using test_support::join_lines;
+using test_support::run_in_process;
+using test_support::RunsQuietlyTo;
+
 namespace gateway_rows {
 
 using frontend::Cli;
@@ -381,7 +388,7 @@ AppRun run_second(const std::vector<std::string>& args) {
   const UtcClock clock = system_utc_now;
   OpContext context{.clock = clock};
   TextOut out, err;
-  const int status = run_app(second_program::kProgram, argv, context, out, err);
+  const int status = run_app(test_support::second_program::kProgram, argv, context, out, err);
   return {out.str(), err.str(), status};
 }
 

@@ -17,6 +17,11 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using test_support::describe_args;
+using test_support::join_lines;
+using test_support::RunsQuietlyTo;
+using test_support::tool_names_json;
+
 namespace gateway_rows {
 
 using frontend::OpContext;

@@ -9,6 +9,10 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::compile_report;
+using test_support::RunsQuietlyTo;
+
 namespace gateway_rows {
 
 using gateway::EngineError;

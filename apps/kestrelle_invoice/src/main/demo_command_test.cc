@@ -13,6 +13,13 @@
 #include "main/self_check.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::demo_full_script;
+using test_support::demo_opening;
+using test_support::demo_script_through_routing;
+using test_support::join_lines;
+using test_support::kDemoRoutedInterstate;
+
 namespace gateway_rows {
 
 using frontend::OpContext;

@@ -11,6 +11,14 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::einvoice_report;
+using test_support::join_lines;
+using test_support::kDefaultIrn;
+using test_support::kDefaultQrShown;
+using test_support::RunsQuietlyTo;
+using test_support::without_timestamp;
+
 namespace gateway_rows {
 
 using gateway::GatewayEngine;

@@ -12,6 +12,10 @@
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::describe_args;
+using test_support::RunsQuietlyTo;
+
 namespace gateway_rows {
 
 using frontend::OpContext;

@@ -18,6 +18,11 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using test_support::BytesEqual;
+using test_support::committed_tools_list;
+using test_support::join_lines;
+using test_support::tools_list_path;
+
 namespace tool_server {
 
 using gateway_rows::run_compile_command;

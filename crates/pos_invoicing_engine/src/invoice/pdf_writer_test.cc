@@ -10,6 +10,14 @@
 #include "pdf_test_support.h"
 #include "text_test_support.h"
 
+using test_support::as_text;
+using test_support::BytesEqual;
+using test_support::content_stream;
+using test_support::IsWellFormedPdf;
+using test_support::join_lines;
+using test_support::shown_texts;
+using test_support::xref_offsets;
+
 namespace invoice {
 
 namespace {
