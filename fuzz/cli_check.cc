@@ -9,6 +9,8 @@
 #include "fuzz_checks.h"
 #include "main/invoice_program.h"
 
+namespace fuzz_checks {
+
 using gateway_rows::invoice_program;
 
 using frontend::HelpRequest;
@@ -99,3 +101,5 @@ std::string check_command_line(std::string_view input) {
   }
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -11,6 +11,8 @@
 #include "main/invoice_program.h"
 #include "text/unicode_text.h"
 
+namespace fuzz_checks {
+
 using gateway_rows::invoice_program;
 
 using frontend::Cli;
@@ -90,3 +92,5 @@ std::string check_float_value(std::string_view input) {
   if (!usage->text.starts_with(first_line)) return "wrong error text: " + usage->text;
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -7,6 +7,8 @@
 #include "lib/hsn_directory.h"
 #include "text/unicode_text.h"
 
+namespace fuzz_checks {
+
 using gateway::builtin_hsn_directory;
 using gateway::hsn_lookup;
 using gateway::HsnEntry;
@@ -103,3 +105,5 @@ std::string check_hsn_lookup(std::string_view query) {
   if (is_ascii(query) && lower != ascii_lower(query)) return "to_lower_full differs on ASCII";
   return "";
 }
+
+}  // namespace fuzz_checks

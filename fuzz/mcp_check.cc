@@ -15,6 +15,8 @@
 #include "mcp/stdio_server.h"
 #include "tool_server/served_programs.h"
 
+namespace fuzz_checks {
+
 using tool_server::served_programs;
 
 using mcp::kMaxLineBytes;
@@ -144,3 +146,5 @@ std::string check_mcp_session(std::string_view input) {
   }
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -11,6 +11,8 @@
 #include "pdf_structure.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+namespace fuzz_checks {
+
 using test_support::as_text;
 using test_support::xref_offsets;
 
@@ -227,3 +229,5 @@ std::string check_tax_invoice_render(std::string_view input) {
   if (pages != static_cast<std::size_t>(rendered.pages)) return "page count differs";
   return "";
 }
+
+}  // namespace fuzz_checks
