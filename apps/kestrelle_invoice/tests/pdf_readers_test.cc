@@ -21,12 +21,7 @@
 
 namespace test_support {
 
-using gateway::build_invoice;
-using gateway::CompiledInvoice;
-using gateway::Expected;
-using gateway::GatewayEngine;
-using gateway::make_gateway_engine;
-using gateway::sample_buyer;
+using namespace gateway;
 
 using invoice::LineItem;
 using invoice::Party;

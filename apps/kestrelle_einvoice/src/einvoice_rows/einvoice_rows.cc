@@ -7,12 +7,7 @@
 
 namespace einvoice_rows {
 
-using frontend::ExitStatusRow;
-using frontend::OperationRow;
-using frontend::OptionReach;
-using frontend::OptionRow;
-using frontend::Program;
-using frontend::ValueKind;
+using namespace frontend;
 
 using base::kCannotCreate;
 using base::kDataError;

@@ -17,11 +17,7 @@ using test_support::IsWellFormedPdf;
 
 namespace gateway {
 
-using invoice::Invoice;
-using invoice::InvoiceLine;
-using invoice::LineItem;
-using invoice::Party;
-using invoice::render_pdf;
+using namespace invoice;
 
 using text::format_fixed;
 

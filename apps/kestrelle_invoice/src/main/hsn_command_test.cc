@@ -11,12 +11,7 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
-using test_support::AppRun;
-using test_support::BytesEqual;
-using test_support::describe_args;
-using test_support::join_lines;
-using test_support::run_in_process;
-using test_support::RunsQuietlyTo;
+using namespace test_support;
 
 namespace gateway_rows {
 

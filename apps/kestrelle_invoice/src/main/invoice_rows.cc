@@ -8,12 +8,7 @@
 
 namespace gateway_rows {
 
-using frontend::ExitStatusRow;
-using frontend::OperationRow;
-using frontend::OptionReach;
-using frontend::OptionRow;
-using frontend::Program;
-using frontend::ValueKind;
+using namespace frontend;
 
 using gateway::GatewayEngine;
 using gateway::make_gateway_engine;
