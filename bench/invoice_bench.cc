@@ -11,6 +11,17 @@
 #include "lib/invoicing.h"
 #include "lib/samples.h"
 
+using gateway::build_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+using gateway::sample_buyer;
+
+using invoice::Invoice;
+using invoice::LineItem;
+using invoice::render_pdf;
+
 // Every allocation of the process is counted, so that each benchmark can
 // report how many a call makes: a one-line invoice should allocate only what
 // it keeps, with the PDF buffer reserved once.

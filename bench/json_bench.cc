@@ -19,11 +19,25 @@
 #include "base/record.h"
 #include "lib/gateway_engine.h"
 #include "lib/samples.h"
-#include "mcp/tools.h"
-#include "base/record.h"
 #include "main/records.h"
-#include "lib/samples.h"
+#include "mcp/tools.h"
 #include "tool_server/served_programs.h"
+
+using tool_server::served_programs;
+
+using mcp::list_tools;
+using mcp::make_tools;
+using mcp::Tool;
+
+using gateway::compile_sample_invoice;
+using gateway::CompiledInvoice;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using invoice::Invoice;
+using invoice::InvoiceLine;
+
+using base::record_json;
 
 namespace {
 

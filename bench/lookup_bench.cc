@@ -4,11 +4,26 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/cli.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_engine.h"
 #include "lib/hsn_directory.h"
-#include "frontend/cli.h"
 #include "main/invoice_program.h"
+
+using gateway_rows::invoice_program;
+
+using frontend::parse_command_line;
+using frontend::ParseResult;
+
+using gateway::GatewayEngine;
+using gateway::generate_einvoice;
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+using gateway::make_gateway_engine;
+
+using invoice::EInvoiceAck;
+
+using base::UtcTime;
 
 namespace {
 

@@ -8,6 +8,17 @@
 #include "lib/pos_router.h"
 #include "lib/tds_194q.h"
 
+using gateway::AdjustmentNote;
+using gateway::AgingReport;
+using gateway::calculate_tds;
+using gateway::compute_aging;
+using gateway::GstSplit;
+using gateway::InvoiceAge;
+using gateway::NoteKind;
+using gateway::Receivable;
+using gateway::route_pos;
+using gateway::TdsResult;
+
 namespace {
 
 // Values that change from one call to the next, so that no call is folded

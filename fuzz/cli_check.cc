@@ -3,11 +3,30 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz_checks.h"
+#include "base/console.h"
 #include "frontend/app.h"
 #include "frontend/cli.h"
-#include "base/console.h"
+#include "fuzz_checks.h"
 #include "main/invoice_program.h"
+
+namespace fuzz_checks {
+
+using gateway_rows::invoice_program;
+
+using frontend::HelpRequest;
+using frontend::make_program_state;
+using frontend::OpContext;
+using frontend::parse_command_line;
+using frontend::ParseResult;
+using frontend::run_app;
+using frontend::UsageError;
+
+using base::kExitEngineError;
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 
@@ -82,3 +101,5 @@ std::string check_command_line(std::string_view input) {
   }
   return "";
 }
+
+}  // namespace fuzz_checks

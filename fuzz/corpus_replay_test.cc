@@ -11,6 +11,14 @@
 
 #include "fuzz_checks.h"
 
+using fuzz_checks::check_command_line;
+using fuzz_checks::check_einvoice_document;
+using fuzz_checks::check_float_value;
+using fuzz_checks::check_hsn_lookup;
+using fuzz_checks::check_mcp_session;
+using fuzz_checks::check_pdf_render;
+using fuzz_checks::check_tax_invoice_render;
+
 namespace {
 
 struct Target {

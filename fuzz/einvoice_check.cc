@@ -9,6 +9,8 @@
 #include "einvoice/writer.h"
 #include "fuzz_checks.h"
 
+namespace fuzz_checks {
+
 namespace {
 
 constexpr einvoice::CheckOptions kOptions{einvoice::CivilDate{2026, 12, 15}};
@@ -66,3 +68,5 @@ std::string check_einvoice_document(std::string_view input) {
   }
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -5,11 +5,24 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz_checks.h"
 #include "frontend/cli.h"
 #include "frontend/float_value.h"
+#include "fuzz_checks.h"
 #include "main/invoice_program.h"
 #include "text/unicode_text.h"
+
+namespace fuzz_checks {
+
+using gateway_rows::invoice_program;
+
+using frontend::Cli;
+using frontend::FloatError;
+using frontend::parse_command_line;
+using frontend::parse_float;
+using frontend::ParseResult;
+using frontend::UsageError;
+
+using base::is_valid_utf8;
 
 namespace {
 
@@ -79,3 +92,5 @@ std::string check_float_value(std::string_view input) {
   if (!usage->text.starts_with(first_line)) return "wrong error text: " + usage->text;
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -6,6 +6,9 @@
 
 #include "fuzz_checks.h"
 
+using fuzz_checks::check_float_value;
+using fuzz_checks::crash_on_problem;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return crash_on_problem(
       check_float_value(std::string_view(reinterpret_cast<const char*>(data), size)));

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace fuzz_checks {
+
 // Each check runs one input through a part of the program and returns a
 // description of the property it broke, or empty text when all held.
 
@@ -47,3 +49,5 @@ inline int crash_on_problem(const std::string& problem) {
   std::fprintf(stderr, "property broken: %s\n", problem.c_str());
   std::abort();
 }
+
+}  // namespace fuzz_checks

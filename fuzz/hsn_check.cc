@@ -7,6 +7,17 @@
 #include "lib/hsn_directory.h"
 #include "text/unicode_text.h"
 
+namespace fuzz_checks {
+
+using gateway::builtin_hsn_directory;
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+
+using text::to_lower_full;
+using text::trim_white_space;
+
+using base::is_valid_utf8;
+
 namespace {
 
 bool same_row(const HsnEntry& a, const HsnEntry& b) {
@@ -94,3 +105,5 @@ std::string check_hsn_lookup(std::string_view query) {
   if (is_ascii(query) && lower != ascii_lower(query)) return "to_lower_full differs on ASCII";
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -8,12 +8,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/console.h"
 #include "fuzz_checks.h"
 #include "mcp/message_limits.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
-#include "base/console.h"
 #include "tool_server/served_programs.h"
+
+namespace fuzz_checks {
+
+using tool_server::served_programs;
+
+using mcp::kMaxLineBytes;
+
+using mcp::is_integer_text;
+using mcp::kMaxNesting;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+using mcp::screen_line;
+using mcp::ScreenedLine;
+using mcp::serve_stdio;
+using mcp::start_over;
+
+using base::nests_deeper_than;
+using base::TextOut;
+using base::write_all;
 
 namespace {
 
@@ -127,3 +146,5 @@ std::string check_mcp_session(std::string_view input) {
   }
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -9,6 +9,18 @@
 #include "pdf_structure.h"
 #include "text/number_format.h"
 
+namespace fuzz_checks {
+
+using test_support::content_stream;
+using test_support::pdf_structure_problem;
+using test_support::shown_texts;
+
+using invoice::Invoice;
+using invoice::InvoiceLine;
+using invoice::render_pdf;
+
+using text::append_fixed;
+
 namespace {
 
 // Takes the invoice's fields from the front of the input: a text is a
@@ -141,3 +153,5 @@ std::string check_pdf_render(std::string_view input) {
   }
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -11,6 +11,23 @@
 #include "pdf_structure.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+namespace fuzz_checks {
+
+using test_support::as_text;
+using test_support::xref_offsets;
+
+using tax_invoice::default_font_paths;
+using tax_invoice::Fonts;
+using tax_invoice::load_fonts;
+using tax_invoice::PortalAnswer;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::TaxDocumentType;
+using tax_invoice::TaxInvoice;
+using tax_invoice::TaxInvoiceLine;
+using tax_invoice::TaxInvoiceTotals;
+using tax_invoice::TaxParty;
+
 namespace {
 
 // Takes the document's fields from the front of the input: a text is a
@@ -189,7 +206,7 @@ std::string check_tax_invoice_render(std::string_view input) {
     if (stream_at == std::string_view::npos || stream_at > end || length_at > stream_at) continue;
     std::size_t used = 0;
     const std::optional<std::size_t> length =
-        pdf_structure_detail::parse_decimal(pdf.substr(length_at + 8), used);
+        test_support::pdf_structure_detail::parse_decimal(pdf.substr(length_at + 8), used);
     const std::size_t data_at = stream_at + 10;
     if (!length || pdf.substr(data_at + *length, 10) != "\nendstream") {
       return "stream of object " + std::to_string(k + 1) + " does not match its /Length";
@@ -212,3 +229,5 @@ std::string check_tax_invoice_render(std::string_view input) {
   if (pages != static_cast<std::size_t>(rendered.pages)) return "page count differs";
   return "";
 }
+
+}  // namespace fuzz_checks

@@ -26,10 +26,26 @@
 
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
-#include "tax_invoice/amount_text.h"
 #include "einvoice_rows/from_document.h"
+#include "tax_invoice/amount_text.h"
 #include "tax_invoice/qr_code.h"
 #include "tax_invoice/tax_invoice_pdf.h"
+
+using einvoice_rows::tax_invoice_from_document;
+
+using tax_invoice::default_font_paths;
+using tax_invoice::encode_qr;
+using tax_invoice::Fonts;
+using tax_invoice::format_rupees;
+using tax_invoice::format_thousandths;
+using tax_invoice::kQrQuietZone;
+using tax_invoice::load_fonts;
+using tax_invoice::QrMatrix;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::rupees_in_words;
+using tax_invoice::TaxInvoice;
+using tax_invoice::TaxInvoiceLine;
+using tax_invoice::TaxParty;
 
 namespace {
 

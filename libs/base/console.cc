@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <charconv>
 
+namespace base {
+
 TextOut& TextOut::operator<<(std::string_view text) {
   text_.append(text);
   return *this;
@@ -60,3 +62,5 @@ int write_all(int fd, std::string_view text, WriteEnd end) {
     return errno;
   }
 }
+
+}  // namespace base

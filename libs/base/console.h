@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace base {
+
 // Where collected report text goes when a front end streams it: a batch over
 // a million documents must not hold all its report in memory.
 class TextSink {
@@ -96,3 +98,5 @@ using WriteEnd = std::size_t (*)(std::string_view text, std::size_t done);
 
 // write_all up to the end `end` gives before each write.
 int write_all(int fd, std::string_view text, WriteEnd end);
+
+}  // namespace base

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 namespace {
 
 // Nothing that is not text, a character or an integer may be written: a
@@ -104,3 +106,5 @@ TEST(WriteAll, StopsWhereItsEndSays) {
 }
 
 }  // namespace
+
+}  // namespace base

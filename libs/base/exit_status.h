@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace base {
+
 // The exit statuses the programs end with, each once with its number, its
 // name and what it means; a program's manual lists the ones it uses
 // (Program::exit_statuses), in its own words where the program says more of
@@ -46,3 +48,5 @@ inline constexpr int kExitOutOfMemory = kOutOfMemory.code;
 inline constexpr int kExitFontUnreadable = kFontUnreadable.code;
 inline constexpr int kExitCannotCreate = kCannotCreate.code;
 inline constexpr int kExitOutputError = kOutputError.code;
+
+}  // namespace base

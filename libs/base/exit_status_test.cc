@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace base {
+
 namespace {
 
 // The statuses above 63 are BSD's, by number and by name, so that a script
@@ -32,3 +34,5 @@ TEST(ExitStatus, TheSysexitsOnesKeepTheirNumbersAndNames) {
 }
 
 }  // namespace
+
+}  // namespace base

@@ -1,5 +1,7 @@
 #include "base/json_nesting.h"
 
+namespace base {
+
 JsonNesting::Byte JsonNesting::read(char c) {
   if (in_string) {
     if (escaped) {
@@ -35,3 +37,5 @@ bool nests_deeper_than(std::string_view text, int limit) {
   }
   return false;
 }
+
+}  // namespace base

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace base {
+
 // Follows JSON text a byte at a time: whether each byte lies inside a string
 // (a backslash escaping the byte after it) and how deep the arrays and
 // objects around it nest. The text need not be valid JSON: a parser judges
@@ -29,3 +31,5 @@ struct JsonNesting {
 
 // Whether the arrays and objects of `text` nest deeper than `limit`.
 bool nests_deeper_than(std::string_view text, int limit);
+
+}  // namespace base

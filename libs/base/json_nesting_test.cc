@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace base {
+
 namespace {
 
 TEST(JsonNesting, CountsNestingOutsideStringsOnly) {
@@ -66,3 +68,5 @@ TEST(JsonNesting, TellsEachByteAndTheDepthAfterIt) {
 }
 
 }  // namespace
+
+}  // namespace base

@@ -2,6 +2,8 @@
 
 #include "base/utf8.h"
 
+namespace base {
+
 namespace {
 
 // Appends `text` as the inside of a JSON string: quotes, backslashes and
@@ -84,3 +86,5 @@ void append_json_string(std::string& out, std::string_view text, JsonStrings for
   }
   out += '"';
 }
+
+}  // namespace base

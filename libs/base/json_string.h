@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 // The two ways this system writes a JSON string. Both escape what JSON
 // requires (quotes, backslashes, control characters); they differ where
 // JSON leaves a choice, and each output has always made its own:
@@ -19,3 +21,5 @@ enum class JsonStrings {
 
 // Appends `text` as a JSON string literal, quotes included.
 void append_json_string(std::string& out, std::string_view text, JsonStrings form);
+
+}  // namespace base

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace base {
+
 void JsonWriter::separate() {
   if (after_value_) out_ += ',';
 }
@@ -76,3 +78,5 @@ JsonWriter& JsonWriter::raw(std::string_view json) {
   after_value_ = true;
   return *this;
 }
+
+}  // namespace base

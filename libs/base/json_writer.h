@@ -6,6 +6,8 @@
 
 #include "base/json_string.h"
 
+namespace base {
+
 // Writes JSON text straight into a string, for the answers the server sends
 // on every call and the documents and records of the e-invoice engine:
 // building a document tree first and printing it afterwards cost more than
@@ -49,3 +51,5 @@ class JsonWriter {
   JsonStrings form_;
   bool after_value_ = false;
 };
+
+}  // namespace base

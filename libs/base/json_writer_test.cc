@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace base {
+
 namespace {
 
 TEST(JsonWriter, EscapesWhatJsonRequiresAndNothingElse) {
@@ -131,3 +133,5 @@ TEST(JsonWriter, SeparatesMembersAndElements) {
 }
 
 }  // namespace
+
+}  // namespace base

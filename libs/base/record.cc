@@ -1,5 +1,7 @@
 #include "base/record.h"
 
+namespace base {
+
 void SchemaWriter::property(std::string_view key, std::string_view schema, bool required) {
   if (!properties_.empty()) properties_ += ',';
   append_json_string(properties_, key, JsonStrings::wire);
@@ -33,3 +35,5 @@ std::string SchemaWriter::choice_schema(Choices choices) {
   json.end_array().end_object();
   return schema;
 }
+
+}  // namespace base

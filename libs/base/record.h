@@ -8,6 +8,8 @@
 
 #include "base/json_writer.h"
 
+namespace base {
+
 // A record declares its fields once, in a free function found by argument
 // lookup beside the record:
 //
@@ -168,3 +170,5 @@ template <typename Record>
 std::string record_schema() {
   return SchemaWriter::schema_of(Record{});
 }
+
+}  // namespace base

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace base {
+
 namespace {
 
 struct Line {
@@ -155,3 +157,5 @@ TEST(SchemaWriter, ListsAnEmptyRequiredOnlyWhenAsked) {
 }
 
 }  // namespace
+
+}  // namespace base

@@ -9,6 +9,8 @@
 
 #include "base/exit_status.h"
 
+namespace base {
+
 namespace {
 
 // The whole report of the run, while it is collected, and what the program
@@ -65,3 +67,5 @@ int run_main(int argc, char** argv, const MainSetup& setup, MainBody body) {
   write_all(STDERR_FILENO, err.str());
   return status;
 }
+
+}  // namespace base

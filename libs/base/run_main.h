@@ -4,6 +4,8 @@
 
 #include "base/console.h"
 
+namespace base {
+
 // The set-up every program of the project runs under, in one place so that
 // the programs cannot drift apart:
 //
@@ -39,3 +41,5 @@ using MainBody = int (*)(int argc, char** argv, TextOut& out, TextOut& err);
 // Sets the process up, runs `body`, writes its reports and returns the exit
 // status for main to return.
 int run_main(int argc, char** argv, const MainSetup& setup, MainBody body);
+
+}  // namespace base

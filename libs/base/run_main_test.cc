@@ -9,6 +9,8 @@
 
 #include "base/exit_status.h"
 
+namespace base {
+
 namespace {
 
 // What the run below ends with; set before the child that runs it is forked.
@@ -81,3 +83,5 @@ TEST(RunMain, AnUnwritableStandardOutputEndsTheRunWith74) {
 }
 
 }  // namespace
+
+}  // namespace base

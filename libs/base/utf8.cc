@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+namespace base {
+
 Utf8Char read_utf8(std::string_view text, std::size_t position) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[position + k]); };
   const unsigned char lead = byte(0);
@@ -61,3 +63,5 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+}  // namespace base

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 // The one reading of UTF-8 every product shares: what a well-formed
 // sequence is (no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF) and how much of a broken one a reader
@@ -29,3 +31,5 @@ bool is_valid_utf8(std::string_view text);
 
 // Appends `c` (a code point up to U+10FFFF) in UTF-8.
 void append_utf8(std::string& out, char32_t c);
+
+}  // namespace base

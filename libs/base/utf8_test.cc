@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 namespace {
 
 // UTF-8 as RFC 3629 defines it: the shortest form only, nothing above
@@ -100,3 +102,5 @@ TEST(AppendUtf8, WritesEachLengthOfSequence) {
 }
 
 }  // namespace
+
+}  // namespace base

@@ -9,6 +9,20 @@
 
 #include "frontend/cli.h"
 
+namespace docgen {
+
+using frontend::command_rows;
+using frontend::ExitStatusRow;
+using frontend::json_type;
+using frontend::kHelpCommandAbout;
+using frontend::on_command_line;
+using frontend::OperationRow;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::Program;
+using frontend::tool_description;
+using frontend::ValueKind;
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -502,3 +516,5 @@ std::string date_of_epoch(long long epoch) {
                 static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
   return text;
 }
+
+}  // namespace docgen

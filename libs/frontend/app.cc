@@ -5,6 +5,14 @@
 
 #include "frontend/cli.h"
 
+namespace frontend {
+
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
+
 int run_app(const Program& program, std::span<const std::string_view> args, OpContext& context,
             TextOut& out, TextOut& err) {
   ParseResult parsed = parse_command_line(program, args);
@@ -40,3 +48,5 @@ int run_command_line(const Program& program, int argc, char** argv, TextOut& out
   const std::vector<std::string_view> args(argv, argv + argc);
   return run_app(program, args, context, out, err);
 }
+
+}  // namespace frontend

@@ -6,8 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/float_value.h"
 #include "base/utf8.h"
+#include "frontend/float_value.h"
+
+namespace frontend {
+
+using base::is_valid_utf8;
 
 namespace {
 
@@ -610,3 +614,5 @@ ParseResult parse_command_line(const Program& program, std::span<const std::stri
 std::string program_help(const Program& program, std::string_view invocation) {
   return Texts(program, invocation).top_help();
 }
+
+}  // namespace frontend

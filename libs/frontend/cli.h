@@ -8,6 +8,8 @@
 
 #include "frontend/operation.h"
 
+namespace frontend {
+
 // The command line of a program built on operation rows (ops/operation.h):
 // the parser, the help listings, the usage lines and the suggestions for
 // mistyped names are all read off the program's rows.
@@ -46,3 +48,5 @@ std::string program_help(const Program& program, std::string_view invocation);
 
 // Whether the option is one of the command line's (a tool's own argument is not).
 inline bool on_command_line(const OptionRow& option) { return option.reach != OptionReach::kTool; }
+
+}  // namespace frontend

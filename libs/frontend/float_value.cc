@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace frontend {
+
 namespace {
 
 bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_word) {
@@ -111,3 +113,5 @@ FloatError parse_float(std::string_view text, double& value) {
   value = sign * magnitude;
   return FloatError::kNone;
 }
+
+}  // namespace frontend

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace frontend {
+
 // Why a command-line float value was refused; the parser turns each into its
 // own usage error text.
 enum class FloatError { kNone, kEmpty, kInvalid };
@@ -13,3 +15,5 @@ enum class FloatError { kNone, kEmpty, kInvalid };
 // nearest to the text; values beyond the range of a double become infinite.
 // `value` is set only when the text is accepted.
 FloatError parse_float(std::string_view text, double& value);
+
+}  // namespace frontend

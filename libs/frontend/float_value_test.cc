@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+namespace frontend {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -78,3 +80,5 @@ TEST(ParseFloat, ReadsTheCommandLinesGrammar) {
 }
 
 }  // namespace
+
+}  // namespace frontend

@@ -5,6 +5,8 @@
 #include "base/exit_status.h"
 #include "frontend/float_value.h"
 
+namespace frontend {
+
 namespace {
 
 std::size_t option_slot(const OperationRow& row, std::string_view id) {
@@ -178,3 +180,5 @@ std::string_view json_type(ValueKind kind) {
   }
   return "string";
 }
+
+}  // namespace frontend

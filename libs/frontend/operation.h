@@ -15,6 +15,8 @@
 #include "base/exit_status.h"
 #include "base/record.h"
 
+namespace frontend {
+
 // One row per operation of a program: what the command line and the tool
 // server both read. A row gives the command (its name, help line, options,
 // manual text and example), the tool (its name, title, description and
@@ -97,7 +99,7 @@ class ProgramState {
 // without one) and the clock that stamps acknowledgements and tells today.
 struct OpContext {
   ProgramState* state = nullptr;
-  const UtcClock& clock;
+  const base::UtcClock& clock;
   // Only the tool server reads records; the command line does not pay for
   // writing them.
   bool wants_record = false;
@@ -122,7 +124,7 @@ struct OpResult {
   std::optional<OpDocument> document;
 };
 
-using OperationRun = OpResult(OpContext& context, const OpValues& values, TextOut& report);
+using OperationRun = OpResult(OpContext& context, const OpValues& values, base::TextOut& report);
 
 struct OperationRow {
   std::string_view command{};  // empty: no command
@@ -151,7 +153,7 @@ struct OperationRow {
 // program shares (base/exit_status.h), in the program's own words where it
 // says more of what leads to it than the status's meaning does.
 struct ExitStatusRow {
-  const ExitStatus* status = nullptr;
+  const base::ExitStatus* status = nullptr;
   std::string_view meaning{};  // roff; empty: the status's own meaning
 };
 
@@ -196,5 +198,7 @@ std::vector<std::string> tool_gaps(const Program& program);
 // Keeps `record` as the result's JSON object when the front end reads it.
 template <typename Record>
 void keep_record(const OpContext& context, OpResult& result, const Record& record) {
-  if (context.wants_record) result.record = record_json(record);
+  if (context.wants_record) result.record = base::record_json(record);
 }
+
+}  // namespace frontend

@@ -7,6 +7,11 @@
 
 #include "second_program.h"
 
+namespace frontend {
+
+using base::TextOut;
+using base::TextSink;
+
 namespace {
 
 // A front end that streams gets the report in whole units once enough has
@@ -38,12 +43,12 @@ TEST(TextOut, HandsWholeUnitsToItsSinkPastTheThreshold) {
 }
 
 TEST(OpValues, DefaultsReadAsTheirKinds) {
-  const OpValues check = values_with_defaults(second_program::kRows[0]);
+  const OpValues check = values_with_defaults(test_support::second_program::kRows[0]);
   EXPECT_FALSE(check.flag("json"));
   EXPECT_EQ("2026-12-15", check.text("today"));
   EXPECT_EQ(std::vector<std::string>{"-"}, check.list("file"));
   EXPECT_EQ("", check.text("document"));
-  const OpValues gstin = values_with_defaults(second_program::kRows[1]);
+  const OpValues gstin = values_with_defaults(test_support::second_program::kRows[1]);
   EXPECT_TRUE(gstin.list("gstin").empty());
 
   struct Case {
@@ -63,12 +68,14 @@ TEST(OpValues, DefaultsReadAsTheirKinds) {
 }
 
 TEST(Gaps, ASecondProgramsRowsAreComplete) {
-  EXPECT_EQ(std::vector<std::string>{}, manual_gaps(second_program::kProgram));
-  EXPECT_EQ(std::vector<std::string>{}, tool_gaps(second_program::kProgram));
-  EXPECT_EQ(nullptr, find_command(second_program::kProgram, "check_document"));
-  EXPECT_EQ(&second_program::kRows[0],
-            find_tool(second_program::kProgram.operations, "check_document"));
-  EXPECT_EQ(nullptr, find_tool(second_program::kProgram.operations, ""));
+  EXPECT_EQ(std::vector<std::string>{}, manual_gaps(test_support::second_program::kProgram));
+  EXPECT_EQ(std::vector<std::string>{}, tool_gaps(test_support::second_program::kProgram));
+  EXPECT_EQ(nullptr, find_command(test_support::second_program::kProgram, "check_document"));
+  EXPECT_EQ(&test_support::second_program::kRows[0],
+            find_tool(test_support::second_program::kProgram.operations, "check_document"));
+  EXPECT_EQ(nullptr, find_tool(test_support::second_program::kProgram.operations, ""));
 }
 
 }  // namespace
+
+}  // namespace frontend

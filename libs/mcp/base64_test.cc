@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace mcp {
+
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
@@ -40,3 +42,5 @@ TEST(Base64Encode, KnownAnswers) {
 }
 
 }  // namespace
+
+}  // namespace mcp

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace mcp {
+
+using base::JsonNesting;
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -150,3 +154,5 @@ ScreenedLine screen_line(std::string_view line) {
   }
   return screened;
 }
+
+}  // namespace mcp

@@ -7,6 +7,8 @@
 
 #include "base/json_nesting.h"
 
+namespace mcp {
+
 // What the server accepts from a host in one message. Both limits are far
 // above anything a tool call needs, and both are checked before the JSON
 // parser sees the line, so that a hostile or broken host costs at most one
@@ -59,3 +61,5 @@ ScreenedLine screen_line(std::string_view line);
 // Whether `text` is an integer as JSON writes one: an optional minus sign and
 // digits only.
 bool is_integer_text(std::string_view text);
+
+}  // namespace mcp

@@ -6,9 +6,20 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "base/utf8.h"
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
-#include "base/utf8.h"
+
+namespace mcp {
+
+using frontend::find_tool;
+using frontend::make_program_state;
+using frontend::Program;
+
+using base::is_valid_utf8;
+using base::JsonWriter;
+using base::nests_deeper_than;
+using base::UtcClock;
 
 namespace {
 
@@ -355,3 +366,5 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
                  "Internal error: the request failed inside the server");
   }
 }
+
+}  // namespace mcp

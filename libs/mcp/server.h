@@ -9,6 +9,8 @@
 #include "base/clock.h"
 #include "mcp/tools.h"
 
+namespace mcp {
+
 // The Model Context Protocol side of the tool server: JSON-RPC 2.0 messages
 // in, answers out, one line each. The transport (mcp/stdio_server.h) cuts the
 // lines and writes the answers.
@@ -30,9 +32,9 @@ inline constexpr int kInternalError = -32603;
 // program's state lives as long as the session, so the gateway's `status`
 // counts what this session has done.
 struct McpSession {
-  std::vector<const Program*> programs;
-  std::vector<std::unique_ptr<ProgramState>> states;  // one per program, in its order
-  UtcClock clock;
+  std::vector<const frontend::Program*> programs;
+  std::vector<std::unique_ptr<frontend::ProgramState>> states;  // one per program, in its order
+  base::UtcClock clock;
   std::vector<Tool> tools;
   std::string tools_list;  // the `tools/list` result, written when first asked for
   bool initialized = false;
@@ -40,8 +42,8 @@ struct McpSession {
 
 // A session offering the tools of `programs`, in their order, each program
 // with a new state; the system clock unless told otherwise.
-McpSession make_mcp_session(std::span<const Program* const> programs,
-                            UtcClock clock = system_utc_now);
+McpSession make_mcp_session(std::span<const frontend::Program* const> programs,
+                            base::UtcClock clock = base::system_utc_now);
 
 // The session as it was made: new states, and a handshake still to come.
 void start_over(McpSession& session);
@@ -52,3 +54,5 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
 
 // The answer to a line longer than kMaxLineBytes, which is never parsed.
 void answer_overlong_line(std::string& out);
+
+}  // namespace mcp

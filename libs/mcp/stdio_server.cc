@@ -14,6 +14,13 @@
 #include "base/exit_status.h"
 #include "mcp/message_limits.h"
 
+namespace mcp {
+
+using base::kExitOutputError;
+using base::kExitSuccess;
+using base::TextOut;
+using base::write_all;
+
 namespace {
 
 // Large enough that a host sending many requests at once is served in few
@@ -203,3 +210,5 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   }
   return kExitSuccess;
 }
+
+}  // namespace mcp

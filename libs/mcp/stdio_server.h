@@ -2,8 +2,10 @@
 
 #include <string_view>
 
-#include "mcp/server.h"
 #include "base/console.h"
+#include "mcp/server.h"
+
+namespace mcp {
 
 // The MCP stdio transport: newline-delimited JSON-RPC messages read from
 // `in_fd`, answers written to `out_fd` in whole lines.
@@ -18,7 +20,7 @@
 // line feed is answered first), 74 when the answers cannot be written or the
 // input cannot be read, 128 + the signal's number when a stop signal came
 // (see stop_on_signals), with one line on `err` saying why.
-int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err);
+int serve_stdio(McpSession& session, int in_fd, int out_fd, base::TextOut& err);
 
 // Makes SIGTERM, SIGINT and SIGHUP, the ways a host stops its server, end
 // serve_stdio in good order: it reads no more, finishes the answer it is
@@ -29,3 +31,5 @@ void stop_on_signals();
 // The whole answers made and not yet written, for a last word when the
 // server must end at once: never a part of an answer.
 std::string_view unsent_answers();
+
+}  // namespace mcp

@@ -5,6 +5,26 @@
 
 #include "base/json_writer.h"
 
+namespace mcp {
+
+using frontend::find_tool;
+using frontend::json_type;
+using frontend::OpContext;
+using frontend::OperationRow;
+using frontend::OpResult;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::OptionValue;
+using frontend::Program;
+using frontend::ProgramState;
+using frontend::tool_description;
+using frontend::ValueKind;
+using frontend::values_with_defaults;
+
+using base::JsonWriter;
+using base::TextOut;
+using base::UtcClock;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -239,3 +259,5 @@ std::variant<ToolArguments, std::string> check_arguments(const Tool& tool,
   if (!problems.empty()) return problems;
   return values;
 }
+
+}  // namespace mcp

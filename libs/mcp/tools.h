@@ -12,6 +12,8 @@
 #include "base/clock.h"
 #include "frontend/operation.h"
 
+namespace mcp {
+
 // The tools the server offers an assistant host: the operation rows that
 // name a tool (ops/operation.h), with the row's options as arguments (the
 // option's id as the name, its kind and its default) and the row's run
@@ -19,7 +21,7 @@
 
 // The arguments of one call once checked: a value for every option of the
 // row, given or defaulted.
-using ToolArguments = OpValues;
+using ToolArguments = frontend::OpValues;
 
 // What one call produced: the report the matching command prints, the
 // record as a JSON object and any document. A failed operation leaves
@@ -28,12 +30,12 @@ using ToolArguments = OpValues;
 struct ToolOutput {
   std::string report;
   std::string structured;
-  std::optional<OpDocument> document;
+  std::optional<frontend::OpDocument> document;
   std::string error;
 };
 
 struct Tool {
-  const OperationRow* row = nullptr;
+  const frontend::OperationRow* row = nullptr;
   std::string_view name;
   std::string description;
   // Which of the programs given to make_tools the row is of: the tool runs
@@ -42,11 +44,12 @@ struct Tool {
 
   // Runs the row with `state`, the state of the tool's program (null for a
   // program without one).
-  ToolOutput run(ProgramState* state, const UtcClock& clock, const ToolArguments& arguments) const;
+  ToolOutput run(frontend::ProgramState* state, const base::UtcClock& clock,
+                 const ToolArguments& arguments) const;
 };
 
 // The tools of `programs`' rows, in their order.
-std::vector<Tool> make_tools(std::span<const Program* const> programs);
+std::vector<Tool> make_tools(std::span<const frontend::Program* const> programs);
 
 const Tool* find_tool(std::span<const Tool> tools, std::string_view name);
 
@@ -58,3 +61,5 @@ std::string list_tools(std::span<const Tool> tools);
 // gives one line of the returned problems; with none, the values.
 std::variant<ToolArguments, std::string> check_arguments(const Tool& tool,
                                                          const nlohmann::json& arguments);
+
+}  // namespace mcp

@@ -7,6 +7,13 @@
 
 #include "second_program.h"
 
+namespace mcp {
+
+using frontend::Program;
+
+using base::system_utc_now;
+using base::UtcClock;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -14,7 +21,7 @@ using Json = nlohmann::json;
 // Tools come from any program's rows: a JSON object argument arrives as its
 // text, and an option of the command line alone is no argument of the tool.
 TEST(Tools, ASecondProgramsToolTakesAJsonDocument) {
-  const Program* const programs[] = {&second_program::kProgram};
+  const Program* const programs[] = {&test_support::second_program::kProgram};
   const std::vector<Tool> tools = make_tools(programs);
   ASSERT_EQ(1u, tools.size());
   const Tool& tool = tools[0];
@@ -57,3 +64,5 @@ TEST(Tools, ASecondProgramsToolTakesAJsonDocument) {
 }
 
 }  // namespace
+
+}  // namespace mcp

@@ -10,6 +10,9 @@
 #include "pdf/string.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::join_lines;
+
 namespace {
 
 std::string as_text(const std::vector<std::uint8_t>& bytes) {

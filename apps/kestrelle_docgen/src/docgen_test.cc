@@ -11,6 +11,29 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using tool_server::tool_server_exit_statuses;
+
+using gateway_rows::invoice_program;
+
+using docgen::date_of_epoch;
+using docgen::DocBlock;
+using docgen::example_command_lines;
+using docgen::fill_template;
+using docgen::FilledTemplate;
+using docgen::tool_server_page_blocks;
+
+using frontend::Cli;
+using frontend::command_rows;
+using frontend::find_command;
+using frontend::manual_gaps;
+using frontend::OperationRow;
+using frontend::OptionReach;
+using frontend::OptionRow;
+using frontend::parse_command_line;
+using frontend::ParseResult;
+using frontend::Program;
+using frontend::tool_gaps;
+
 namespace {
 
 std::vector<std::string_view> words_of(std::string_view line) {

@@ -18,6 +18,27 @@
 #include "main/invoice_program.h"
 #include "tool_server/served_programs.h"
 
+using tool_server::served_programs;
+using tool_server::tool_server_exit_statuses;
+
+using gateway_rows::invoice_program;
+
+using einvoice_rows::einvoice_program;
+
+using docgen::bash_completion_blocks;
+using docgen::date_of_epoch;
+using docgen::DocBlock;
+using docgen::fill_template;
+using docgen::FilledTemplate;
+using docgen::fish_completion_blocks;
+using docgen::man_page_blocks;
+using docgen::tool_server_page_blocks;
+using docgen::zsh_completion_blocks;
+
+using frontend::manual_gaps;
+using frontend::Program;
+using frontend::tool_gaps;
+
 namespace {
 
 bool read_file(const std::string& path, std::string& text) {

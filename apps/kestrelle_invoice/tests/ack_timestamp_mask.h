@@ -3,6 +3,8 @@
 #include <regex>
 #include <string>
 
+namespace test_support {
+
 // The acknowledgement time of `einvoice` comes from the clock: the line is
 // checked for its form and replaced by " Ack Timestamp     : <now>", so that
 // the rest of the report can be matched byte for byte. A report without a
@@ -16,3 +18,5 @@ inline std::string without_timestamp(const std::string& report) {
   masked.append(" Ack Timestamp     : <now>\n").append(match.suffix().str());
   return masked;
 }
+
+}  // namespace test_support

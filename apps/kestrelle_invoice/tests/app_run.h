@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/app.h"
 #include "base/console.h"
+#include "frontend/app.h"
 #include "main/invoice_program.h"
 #include "text_test_support.h"
+
+namespace test_support {
 
 struct AppRun {
   std::string out;
@@ -25,13 +27,13 @@ struct AppRun {
 // `args` are the words after the program's name; `clock` stamps
 // acknowledgements.
 inline AppRun run_in_process(const std::vector<std::string>& args,
-                             const UtcClock& clock = system_utc_now) {
+                             const base::UtcClock& clock = base::system_utc_now) {
   std::vector<std::string_view> argv{"kestrelle-invoice"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto state = make_program_state(invoice_program());
-  OpContext context{.state = state.get(), .clock = clock};
-  TextOut out, err;
-  const int status = run_app(invoice_program(), argv, context, out, err);
+  const auto state = frontend::make_program_state(gateway_rows::invoice_program());
+  frontend::OpContext context{.state = state.get(), .clock = clock};
+  base::TextOut out, err;
+  const int status = frontend::run_app(gateway_rows::invoice_program(), argv, context, out, err);
   return {out.str(), err.str(), status};
 }
 
@@ -55,3 +57,5 @@ inline std::string describe_args(const std::vector<std::string>& args) {
   for (const std::string& arg : args) text.append(" [").append(arg).append("]");
   return text;
 }
+
+}  // namespace test_support

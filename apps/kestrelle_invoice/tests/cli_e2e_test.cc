@@ -10,6 +10,11 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+namespace test_support {
+
+using gateway_rows::invoice_program;
+using gateway_rows::tool_announcement;
+
 namespace {
 
 const std::string kMcpLine =
@@ -61,3 +66,5 @@ TEST(CliE2eTest, McpWritesItsOneLineWhateverStandardInputHolds) {
 }
 
 }  // namespace
+
+}  // namespace test_support

@@ -7,6 +7,8 @@
 #include "process.h"
 #include "text_test_support.h"
 
+namespace test_support {
+
 namespace {
 
 TEST(CompileE2e, PrintsTheReport) {
@@ -28,3 +30,5 @@ TEST(CompileE2e, PrintsTheReport) {
 }
 
 }  // namespace
+
+}  // namespace test_support

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace test_support {
+
 // The whole report for `invoice_no`, with the totals as printed ("INR …") and
 // the size of the rendered document.
 inline std::string compile_report(std::string_view invoice_no, std::string_view subtotal,
@@ -19,3 +21,5 @@ inline std::string compile_report(std::string_view invoice_no, std::string_view 
   report.append(" bytes generated in <1ms\n PDF Magic Bytes    : %PDF- (Valid PDF 1.4+ Header)\n");
   return report;
 }
+
+}  // namespace test_support

@@ -4,6 +4,8 @@
 #include "process.h"
 #include "text_test_support.h"
 
+namespace test_support {
+
 namespace {
 
 TEST(DemoE2e, EveryCheckPasses) {
@@ -14,3 +16,5 @@ TEST(DemoE2e, EveryCheckPasses) {
 }
 
 }  // namespace
+
+}  // namespace test_support

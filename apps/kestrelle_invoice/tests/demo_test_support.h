@@ -8,6 +8,8 @@
 
 #include "text_test_support.h"
 
+namespace test_support {
+
 inline const std::string kDemoRule(80, '=');
 
 // The opening banner and step 1 up to its gateway line, before its check.
@@ -64,3 +66,5 @@ inline std::string demo_full_script() {
              "",
          });
 }
+
+}  // namespace test_support

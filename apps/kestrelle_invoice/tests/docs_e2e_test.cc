@@ -14,6 +14,18 @@
 #include "main/invoice_program.h"
 #include "process.h"
 
+namespace test_support {
+
+using gateway_rows::invoice_program;
+
+using docgen::date_of_epoch;
+using docgen::example_command_lines;
+
+using frontend::command_rows;
+using frontend::ExitStatusRow;
+using frontend::OperationRow;
+using frontend::OptionRow;
+
 namespace {
 
 const std::string kDocsDir = KESTRELLE_DOCS_DIR;
@@ -293,3 +305,5 @@ TEST(ShellScriptsTest, ZshAndFishParseThem) {
 }
 
 }  // namespace
+
+}  // namespace test_support

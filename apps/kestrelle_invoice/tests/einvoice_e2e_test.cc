@@ -7,6 +7,8 @@
 #include "process.h"
 #include "text_test_support.h"
 
+namespace test_support {
+
 namespace {
 
 TEST(EinvoiceE2e, PrintsTheAcknowledgement) {
@@ -57,3 +59,5 @@ TEST(EinvoiceE2e, PrintsTheAcknowledgement) {
 }
 
 }  // namespace
+
+}  // namespace test_support

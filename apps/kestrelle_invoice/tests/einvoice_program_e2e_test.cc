@@ -18,6 +18,8 @@
 
 #include "process.h"
 
+namespace test_support {
+
 namespace {
 
 const std::string kFixtures =
@@ -553,3 +555,5 @@ TEST(EinvoicePdf, OutDirReplacesOldFilesButNeverAnInput) {
 }
 
 }  // namespace
+
+}  // namespace test_support

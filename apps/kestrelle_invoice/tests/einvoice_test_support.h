@@ -9,6 +9,8 @@
 
 #include "text_test_support.h"
 
+namespace test_support {
+
 // The whole report for `invoice_no`; `qr_shown` is the part of the QR text
 // the report shows.
 inline std::string einvoice_report(std::string_view invoice_no, std::string_view ack_no,
@@ -29,3 +31,5 @@ inline std::string einvoice_report(std::string_view invoice_no, std::string_view
 inline constexpr std::string_view kDefaultIrn =
     "8517c43bf77bc0ddd8396b6c854c4240ecf2a838b3d44b814c717cdd38f414e3";
 inline constexpr std::string_view kDefaultQrShown = "GSTIN:07AAAAA0000A1Z5|DOC:INV-2026-0001|";
+
+}  // namespace test_support

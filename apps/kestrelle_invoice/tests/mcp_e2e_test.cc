@@ -14,6 +14,8 @@
 #include "text_test_support.h"
 #include "tools_list.h"
 
+namespace test_support {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -261,3 +263,5 @@ TEST(McpServerE2eTest, ManualPageIsCleanForGroffAndMan) {
 }
 
 }  // namespace
+
+}  // namespace test_support

@@ -16,6 +16,13 @@
 #include "process.h"
 #include "text_test_support.h"
 
+namespace test_support {
+
+using gateway_rows::invoice_program;
+
+using frontend::command_rows;
+using frontend::OperationRow;
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -304,3 +311,5 @@ TEST(OutsideFaultsE2eTest, RunningOutOfMemoryEndsWithOneLine) {
 }
 
 }  // namespace
+
+}  // namespace test_support

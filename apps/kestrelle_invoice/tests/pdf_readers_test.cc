@@ -19,6 +19,13 @@
 #include "pdf_test_support.h"
 #include "process.h"
 
+namespace test_support {
+
+using namespace gateway;
+
+using invoice::LineItem;
+using invoice::Party;
+
 namespace {
 
 // A PDF on disk for the length of one test.
@@ -170,3 +177,5 @@ TEST(PdfReaders, QpdfFindsNoErrorsAndPdftotextShowsTheInvoice) {
 }
 
 }  // namespace
+
+}  // namespace test_support

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace test_support {
+
 inline std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -214,3 +216,5 @@ inline std::optional<std::vector<std::string>> shown_texts(std::string_view cont
   }
   return texts;
 }
+
+}  // namespace test_support

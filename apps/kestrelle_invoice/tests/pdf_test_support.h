@@ -13,6 +13,8 @@
 
 #include "pdf_structure.h"
 
+namespace test_support {
+
 // The facts a reader relies on to find its way through the file: the header,
 // every cross-reference entry pointing at its object's header line, the
 // stream length matching the stream, the trailer and the final "%%EOF\n".
@@ -28,3 +30,5 @@ inline ::testing::AssertionResult IsWellFormedPdf(const std::vector<std::uint8_t
   return ::testing::AssertionFailure() << problem << "\nFOUND (" << pdf.size() << " bytes):\n"
                                        << pdf;
 }
+
+}  // namespace test_support

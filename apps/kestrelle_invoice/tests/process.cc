@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-extern char** environ;
+namespace test_support {
 
 namespace {
 
@@ -208,3 +208,5 @@ ProcessResult run_kestrelle(const std::vector<std::string>& args, const ProcessO
   argv.insert(argv.end(), args.begin(), args.end());
   return run_process(argv, options);
 }
+
+}  // namespace test_support

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace test_support {
+
 // Runs programs the way a shell would, for whole-program tests.
 
 // kHeldOpen leaves standard input an open pipe that never delivers anything
@@ -60,3 +62,5 @@ std::string kestrelle_binary();
 // Runs kestrelle-invoice with `args`.
 ProcessResult run_kestrelle(const std::vector<std::string>& args,
                             const ProcessOptions& options = {});
+
+}  // namespace test_support

@@ -9,10 +9,12 @@
 #include "main/invoice_program.h"
 #include "second_program.h"
 
+namespace test_support {
+
 // The names of kestrelle-invoice's tools, in the order the server lists them.
 inline std::vector<std::string> tool_names_of_rows() {
   std::vector<std::string> names;
-  for (const OperationRow& row : invoice_program().operations) {
+  for (const frontend::OperationRow& row : gateway_rows::invoice_program().operations) {
     if (!row.tool.empty()) names.emplace_back(row.tool);
   }
   return names;
@@ -27,3 +29,5 @@ inline std::string tool_names_json() {
   }
   return text + "]";
 }
+
+}  // namespace test_support

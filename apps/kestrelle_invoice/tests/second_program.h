@@ -6,17 +6,20 @@
 
 #include "frontend/operation.h"
 
+namespace test_support {
+
 // A second program on the same rows machinery, with the kinds of options
 // kestrelle-invoice does not use: a flag, a repeated positional argument, a
 // required one, and a tool that takes a JSON object. Its runs echo what they
 // were given, so tests see the values the front ends hand over.
 namespace second_program {
 
-inline OpResult echo(OpContext&, const OpValues& values, TextOut& report) {
-  const OperationRow& row = values.row();
+inline frontend::OpResult echo(frontend::OpContext&, const frontend::OpValues& values,
+                               base::TextOut& report) {
+  const frontend::OperationRow& row = values.row();
   for (std::size_t k = 0; k < row.options.size(); ++k) {
     report << row.options[k].id << '=';
-    const OptionValue& value = values.values[k];
+    const frontend::OptionValue& value = values.values[k];
     if (const auto* text = std::get_if<std::string>(&value)) report << '[' << *text << ']';
     if (const auto* number = std::get_if<double>(&value)) report << static_cast<long long>(*number);
     if (const auto* flag = std::get_if<bool>(&value)) report << (*flag ? "true" : "false");
@@ -27,7 +30,7 @@ inline OpResult echo(OpContext&, const OpValues& values, TextOut& report) {
     // Each option ends a unit, so that a streaming front end may hand over.
     report.end_of_unit();
   }
-  OpResult result;
+  frontend::OpResult result;
   // A GSTIN that is not 15 characters is "invalid": a finding, not a failure.
   if (row.command == "gstin") {
     for (const std::string& gstin : values.list("gstin")) {
@@ -39,13 +42,13 @@ inline OpResult echo(OpContext&, const OpValues& values, TextOut& report) {
 
 inline std::string no_schema() { return R"({"type":"object","properties":{}})"; }
 
-inline constexpr OptionRow kCheckOptions[] = {
+inline constexpr frontend::OptionRow kCheckOptions[] = {
     {.id = "json",
      .short_name = 'j',
      .long_name = "json",
-     .kind = ValueKind::kFlag,
+     .kind = frontend::ValueKind::kFlag,
      .manual = "One JSON object per document.",
-     .reach = OptionReach::kCommandLine},
+     .reach = frontend::OptionReach::kCommandLine},
     {.id = "today",
      .long_name = "today",
      .value_name = "DATE",
@@ -58,14 +61,14 @@ inline constexpr OptionRow kCheckOptions[] = {
      .default_text = "-",
      .repeated = true,
      .manual = "A file to read.",
-     .reach = OptionReach::kCommandLine},
+     .reach = frontend::OptionReach::kCommandLine},
     {.id = "document",
-     .kind = ValueKind::kJson,
+     .kind = frontend::ValueKind::kJson,
      .required = true,
      .description = "The document",
-     .reach = OptionReach::kTool},
+     .reach = frontend::OptionReach::kTool},
 };
-inline constexpr OptionRow kGstinOptions[] = {
+inline constexpr frontend::OptionRow kGstinOptions[] = {
     {.id = "gstin",
      .value_name = "GSTIN",
      .required = true,
@@ -73,7 +76,7 @@ inline constexpr OptionRow kGstinOptions[] = {
      .manual = "A GSTIN to check.",
      .description = "GSTINs to check"},
 };
-inline constexpr OperationRow kRows[] = {
+inline constexpr frontend::OperationRow kRows[] = {
     {.command = "check",
      .tool = "check_document",
      .about = "Check documents",
@@ -93,11 +96,13 @@ inline constexpr OperationRow kRows[] = {
      .example_arguments = "27AAPFU0939F1ZV",
      .example_explanation = "A valid one."},
 };
-inline constexpr ExitStatusRow kExitStatuses[] = {
-    {&kSuccess, "Valid."}, {&kUsageError, "Usage."}, {&kDataError, "Invalid."}};
-inline constexpr Program kProgram = {.name = "kestrelle-check",
-                                     .about = "Checks documents",
-                                     .operations = kRows,
-                                     .exit_statuses = kExitStatuses};
+inline constexpr frontend::ExitStatusRow kExitStatuses[] = {
+    {&base::kSuccess, "Valid."}, {&base::kUsageError, "Usage."}, {&base::kDataError, "Invalid."}};
+inline constexpr frontend::Program kProgram = {.name = "kestrelle-check",
+                                               .about = "Checks documents",
+                                               .operations = kRows,
+                                               .exit_statuses = kExitStatuses};
 
 }  // namespace second_program
+
+}  // namespace test_support

@@ -13,6 +13,8 @@
 
 #include "process.h"
 
+namespace test_support {
+
 namespace {
 
 // Standard output of a binutils program run on `args`.
@@ -110,3 +112,5 @@ TEST(ShippedBinary, CarriesNoPathOfTheFoldersItWasBuiltIn) {
 }
 
 }  // namespace
+
+}  // namespace test_support

@@ -22,6 +22,17 @@
 #include "tax_invoice/tax_invoice_pdf.h"
 #include "tax_invoice_samples.h"
 
+namespace test_support {
+
+using tax_invoice::default_font_paths;
+using tax_invoice::Fonts;
+using tax_invoice::format_rupees;
+using tax_invoice::load_fonts;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::TaxInvoice;
+using tax_invoice::TaxInvoiceLine;
+
 namespace {
 
 const Fonts& fonts() {
@@ -249,3 +260,5 @@ TEST(TaxInvoiceReaders, TextNoFontHasIsAFindingAndIsLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace test_support

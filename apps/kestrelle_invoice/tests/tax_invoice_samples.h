@@ -9,6 +9,8 @@
 
 #include "tax_invoice/tax_invoice.h"
 
+namespace test_support {
+
 // Paise of `rate_thousandths` (per cent, in thousandths) of `paise`, halves
 // away from zero.
 inline std::int64_t tax_on(std::int64_t paise, std::int64_t rate_thousandths) {
@@ -47,8 +49,8 @@ struct SampleOptions {
   std::int64_t price_offset_paise = 0;
 };
 
-inline TaxInvoice sample_tax_invoice(const SampleOptions& options = {}) {
-  TaxInvoice invoice;
+inline tax_invoice::TaxInvoice sample_tax_invoice(const SampleOptions& options = {}) {
+  tax_invoice::TaxInvoice invoice;
   invoice.seller = {.name = "Veldmoran Kestrelle Enterprise Pvt Ltd",
                     .address_lines = {"No. 14, 2nd Floor, Residency Road", "Shanthala Nagar"},
                     .location = "Bengaluru",
@@ -72,7 +74,7 @@ inline TaxInvoice sample_tax_invoice(const SampleOptions& options = {}) {
                                        "Kestrelle server licence, one year"};
   static const char* const kHsn[] = {"84716060", "84433250", "94032090", "84705000", "997331"};
   for (int i = 1; i <= options.lines; ++i) {
-    TaxInvoiceLine line;
+    tax_invoice::TaxInvoiceLine line;
     line.number = std::to_string(i);
     const int kind = (i - 1) % 5;
     line.description = std::string(kGoods[kind]);
@@ -108,11 +110,13 @@ inline TaxInvoice sample_tax_invoice(const SampleOptions& options = {}) {
   invoice.totals.total_paise = (exact + 50) / 100 * 100;
   invoice.totals.round_off_paise = invoice.totals.total_paise - exact;
   if (options.portal) {
-    invoice.portal =
-        PortalAnswer{.irn = "23f498ee41441ecad30f72ba5b9907506c3df70a17b0e0dff46b76a786400662",
-                     .ack_no = "112610045678901",
-                     .ack_date = "14/12/2026 11:42:07",
-                     .signed_qr_code = sample_signed_qr(invoice.number)};
+    invoice.portal = tax_invoice::PortalAnswer{
+        .irn = "23f498ee41441ecad30f72ba5b9907506c3df70a17b0e0dff46b76a786400662",
+        .ack_no = "112610045678901",
+        .ack_date = "14/12/2026 11:42:07",
+        .signed_qr_code = sample_signed_qr(invoice.number)};
   }
   return invoice;
 }
+
+}  // namespace test_support

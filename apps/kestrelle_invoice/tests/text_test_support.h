@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace test_support {
+
 // `lines`, each ended by a line feed, for writing expected output one line to
 // a row.
 inline std::string join_lines(std::initializer_list<std::string_view> lines) {
@@ -31,3 +33,5 @@ inline ::testing::AssertionResult BytesEqual(std::string_view expected, std::str
          << expected << "\nFOUND (" << found.size() << " bytes):\n"
          << found;
 }
+
+}  // namespace test_support

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace test_support {
+
 namespace {
 
 // Lines wider than this are broken at their members.
@@ -102,3 +104,5 @@ std::string drop_layout(std::string_view laid_out) {
   }
   return text;
 }
+
+}  // namespace test_support

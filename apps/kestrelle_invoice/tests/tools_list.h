@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace test_support {
+
 // Where the committed list is.
 std::string tools_list_path();
 
@@ -22,3 +24,5 @@ std::string lay_out_tools_list(std::string_view compact);
 
 // `laid_out` without the line breaks and indentation lay_out_tools_list adds.
 std::string drop_layout(std::string_view laid_out);
+
+}  // namespace test_support

@@ -12,6 +12,14 @@
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
 
+using tool_server::served_programs;
+
+using mcp::handle_message;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+using test_support::drop_layout;
+using test_support::lay_out_tools_list;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: write_tools_list FILE\n", stderr);

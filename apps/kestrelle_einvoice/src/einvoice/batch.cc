@@ -23,6 +23,15 @@
 #include "einvoice/temporary_file.h"
 #include "einvoice/writer.h"
 
+using base::JsonStrings;
+using base::kExitCannotCreate;
+using base::kExitDataError;
+using base::kExitFontUnreadable;
+using base::kExitNoInput;
+using base::kExitOutputError;
+using base::kExitSuccess;
+using base::RecordWriter;
+
 namespace einvoice {
 
 bool DuplicateKeys::insert(std::uint64_t fingerprint) {

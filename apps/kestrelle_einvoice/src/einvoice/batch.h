@@ -37,7 +37,7 @@ struct BatchSummary {
   // key; these say how many keys and how many bytes its table takes.
   std::size_t distinct_keys = 0;
   std::size_t key_table_bytes = 0;
-  int status = kExitSuccess;
+  int status = base::kExitSuccess;
   std::string failure;  // what went wrong with an input or output, as a line of text
 };
 

@@ -11,6 +11,12 @@
 #include <string>
 #include <tuple>
 
+using base::kExitCannotCreate;
+using base::kExitDataError;
+using base::kExitNoInput;
+using base::kExitOutputError;
+using base::kExitSuccess;
+
 namespace einvoice {
 namespace {
 

@@ -20,6 +20,9 @@
 #include "einvoice/syntax.h"
 #include "einvoice/text_rules.h"
 
+using base::append_json_string;
+using base::JsonStrings;
+
 namespace einvoice {
 
 namespace od = simdjson::ondemand;

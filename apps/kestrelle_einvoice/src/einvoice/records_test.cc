@@ -7,6 +7,11 @@
 
 #include "base/record.h"
 
+using base::append_json_string;
+using base::JsonStrings;
+using base::record_json;
+using base::record_schema;
+
 namespace einvoice {
 namespace {
 

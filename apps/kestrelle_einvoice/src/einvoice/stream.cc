@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+using base::JsonNesting;
+
 namespace einvoice {
 namespace {
 

@@ -80,7 +80,7 @@ class DocumentStream {
   // Where the search for the end of a document spread over lines stands:
   // bytes after begin_ already scanned, and the brackets and strings open there.
   std::size_t scanned_ = 0;
-  JsonNesting nesting_;
+  base::JsonNesting nesting_;
   bool started_ = false;        // a document has begun at begin_
   std::size_t start_line_ = 1;  // the line it begins on
 };

@@ -5,6 +5,9 @@
 #include "base/json_string.h"
 #include "einvoice/json_text.h"
 
+using base::append_json_string;
+using base::JsonStrings;
+
 namespace einvoice {
 
 std::size_t characters(std::string_view text) {

@@ -4,6 +4,10 @@
 #include "base/record.h"
 #include "einvoice/decimal.h"
 
+using base::JsonStrings;
+using base::JsonWriter;
+using base::SchemaWriter;
+
 namespace einvoice {
 namespace {
 

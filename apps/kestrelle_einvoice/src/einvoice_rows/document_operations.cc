@@ -15,10 +15,33 @@
 #include "einvoice/writer.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
+#include "einvoice_rows/einvoice_records.h"
 #include "einvoice_rows/from_document.h"
 #include "einvoice_rows/pdf_run.h"
-#include "einvoice_rows/einvoice_records.h"
 #include "tax_invoice/tax_invoice_pdf.h"
+
+namespace einvoice_rows {
+
+using tax_invoice::default_font_paths;
+using tax_invoice::Fonts;
+using tax_invoice::load_fonts;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::TaxInvoice;
+
+using frontend::OpContext;
+using frontend::OpDocument;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using base::JsonStrings;
+using base::kExitDataError;
+using base::kExitFontUnreadable;
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::record_json;
+using base::record_schema;
+using base::TextOut;
 
 // The runs of kestrelle-einvoice's rows over the e-invoice engine. A command
 // works through its files as a stream, handing its report on one document at
@@ -326,3 +349,5 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   result.status = summary.batch.status;
   return result;
 }
+
+}  // namespace einvoice_rows

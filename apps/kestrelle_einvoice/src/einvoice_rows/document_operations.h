@@ -4,16 +4,25 @@
 
 #include "frontend/operation.h"
 
+namespace einvoice_rows {
+
 // The run of each of kestrelle-einvoice's rows and the schema of the record
 // it returns to a tool.
 
-OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_irn_einvoice(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_check_gstin(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, TextOut& report);
+frontend::OpResult run_check_einvoice(frontend::OpContext& context,
+                                      const frontend::OpValues& values, base::TextOut& report);
+frontend::OpResult run_prepare_einvoice(frontend::OpContext& context,
+                                        const frontend::OpValues& values, base::TextOut& report);
+frontend::OpResult run_irn_einvoice(frontend::OpContext& context, const frontend::OpValues& values,
+                                    base::TextOut& report);
+frontend::OpResult run_check_gstin(frontend::OpContext& context, const frontend::OpValues& values,
+                                   base::TextOut& report);
+frontend::OpResult run_render_tax_invoice(frontend::OpContext& context,
+                                          const frontend::OpValues& values, base::TextOut& report);
 
 std::string check_einvoice_schema();
 std::string prepare_einvoice_schema();
 std::string check_gstin_schema();
 std::string render_tax_invoice_schema();
+
+}  // namespace einvoice_rows

@@ -7,6 +7,8 @@
 
 #include "einvoice/finding.h"
 
+namespace einvoice_rows {
+
 // The record of render_tax_invoice, described once (base/record.h): the
 // tool's record and its output schema.
 
@@ -32,3 +34,5 @@ void describe(Visitor& v, const TaxInvoiceRecord& r) {
   v.nullable_text("irn", r.irn);
   v.list("findings", r.findings);
 }
+
+}  // namespace einvoice_rows

@@ -5,6 +5,19 @@
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
 
+namespace einvoice_rows {
+
+using namespace frontend;
+
+using base::kCannotCreate;
+using base::kDataError;
+using base::kFontUnreadable;
+using base::kNoInput;
+using base::kOutOfMemory;
+using base::kOutputError;
+using base::kSuccess;
+using base::kUsageError;
+
 // The rows of kestrelle-einvoice. A command reads files of documents; the
 // tool of the same row takes one document as a JSON object. Options that
 // mean something to only one of them say so by their reach.
@@ -329,3 +342,5 @@ constexpr Program kProgram{
 }  // namespace
 
 const Program& einvoice_program() { return kProgram; }
+
+}  // namespace einvoice_rows

@@ -4,6 +4,14 @@
 
 #include "einvoice/gstin.h"
 
+namespace einvoice_rows {
+
+using tax_invoice::PortalAnswer;
+using tax_invoice::TaxDocumentType;
+using tax_invoice::TaxInvoice;
+using tax_invoice::TaxInvoiceLine;
+using tax_invoice::TaxParty;
+
 namespace {
 
 std::string text(const einvoice::Text& member) { return member.given ? member.value : ""; }
@@ -93,3 +101,5 @@ TaxInvoice tax_invoice_from_document(const einvoice::Document& doc) {
   }
   return invoice;
 }
+
+}  // namespace einvoice_rows

@@ -10,6 +10,11 @@
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 
+namespace einvoice_rows {
+
+using tax_invoice::TaxDocumentType;
+using tax_invoice::TaxInvoice;
+
 namespace {
 
 einvoice::Document priced_fixture(const std::string& name) {
@@ -67,3 +72,5 @@ TEST(TaxInvoiceFromDocumentTest, CarriesThePortalsAnswerWhenTheDocumentHasIt) {
 }
 
 }  // namespace
+
+}  // namespace einvoice_rows

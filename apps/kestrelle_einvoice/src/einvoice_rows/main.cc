@@ -4,6 +4,11 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "frontend/app.h"
 
+using base::run_main;
+using base::TextOut;
+using einvoice_rows::einvoice_program;
+using frontend::run_command_line;
+
 // kestrelle-einvoice: the same front end as kestrelle-invoice over the rows
 // of real documents. Its reports stream: a batch of a million documents
 // hands its lines to standard output as it goes, never holding them all.

@@ -18,6 +18,18 @@
 #include "einvoice_rows/from_document.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 
+namespace einvoice_rows {
+
+using tax_invoice::Fonts;
+using tax_invoice::load_fonts;
+using tax_invoice::render_tax_invoice;
+using tax_invoice::RenderedTaxInvoice;
+
+using base::kExitCannotCreate;
+using base::kExitDataError;
+using base::kExitFontUnreadable;
+using base::kExitOutputError;
+
 namespace {
 
 using einvoice::BatchSummary;
@@ -324,3 +336,5 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
   if (!failure.empty() || status != 0) fail();
   return summary;
 }
+
+}  // namespace einvoice_rows

@@ -8,6 +8,8 @@
 #include "einvoice/batch.h"
 #include "tax_invoice/fonts.h"
 
+namespace einvoice_rows {
+
 // Renders files of e-invoice documents to PDF tax invoices: each document is
 // read, priced and checked as `check` does; one with an error is not
 // rendered and its findings are reported instead.
@@ -15,7 +17,7 @@
 // The fonts of the run, loaded when the first document is to be rendered
 // (a run of documents that all have errors never reads them). Null, with
 // `error` set, when they cannot be read.
-using FontLoader = const Fonts* (*)(std::string& error);
+using FontLoader = const tax_invoice::Fonts* (*)(std::string& error);
 
 struct PdfRunOptions {
   einvoice::CheckOptions check;
@@ -47,3 +49,5 @@ std::string pdf_file_name(std::string_view document_number);
 
 // The closing line of the report.
 std::string pdf_summary_line(const PdfRunSummary& summary);
+
+}  // namespace einvoice_rows

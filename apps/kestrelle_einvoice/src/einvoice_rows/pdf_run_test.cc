@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace einvoice_rows {
+
 namespace {
 
 // Whatever a document number holds, its file name stays inside the folder:
@@ -30,3 +32,5 @@ TEST(PdfFileName, NamesAFileInsideTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace einvoice_rows

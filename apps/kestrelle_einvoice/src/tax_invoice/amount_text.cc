@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tax_invoice {
+
 namespace {
 
 constexpr std::string_view kRupeeSign = "\u20B9";
@@ -143,3 +145,5 @@ std::string rupees_in_words(std::int64_t paise) {
   append_word(out, "Only");
   return out;
 }
+
+}  // namespace tax_invoice

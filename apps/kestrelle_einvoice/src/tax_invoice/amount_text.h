@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tax_invoice {
+
 // Amounts and numbers as an Indian tax invoice prints them: digits grouped
 // in the Indian system (the last three, then pairs: 1,18,000), the rupee
 // sign, and the total in words in lakhs and crores.
@@ -22,3 +24,5 @@ std::string format_thousandths(std::int64_t thousandths);
 // "Rupees Ten and Fifty Paise Only" for 1050. A negative amount (a credit)
 // starts with "Minus".
 std::string rupees_in_words(std::int64_t paise);
+
+}  // namespace tax_invoice

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace tax_invoice {
+
 namespace {
 
 struct GroupingCase {
@@ -91,3 +93,5 @@ TEST(AmountTextTest, SpeaksTheTotalInLakhsAndCrores) {
 }
 
 }  // namespace
+
+}  // namespace tax_invoice

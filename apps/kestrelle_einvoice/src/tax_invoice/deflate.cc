@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace tax_invoice {
+
 namespace {
 
 // Page contents are deflated at zlib's fastest level: the default level
@@ -92,3 +94,5 @@ void write_stream(pdf::Writer& pdf, std::string_view data, std::string_view defl
     pdf.stream(deflated, "FlateDecode");
   }
 }
+
+}  // namespace tax_invoice

@@ -4,6 +4,8 @@
 
 #include "pdf/writer.h"
 
+namespace tax_invoice {
+
 // `data` deflated, in a buffer of the thread's that the next call reuses;
 // empty where deflating failed or did not make it smaller.
 std::string_view deflate_if_smaller(std::string_view data);
@@ -16,3 +18,5 @@ std::string_view deflate_recurring(std::string_view data);
 // Ends the stream dictionary `pdf` has open with `data`, in its deflated
 // form `deflated` unless that is empty.
 void write_stream(pdf::Writer& pdf, std::string_view data, std::string_view deflated);
+
+}  // namespace tax_invoice

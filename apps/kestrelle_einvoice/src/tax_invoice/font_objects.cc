@@ -9,6 +9,8 @@
 #include "tax_invoice/deflate.h"
 #include "tax_invoice/to_unicode.h"
 
+namespace tax_invoice {
+
 namespace {
 
 void write_composite_font(pdf::Writer& pdf, std::size_t first, const std::string& name) {
@@ -119,3 +121,5 @@ void write_font_objects(pdf::Writer& pdf, std::size_t first, const FontFace& fac
   write_stream(pdf, map, deflate_recurring(map));
   pdf.end_object();
 }
+
+}  // namespace tax_invoice

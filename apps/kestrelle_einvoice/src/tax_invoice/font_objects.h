@@ -6,6 +6,8 @@
 #include "tax_invoice/fonts.h"
 #include "tax_invoice/glyph_use.h"
 
+namespace tax_invoice {
+
 // Objects a font takes in the file, numbered from the composite font.
 constexpr std::size_t kObjectsPerFont = 5;
 
@@ -15,3 +17,5 @@ constexpr std::size_t kObjectsPerFont = 5;
 // map.
 void write_font_objects(pdf::Writer& pdf, std::size_t first, const FontFace& face,
                         const FaceUse& use);
+
+}  // namespace tax_invoice

@@ -10,6 +10,10 @@
 
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
+using base::append_utf8;
+
 namespace {
 
 // A batch of documents written in many scripts would otherwise keep every
@@ -565,3 +569,5 @@ std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
   face.subsets.emplace(std::move(key), subset);
   return subset;
 }
+
+}  // namespace tax_invoice

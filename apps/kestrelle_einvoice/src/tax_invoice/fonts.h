@@ -9,13 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
-// The TrueType fonts an invoice is set in, read once and shared by every
-// document rendered after: parsing a font and preparing it for subsetting
-// costs far more than rendering a page, so a batch pays it once.
-
+// HarfBuzz's own types, declared where its header declares them.
 struct hb_blob_t;
 struct hb_face_t;
 struct hb_font_t;
+
+namespace tax_invoice {
+
+// The TrueType fonts an invoice is set in, read once and shared by every
+// document rendered after: parsing a font and preparing it for subsetting
+// costs far more than rendering a page, so a batch pays it once.
 
 // One glyph as shaped, in font units.
 struct ShapedGlyph {
@@ -137,3 +140,5 @@ double text_width(const Fonts& fonts, const ShapedText& text, double size);
 // subsetter fails.
 std::shared_ptr<const FontSubset> subset_font(const FontFace& face,
                                               const std::vector<std::uint32_t>& glyphs);
+
+}  // namespace tax_invoice

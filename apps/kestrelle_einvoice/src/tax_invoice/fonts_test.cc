@@ -10,6 +10,8 @@
 
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
 namespace {
 
 // The text as one run, the way every text was shaped before words were
@@ -122,3 +124,5 @@ TEST(TaxInvoiceFontsTest, OtherTextIsShapedInWholeRuns) {
 }
 
 }  // namespace
+
+}  // namespace tax_invoice

@@ -6,6 +6,8 @@
 #include "pdf/string.h"
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
 namespace {
 
 // Two decimals are finer than any printer resolves.
@@ -254,3 +256,5 @@ void PageCanvas::draw_qr(const QrMatrix& qr, double x, double top, double side) 
   }
   out += "f Q\n";
 }
+
+}  // namespace tax_invoice

@@ -9,6 +9,8 @@
 #include "tax_invoice/glyph_use.h"
 #include "tax_invoice/qr_code.h"
 
+namespace tax_invoice {
+
 // A4 in points.
 constexpr double kPageWidth = 595.276;
 constexpr double kPageHeight = 841.89;
@@ -75,3 +77,5 @@ class PageCanvas {
   long long size_ = -1;                // hundredths of a point
   long long line_x_ = 0, line_y_ = 0;  // start of the last run, hundredths of a point
 };
+
+}  // namespace tax_invoice

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace tax_invoice {
+
 std::optional<QrMatrix> encode_qr(std::string_view text) {
   if (text.empty() || text.size() > 7089) return std::nullopt;
   std::unique_ptr<QRcode, void (*)(QRcode*)> code(
@@ -17,3 +19,5 @@ std::optional<QrMatrix> encode_qr(std::string_view text) {
   for (std::size_t i = 0; i < matrix.dark.size(); ++i) matrix.dark[i] = (code->data[i] & 1) != 0;
   return matrix;
 }
+
+}  // namespace tax_invoice

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tax_invoice {
+
 // The modules of a QR code, row by row from the top, without the quiet zone.
 struct QrMatrix {
   int size = 0;  // modules per side
@@ -16,3 +18,5 @@ std::optional<QrMatrix> encode_qr(std::string_view text);
 
 // The light margin a reader needs around the code, in modules.
 inline constexpr int kQrQuietZone = 4;
+
+}  // namespace tax_invoice

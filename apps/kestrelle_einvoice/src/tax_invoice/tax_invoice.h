@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tax_invoice {
+
 // The facts a GST tax invoice (or a credit or debit note) prints, as the
 // renderer reads them. Money is counted in whole paise and quantities and
 // rates in thousandths, so that what is printed is exactly what was priced.
@@ -72,3 +74,5 @@ struct TaxInvoice {
   TaxInvoiceTotals totals;
   std::optional<PortalAnswer> portal;
 };
+
+}  // namespace tax_invoice

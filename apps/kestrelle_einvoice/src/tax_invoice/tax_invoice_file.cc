@@ -9,6 +9,8 @@
 #include "tax_invoice/deflate.h"
 #include "tax_invoice/font_objects.h"
 
+namespace tax_invoice {
+
 namespace {
 
 // A page size takes thousandths of a point: A4 is 595.276 points wide.
@@ -89,3 +91,5 @@ std::vector<std::uint8_t> write_tax_invoice_file(const PageCanvas& canvas, const
   }
   return pdf.finish(1);
 }
+
+}  // namespace tax_invoice

@@ -15,6 +15,8 @@
 #include "tax_invoice/tax_invoice_file.h"
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
 namespace {
 
 // The margins every page keeps.
@@ -556,3 +558,5 @@ RenderedTaxInvoice Renderer::render() {
 RenderedTaxInvoice render_tax_invoice(const TaxInvoice& invoice, const Fonts& fonts) {
   return Renderer(invoice, fonts).render();
 }
+
+}  // namespace tax_invoice

@@ -7,6 +7,8 @@
 #include "tax_invoice/fonts.h"
 #include "tax_invoice/tax_invoice.h"
 
+namespace tax_invoice {
+
 struct RenderedTaxInvoice {
   std::vector<std::uint8_t> pdf;
   int pages = 0;
@@ -21,3 +23,5 @@ struct RenderedTaxInvoice {
 // once the portal has answered, the IRN, the acknowledgement and the signed
 // QR code. Lines run onto as many pages as they need.
 RenderedTaxInvoice render_tax_invoice(const TaxInvoice& invoice, const Fonts& fonts);
+
+}  // namespace tax_invoice

@@ -9,6 +9,8 @@
 #include "pdf/number.h"
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
 namespace {
 
 // A CMap takes at most 100 entries in one beginbfchar block.
@@ -43,3 +45,5 @@ std::string to_unicode_map(const FaceUse& use) {
   out += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
   return out;
 }
+
+}  // namespace tax_invoice

@@ -6,6 +6,11 @@
 
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::join_lines;
+
+namespace tax_invoice {
+
 namespace {
 
 const std::string kHead = join_lines({
@@ -59,3 +64,5 @@ TEST(ToUnicodeMap, TakesAHundredEntriesABlock) {
 }
 
 }  // namespace
+
+}  // namespace tax_invoice

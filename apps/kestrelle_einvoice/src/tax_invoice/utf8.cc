@@ -1,5 +1,7 @@
 #include "tax_invoice/utf8.h"
 
+namespace tax_invoice {
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -22,3 +24,5 @@ void append_utf16be_hex(std::string& out, std::string_view text) {
     }
   }
 }
+
+}  // namespace tax_invoice

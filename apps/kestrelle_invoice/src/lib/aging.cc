@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gateway {
+
 namespace {
 
 // A hash map from invoice number to the position of that invoice in
@@ -122,3 +124,5 @@ AgingReport compute_aging(std::span<const Receivable> receivables,
   }
   return report;
 }
+
+}  // namespace gateway

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace gateway {
+
 // One open sales invoice. Money in rupees.
 struct Receivable {
   std::string invoice_no;  // the key that notes and ages refer to
@@ -56,3 +58,5 @@ struct AgingReport {
 // bucket. The caller's lists are left as they are.
 AgingReport compute_aging(std::span<const Receivable> receivables,
                           std::span<const AdjustmentNote> notes, std::span<const InvoiceAge> ages);
+
+}  // namespace gateway

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gateway {
+
 namespace {
 
 Receivable open_invoice(std::string_view invoice_no, double outstanding) {
@@ -254,3 +256,5 @@ TEST(ComputeAging, LeavesTheCallersListsAlone) {
 }
 
 }  // namespace
+
+}  // namespace gateway

@@ -1,5 +1,13 @@
 #include "lib/einvoicing.h"
 
+namespace gateway {
+
+using invoice::acknowledge_einvoice;
+using invoice::EInvoiceAck;
+
+using base::system_utc_now;
+using base::UtcClock;
+
 EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no,
                               std::string_view buyer_gstin, double total, const UtcClock& clock) {
   EInvoiceAck ack =
@@ -12,3 +20,5 @@ EInvoiceAck generate_einvoice(GatewayEngine& engine, std::string_view invoice_no
                               std::string_view buyer_gstin, double total) {
   return generate_einvoice(engine, invoice_no, buyer_gstin, total, system_utc_now);
 }
+
+}  // namespace gateway

@@ -7,6 +7,13 @@
 
 #include "lib/gateway_engine.h"
 
+namespace gateway {
+
+using invoice::EInvoiceAck;
+
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 using namespace std::chrono;
@@ -54,3 +61,5 @@ TEST(GenerateEinvoice, AcknowledgesAMebibyteInvoiceNumberWhole) {
 }
 
 }  // namespace
+
+}  // namespace gateway

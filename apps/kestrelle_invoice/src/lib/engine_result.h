@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+namespace gateway {
+
 // The failure of an engine operation, carried up to the entry point, which
 // prints "Error: " and the message.
 struct EngineError {
@@ -32,3 +34,5 @@ class Expected {
  private:
   std::variant<T, EngineError> state_;
 };
+
+}  // namespace gateway

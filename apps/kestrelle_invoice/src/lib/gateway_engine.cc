@@ -1,5 +1,9 @@
 #include "lib/gateway_engine.h"
 
+namespace gateway {
+
+using invoice::Party;
+
 GatewayEngine make_gateway_engine() {
   GatewayEngine engine;
   engine.gateway_id = "GW-DELHI-HQ";
@@ -14,3 +18,5 @@ GatewayEngine make_gateway_engine() {
   engine.tds_194q_threshold = 5'000'000.0;
   return engine;
 }
+
+}  // namespace gateway

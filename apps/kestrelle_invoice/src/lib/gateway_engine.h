@@ -7,10 +7,12 @@
 #include "invoice/invoice.h"
 #include "lib/hsn_directory.h"
 
+namespace gateway {
+
 // The engine-wide record: one per run, built from constants at start-up.
 struct GatewayEngine {
   std::string gateway_id;
-  Party supplier;
+  invoice::Party supplier;
   std::vector<HsnEntry> hsn_directory;
   double tds_194q_threshold = 0.0;  // rupees
   std::uint64_t invoices_compiled = 0;
@@ -20,3 +22,5 @@ struct GatewayEngine {
 // The engine with the gateway's built-in identity, directory and threshold,
 // and both counters at zero.
 GatewayEngine make_gateway_engine();
+
+}  // namespace gateway

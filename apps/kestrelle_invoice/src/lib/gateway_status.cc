@@ -1,5 +1,7 @@
 #include "lib/gateway_status.h"
 
+namespace gateway {
+
 GatewayStatus gateway_status(const GatewayEngine& engine) {
   return GatewayStatus{
       .gateway_id = engine.gateway_id,
@@ -13,3 +15,5 @@ GatewayStatus gateway_status(const GatewayEngine& engine) {
       .air_gap_enforced = true,
   };
 }
+
+}  // namespace gateway

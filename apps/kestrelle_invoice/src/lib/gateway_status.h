@@ -5,6 +5,8 @@
 
 #include "lib/gateway_engine.h"
 
+namespace gateway {
+
 // A snapshot of the engine for the status report; later changes to the engine
 // do not show in it.
 struct GatewayStatus {
@@ -18,3 +20,5 @@ struct GatewayStatus {
 };
 
 GatewayStatus gateway_status(const GatewayEngine& engine);
+
+}  // namespace gateway

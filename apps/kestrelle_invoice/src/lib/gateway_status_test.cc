@@ -4,6 +4,8 @@
 
 #include "lib/gateway_engine.h"
 
+namespace gateway {
+
 namespace {
 
 TEST(GatewayStatusTest, SnapshotDoesNotFollowTheEngine) {
@@ -18,3 +20,5 @@ TEST(GatewayStatusTest, SnapshotDoesNotFollowTheEngine) {
 }
 
 }  // namespace
+
+}  // namespace gateway

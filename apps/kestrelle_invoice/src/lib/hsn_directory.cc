@@ -4,6 +4,11 @@
 
 #include "text/unicode_text.h"
 
+namespace gateway {
+
+using text::to_lower_full;
+using text::trim_white_space;
+
 std::vector<HsnEntry> builtin_hsn_directory() {
   return {
       {"8471", "Automatic data processing machines, computers, hardware", 18.0, 0.0, false},
@@ -46,3 +51,5 @@ std::vector<HsnEntry> hsn_lookup(std::span<const HsnEntry> directory, std::strin
   }
   return hits;
 }
+
+}  // namespace gateway

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gateway {
+
 // One row of the HSN (goods) / SAC (services) directory.
 struct HsnEntry {
   std::string code;
@@ -22,3 +24,5 @@ std::vector<HsnEntry> builtin_hsn_directory();
 // lower-cased, found in a lower-cased description or in a code. Returns
 // copies of the matching rows in directory order.
 std::vector<HsnEntry> hsn_lookup(std::span<const HsnEntry> directory, std::string_view query);
+
+}  // namespace gateway

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gateway {
+
 namespace {
 
 std::vector<std::string> codes_of(const std::vector<HsnEntry>& entries) {
@@ -119,3 +121,5 @@ TEST(HsnLookup, NonAsciiDescriptions) {
 }
 
 }  // namespace
+
+}  // namespace gateway

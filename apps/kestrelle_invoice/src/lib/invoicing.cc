@@ -6,6 +6,14 @@
 #include "invoice/pdf_writer.h"
 #include "lib/paise.h"
 
+namespace gateway {
+
+using invoice::Invoice;
+using invoice::InvoiceLine;
+using invoice::LineItem;
+using invoice::Party;
+using invoice::render_pdf;
+
 namespace {
 
 // Invoices are dated by this constant, not by the clock, so that the same
@@ -60,3 +68,5 @@ Expected<CompiledInvoice> build_invoice(GatewayEngine& engine, std::string_view 
   ++engine.invoices_compiled;
   return compiled;
 }
+
+}  // namespace gateway

@@ -13,6 +13,14 @@
 #include "pdf_test_support.h"
 #include "text/number_format.h"
 
+using test_support::IsWellFormedPdf;
+
+namespace gateway {
+
+using namespace invoice;
+
+using text::format_fixed;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -198,3 +206,5 @@ TEST(BuildInvoice, CountsSuccessfulBuildsOnly) {
 }
 
 }  // namespace
+
+}  // namespace gateway

@@ -3,6 +3,10 @@
 #include "lib/paise.h"
 #include "text/unicode_text.h"
 
+namespace gateway {
+
+using text::trim_white_space;
+
 GstSplit route_pos(std::string_view seller_state_code, std::string_view buyer_state,
                    double taxable_value, double gst_rate) {
   GstSplit split;
@@ -25,3 +29,5 @@ GstSplit route_pos(std::string_view seller_state_code, std::string_view buyer_st
   split.total_gst = half_amount + half_amount;
   return split;
 }
+
+}  // namespace gateway

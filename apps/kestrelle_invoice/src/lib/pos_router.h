@@ -3,6 +3,8 @@
 #include <string_view>
 #include <variant>
 
+namespace gateway {
+
 // The rates of an intrastate supply: the GST rate halved between the Centre
 // and the State, in percent.
 struct CgstSgst {
@@ -35,3 +37,5 @@ struct GstSplit {
 // fractional amounts are computed like any others.
 GstSplit route_pos(std::string_view seller_state_code, std::string_view buyer_state,
                    double taxable_value, double gst_rate);
+
+}  // namespace gateway

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace gateway {
+
 namespace {
 
 struct SplitCase {
@@ -138,3 +140,5 @@ TEST(RoutePos, NonFiniteValuesPassThrough) {
 }
 
 }  // namespace
+
+}  // namespace gateway

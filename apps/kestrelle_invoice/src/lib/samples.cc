@@ -2,6 +2,11 @@
 
 #include <utility>
 
+namespace gateway {
+
+using invoice::LineItem;
+using invoice::Party;
+
 Party sample_buyer() {
   return Party{
       .name = "Apex Global Logistics Ltd",
@@ -58,3 +63,5 @@ AgingReport age_sample_ledger() {
   const SampleLedger ledger = sample_ledger();
   return compute_aging(ledger.receivables, ledger.notes, ledger.ages);
 }
+
+}  // namespace gateway

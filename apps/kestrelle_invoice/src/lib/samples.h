@@ -9,11 +9,13 @@
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
 
+namespace gateway {
+
 // The built-in samples the operations run on, for the command line and the
 // tools alike.
 
 // The buyer of the compile operation's invoice: a business in Maharashtra.
-Party sample_buyer();
+invoice::Party sample_buyer();
 
 // The invoice `compile` builds: one licence line of `amount` to the sample
 // buyer, counted in `engine`.
@@ -32,3 +34,5 @@ SampleLedger sample_ledger();
 
 // The sample ledger, reconciled and aged.
 AgingReport age_sample_ledger();
+
+}  // namespace gateway

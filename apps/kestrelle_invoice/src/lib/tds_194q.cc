@@ -2,6 +2,8 @@
 
 #include "lib/paise.h"
 
+namespace gateway {
+
 TdsResult calculate_tds(double purchase_value, double prior_purchases, double threshold) {
   TdsResult result;
   result.purchase_value = purchase_value;
@@ -16,3 +18,5 @@ TdsResult calculate_tds(double purchase_value, double prior_purchases, double th
   result.net_payable = purchase_value - result.tds_amount;
   return result;
 }
+
+}  // namespace gateway

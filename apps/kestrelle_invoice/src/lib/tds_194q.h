@@ -1,5 +1,7 @@
 #pragma once
 
+namespace gateway {
+
 // Section 194Q: a buyer withholds tax on purchases from one seller once the
 // year's purchases from that seller pass a threshold.
 
@@ -21,3 +23,5 @@ struct TdsResult {
 // purchases above `threshold` is taxed; a year that ends exactly on the
 // threshold is not. Inputs are not checked.
 TdsResult calculate_tds(double purchase_value, double prior_purchases, double threshold);
+
+}  // namespace gateway

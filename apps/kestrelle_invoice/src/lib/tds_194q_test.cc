@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace gateway {
+
 namespace {
 
 constexpr double kThreshold = 5'000'000.0;
@@ -63,3 +65,5 @@ TEST(CalculateTds, ThresholdIsTheCallers) {
 }
 
 }  // namespace
+
+}  // namespace gateway

@@ -3,6 +3,11 @@
 #include "app_run.h"
 #include "text_test_support.h"
 
+using test_support::join_lines;
+using test_support::RunsQuietlyTo;
+
+namespace gateway_rows {
+
 namespace {
 
 TEST(AgingCommand, ReportsTheSampleLedger) {
@@ -20,3 +25,5 @@ TEST(AgingCommand, ReportsTheSampleLedger) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

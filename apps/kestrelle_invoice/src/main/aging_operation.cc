@@ -1,11 +1,22 @@
+#include "frontend/operation.h"
 #include "lib/aging.h"
+#include "lib/samples.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/reports.h"
-#include "lib/samples.h"
+
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::age_sample_ledger;
+using gateway::AgingReport;
+
+using base::TextOut;
 
 void write_aging_header(TextOut& out) {
   out << "\n⏳ Calculating 30-60-90 Day Aging & Debit Note Matching...\n";
@@ -30,3 +41,5 @@ OpResult run_aging(OpContext&, const OpValues&, TextOut& report) {
   run_aging_command(report);
   return {};
 }
+
+}  // namespace gateway_rows

@@ -14,6 +14,33 @@
 #include "row_test_support.h"
 #include "text_test_support.h"
 
+using test_support::AppRun;
+using test_support::BytesEqual;
+using test_support::describe_args;
+using test_support::join_lines;
+using test_support::run_in_process;
+using test_support::RunsQuietlyTo;
+
+namespace gateway_rows {
+
+using frontend::Cli;
+using frontend::command_rows;
+using frontend::HelpRequest;
+using frontend::on_command_line;
+using frontend::OpContext;
+using frontend::OperationRow;
+using frontend::OptionRow;
+using frontend::OptionValue;
+using frontend::parse_command_line;
+using frontend::ParseResult;
+using frontend::read_option_value;
+using frontend::run_app;
+using frontend::UsageError;
+
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
+
 namespace {
 
 std::string number(double value) {
@@ -361,7 +388,7 @@ AppRun run_second(const std::vector<std::string>& args) {
   const UtcClock clock = system_utc_now;
   OpContext context{.clock = clock};
   TextOut out, err;
-  const int status = run_app(second_program::kProgram, argv, context, out, err);
+  const int status = run_app(test_support::second_program::kProgram, argv, context, out, err);
   return {out.str(), err.str(), status};
 }
 
@@ -436,3 +463,5 @@ TEST(SecondProgramTest, HelpShowsArgumentsAndFlags) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

@@ -8,14 +8,33 @@
 #include <vector>
 
 #include "app_run.h"
-#include "lib/gateway_engine.h"
 #include "frontend/app.h"
+#include "lib/gateway_engine.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_program.h"
 #include "row_test_support.h"
 #include "text_test_support.h"
+
+using test_support::describe_args;
+using test_support::join_lines;
+using test_support::RunsQuietlyTo;
+using test_support::tool_names_json;
+
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::run_app;
+
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 
@@ -110,3 +129,5 @@ TEST(RunAppTest, UsageErrorsWriteNothingToStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

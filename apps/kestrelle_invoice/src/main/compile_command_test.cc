@@ -9,6 +9,18 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::compile_report;
+using test_support::RunsQuietlyTo;
+
+namespace gateway_rows {
+
+using gateway::EngineError;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using base::TextOut;
+
 namespace {
 
 TEST(CompileCommand, ReportsTheBuiltInvoice) {
@@ -111,3 +123,5 @@ TEST(CompileCommand, AmountsAtTheEdgesOfTheDoubleRange) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

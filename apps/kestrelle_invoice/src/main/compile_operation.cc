@@ -4,16 +4,36 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/operation.h"
 #include "lib/invoicing.h"
+#include "lib/samples.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
-#include "lib/samples.h"
 #include "text/unicode_text.h"
+
+namespace gateway_rows {
+
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpDocument;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::compile_sample_invoice;
+using gateway::CompiledInvoice;
+using gateway::EngineError;
+using gateway::Expected;
+using gateway::GatewayEngine;
+
+using invoice::Invoice;
+
+using base::is_valid_utf8;
+using base::record_schema;
+using base::TextOut;
 
 namespace {
 
@@ -68,3 +88,5 @@ OpResult run_compile(OpContext& context, const OpValues& values, TextOut& report
                                .bytes = std::move(compiled->pdf)};
   return result;
 }
+
+}  // namespace gateway_rows

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gateway_rows {
+
 namespace {
 
 TEST(FormatInrTest, PrefixesTheTwoDecimalAmount) {
@@ -13,3 +15,5 @@ TEST(FormatInrTest, PrefixesTheTwoDecimalAmount) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

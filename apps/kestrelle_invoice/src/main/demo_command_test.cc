@@ -4,14 +4,34 @@
 #include <vector>
 
 #include "demo_test_support.h"
-#include "lib/gateway_engine.h"
 #include "frontend/app.h"
+#include "lib/gateway_engine.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_program.h"
 #include "main/self_check.h"
 #include "text_test_support.h"
+
+using test_support::BytesEqual;
+using test_support::demo_full_script;
+using test_support::demo_opening;
+using test_support::demo_script_through_routing;
+using test_support::join_lines;
+using test_support::kDemoRoutedInterstate;
+
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::run_app;
+
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using base::kExitSelfCheckFailed;
+using base::TextOut;
+using base::UtcClock;
+using base::UtcTime;
 
 namespace {
 
@@ -122,3 +142,5 @@ TEST(SelfCheck, EqualityAndPrefixReportsNameBothSides) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "frontend/operation.h"
 #include "lib/einvoicing.h"
 #include "lib/gateway_status.h"
 #include "lib/hsn_directory.h"
@@ -12,7 +13,22 @@
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
+
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using namespace gateway;
+
+using invoice::EInvoiceAck;
+using invoice::LineItem;
+using invoice::Party;
+
+using base::kExitSelfCheckFailed;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 
@@ -113,3 +129,5 @@ OpResult run_demo(OpContext& context, const OpValues&, TextOut& report) {
   result.error = "Self-check failed at " + check.location + ":\n" + check.text + "\n";
   return result;
 }
+
+}  // namespace gateway_rows

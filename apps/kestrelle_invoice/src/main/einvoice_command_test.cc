@@ -11,6 +11,24 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::einvoice_report;
+using test_support::join_lines;
+using test_support::kDefaultIrn;
+using test_support::kDefaultQrShown;
+using test_support::RunsQuietlyTo;
+using test_support::without_timestamp;
+
+namespace gateway_rows {
+
+using gateway::GatewayEngine;
+using gateway::generate_einvoice;
+using gateway::make_gateway_engine;
+
+using base::TextOut;
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 using namespace std::chrono;
@@ -124,3 +142,5 @@ TEST(EinvoiceCommand, TotalsAtTheEdgesOfTheDoubleRange) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

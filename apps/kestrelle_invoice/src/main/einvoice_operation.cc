@@ -1,11 +1,29 @@
+#include "frontend/operation.h"
 #include "lib/einvoicing.h"
 #include "main/commands.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
 #include "text/unicode_text.h"
+
+namespace gateway_rows {
+
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::GatewayEngine;
+using gateway::generate_einvoice;
+
+using invoice::EInvoiceAck;
+
+using text::utf8_prefix;
+
+using base::record_schema;
+using base::TextOut;
+using base::UtcClock;
 
 namespace {
 
@@ -49,3 +67,5 @@ OpResult run_einvoice(OpContext& context, const OpValues& values, TextOut& repor
   keep_record(context, result, ack);
   return result;
 }
+
+}  // namespace gateway_rows

@@ -4,6 +4,17 @@
 
 #include "base/exit_status.h"
 
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::ProgramState;
+
+using gateway::EngineError;
+using gateway::GatewayEngine;
+
+using base::kExitEngineError;
+
 std::unique_ptr<ProgramState> make_gateway_state() { return std::make_unique<GatewayState>(); }
 
 GatewayEngine& gateway_engine(const OpContext& context) {
@@ -18,3 +29,5 @@ OpResult engine_failure(const EngineError& error) {
   result.error = "Error: " + error.message + "\n";
   return result;
 }
+
+}  // namespace gateway_rows

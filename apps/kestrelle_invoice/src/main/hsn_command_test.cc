@@ -11,6 +11,15 @@
 #include "main/console.h"
 #include "text_test_support.h"
 
+using namespace test_support;
+
+namespace gateway_rows {
+
+using gateway::builtin_hsn_directory;
+using gateway::HsnEntry;
+
+using base::TextOut;
+
 namespace {
 
 TEST(HsnCommand, PrintsHeaderAndHits) {
@@ -117,3 +126,5 @@ TEST(HsnCommand, CommandLinesSearchTheDirectory) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

@@ -2,14 +2,29 @@
 
 #include <vector>
 
+#include "frontend/operation.h"
 #include "lib/hsn_directory.h"
 #include "main/commands.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
 #include "text/number_format.h"
+
+namespace gateway_rows {
+
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::hsn_lookup;
+using gateway::HsnEntry;
+
+using text::append_fixed;
+
+using base::record_schema;
+using base::TextOut;
 
 void write_hsn_header(std::string_view query, TextOut& out) {
   // The header echoes the query as typed, before the search trims it, so an
@@ -51,3 +66,5 @@ OpResult run_hsn(OpContext& context, const OpValues& values, TextOut& report) {
   keep_record(context, result, found);
   return result;
 }
+
+}  // namespace gateway_rows

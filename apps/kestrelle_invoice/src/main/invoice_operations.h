@@ -4,18 +4,29 @@
 
 #include "frontend/operation.h"
 
+namespace gateway_rows {
+
 // The run of each of kestrelle-invoice's rows, each in its
 // <name>_operation.cc, and the schema of the record it returns to a tool.
 
-OpResult run_status(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_compile(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_einvoice(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_hsn(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_pos_route(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_aging(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_demo(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_mcp(OpContext& context, const OpValues& values, TextOut& report);
-OpResult run_tds(OpContext& context, const OpValues& values, TextOut& report);
+frontend::OpResult run_status(frontend::OpContext& context, const frontend::OpValues& values,
+                              base::TextOut& report);
+frontend::OpResult run_compile(frontend::OpContext& context, const frontend::OpValues& values,
+                               base::TextOut& report);
+frontend::OpResult run_einvoice(frontend::OpContext& context, const frontend::OpValues& values,
+                                base::TextOut& report);
+frontend::OpResult run_hsn(frontend::OpContext& context, const frontend::OpValues& values,
+                           base::TextOut& report);
+frontend::OpResult run_pos_route(frontend::OpContext& context, const frontend::OpValues& values,
+                                 base::TextOut& report);
+frontend::OpResult run_aging(frontend::OpContext& context, const frontend::OpValues& values,
+                             base::TextOut& report);
+frontend::OpResult run_demo(frontend::OpContext& context, const frontend::OpValues& values,
+                            base::TextOut& report);
+frontend::OpResult run_mcp(frontend::OpContext& context, const frontend::OpValues& values,
+                           base::TextOut& report);
+frontend::OpResult run_tds(frontend::OpContext& context, const frontend::OpValues& values,
+                           base::TextOut& report);
 
 std::string status_schema();
 std::string compile_schema();
@@ -23,3 +34,5 @@ std::string einvoice_schema();
 std::string hsn_schema();
 std::string pos_route_schema();
 std::string tds_schema();
+
+}  // namespace gateway_rows

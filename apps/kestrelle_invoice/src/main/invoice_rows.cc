@@ -6,6 +6,20 @@
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
 
+namespace gateway_rows {
+
+using namespace frontend;
+
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using base::kEngineError;
+using base::kOutOfMemory;
+using base::kOutputError;
+using base::kSelfCheckFailed;
+using base::kSuccess;
+using base::kUsageError;
+
 // The rows of kestrelle-invoice: each command with its options, the sentences
 // of its manual page and its example, and the tool that runs the same
 // operation for an assistant host, with what a model reads about it. The
@@ -321,3 +335,5 @@ constexpr Program kProgram = {
 }  // namespace
 
 const Program& invoice_program() { return kProgram; }
+
+}  // namespace gateway_rows

@@ -3,6 +3,11 @@
 #include "frontend/app.h"
 #include "main/invoice_program.h"
 
+using base::run_main;
+using base::TextOut;
+using frontend::run_command_line;
+using gateway_rows::invoice_program;
+
 namespace {
 
 // The reports are collected whole and written once the run is over, standard

@@ -1,8 +1,19 @@
+#include "base/json_writer.h"
+#include "frontend/operation.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
 #include "main/invoice_program.h"
-#include "base/json_writer.h"
-#include "frontend/operation.h"
+
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::OperationRow;
+using frontend::OpResult;
+using frontend::OpValues;
+using frontend::Program;
+
+using base::JsonWriter;
+using base::TextOut;
 
 namespace {
 
@@ -41,3 +52,5 @@ OpResult run_mcp(OpContext&, const OpValues&, TextOut& report) {
   report << tool_announcement(invoice_program());
   return {};
 }
+
+}  // namespace gateway_rows

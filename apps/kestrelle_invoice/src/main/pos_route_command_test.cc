@@ -12,6 +12,20 @@
 #include "main/invoice_program.h"
 #include "text_test_support.h"
 
+using test_support::BytesEqual;
+using test_support::describe_args;
+using test_support::RunsQuietlyTo;
+
+namespace gateway_rows {
+
+using frontend::OpContext;
+using frontend::run_app;
+
+using base::kExitSuccess;
+using base::system_utc_now;
+using base::TextOut;
+using base::UtcClock;
+
 namespace {
 
 // The map emoji with its emoji-presentation selector, written out so that a
@@ -147,3 +161,5 @@ TEST(PosRouteCommand, ValuesAtTheEdgesOfTheDoubleRange) {
 }
 
 }  // namespace
+
+}  // namespace gateway_rows

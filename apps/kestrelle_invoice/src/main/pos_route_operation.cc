@@ -1,11 +1,24 @@
+#include "frontend/operation.h"
 #include "lib/pos_router.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
+
+namespace gateway_rows {
+
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::GstSplit;
+using gateway::route_pos;
+
+using base::record_schema;
+using base::TextOut;
 
 void write_pos_route_header(std::string_view buyer_state, TextOut& out) {
   // The header shows the buyer's state as typed, blanks included, so that an
@@ -43,3 +56,5 @@ OpResult run_pos_route(OpContext& context, const OpValues& values, TextOut& repo
   keep_record(context, result, split);
   return result;
 }
+
+}  // namespace gateway_rows

@@ -15,27 +15,24 @@
 // schema alike. Amounts go in as the engine's doubles exactly, null when not
 // finite.
 
+namespace gateway_rows {
+
 // The rows a search found, in directory order.
 struct HsnHits {
-  std::vector<HsnEntry> hits;
+  std::vector<gateway::HsnEntry> hits;
 };
 
 // Intrastate supplies carry the two half rates, interstate ones the whole
 // rate; `is_interstate` says which.
 struct RateSplit {
-  const std::variant<CgstSgst, Igst>* split = nullptr;
+  const std::variant<gateway::CgstSgst, gateway::Igst>* split = nullptr;
 };
 
-template <typename Visitor>
-void describe(Visitor& v, const GatewayStatus& status) {
-  v.text("gateway_id", status.gateway_id);
-  v.text("organization_name", status.organization_name);
-  v.text("registered_gstin", status.registered_gstin);
-  v.integer("hsn_entries_loaded", status.hsn_entries_loaded);
-  v.integer("invoices_compiled", status.invoices_compiled);
-  v.integer("einvoices_acknowledged", status.einvoices_acknowledged);
-  v.boolean("air_gap_enforced", status.air_gap_enforced);
-}
+}  // namespace gateway_rows
+
+// The invoice engine's records are described in its namespace, where the
+// record writers find them by argument lookup.
+namespace invoice {
 
 // Amounts go into the record as the engine's doubles exactly.
 template <typename Visitor>
@@ -52,9 +49,34 @@ void describe(Visitor& v, const InvoiceLine& line) {
   v.number("total", line.total);
 }
 
+// The report shows the start of the QR text; the record carries all of it.
+template <typename Visitor>
+void describe(Visitor& v, const EInvoiceAck& ack) {
+  v.integer("ack_no", ack.ack_no);
+  v.text("ack_timestamp", ack.ack_timestamp);
+  v.text("irn", ack.irn);
+  v.text("signed_qr", ack.signed_qr);
+}
+
+}  // namespace invoice
+
+// The engine facade's records, described in its namespace.
+namespace gateway {
+
+template <typename Visitor>
+void describe(Visitor& v, const GatewayStatus& status) {
+  v.text("gateway_id", status.gateway_id);
+  v.text("organization_name", status.organization_name);
+  v.text("registered_gstin", status.registered_gstin);
+  v.integer("hsn_entries_loaded", status.hsn_entries_loaded);
+  v.integer("invoices_compiled", status.invoices_compiled);
+  v.integer("einvoices_acknowledged", status.einvoices_acknowledged);
+  v.boolean("air_gap_enforced", status.air_gap_enforced);
+}
+
 template <typename Visitor>
 void describe(Visitor& v, const CompiledInvoice& compiled) {
-  const Invoice& invoice = compiled.invoice;
+  const invoice::Invoice& invoice = compiled.invoice;
   v.text("invoice_no", invoice.invoice_no);
   v.text("invoice_date", invoice.invoice_date);
   v.number("taxable_subtotal", invoice.taxable_subtotal);
@@ -64,15 +86,6 @@ void describe(Visitor& v, const CompiledInvoice& compiled) {
   v.number("grand_total", invoice.grand_total);
   v.integer("pdf_size", compiled.pdf.size());
   v.list("lines", invoice.lines);
-}
-
-// The report shows the start of the QR text; the record carries all of it.
-template <typename Visitor>
-void describe(Visitor& v, const EInvoiceAck& ack) {
-  v.integer("ack_no", ack.ack_no);
-  v.text("ack_timestamp", ack.ack_timestamp);
-  v.text("irn", ack.irn);
-  v.text("signed_qr", ack.signed_qr);
 }
 
 template <typename Visitor>
@@ -85,22 +98,8 @@ void describe(Visitor& v, const HsnEntry& hit) {
 }
 
 template <typename Visitor>
-void describe(Visitor& v, const HsnHits& found) {
-  v.list("hits", found.hits);
-}
-
-template <typename Visitor>
-void describe(Visitor& v, const RateSplit& rates) {
-  const CgstSgst* halves = rates.split != nullptr ? std::get_if<CgstSgst>(rates.split) : nullptr;
-  const Igst* whole = rates.split != nullptr ? std::get_if<Igst>(rates.split) : nullptr;
-  v.optional_number("cgst_rate", halves != nullptr ? &halves->cgst_rate : nullptr);
-  v.optional_number("sgst_rate", halves != nullptr ? &halves->sgst_rate : nullptr);
-  v.optional_number("igst_rate", whole != nullptr ? &whole->igst_rate : nullptr);
-}
-
-template <typename Visitor>
 void describe(Visitor& v, const GstSplit& split) {
-  v.object("rate_split", RateSplit{&split.rate_split});
+  v.object("rate_split", gateway_rows::RateSplit{&split.rate_split});
   v.number("taxable_value", split.taxable_value);
   v.number("cgst_amount", split.cgst_amount);
   v.number("sgst_amount", split.sgst_amount);
@@ -116,3 +115,25 @@ void describe(Visitor& v, const TdsResult& result) {
   v.number("net_payable", result.net_payable);
   v.boolean("applies_tds_194q", result.applies_tds_194q);
 }
+
+}  // namespace gateway
+
+namespace gateway_rows {
+
+template <typename Visitor>
+void describe(Visitor& v, const HsnHits& found) {
+  v.list("hits", found.hits);
+}
+
+template <typename Visitor>
+void describe(Visitor& v, const RateSplit& rates) {
+  const gateway::CgstSgst* halves =
+      rates.split != nullptr ? std::get_if<gateway::CgstSgst>(rates.split) : nullptr;
+  const gateway::Igst* whole =
+      rates.split != nullptr ? std::get_if<gateway::Igst>(rates.split) : nullptr;
+  v.optional_number("cgst_rate", halves != nullptr ? &halves->cgst_rate : nullptr);
+  v.optional_number("sgst_rate", halves != nullptr ? &halves->sgst_rate : nullptr);
+  v.optional_number("igst_rate", whole != nullptr ? &whole->igst_rate : nullptr);
+}
+
+}  // namespace gateway_rows

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace gateway_rows {
+
 namespace {
 
 // Compilers record the path they were given, which for an out-of-tree build
@@ -75,3 +77,5 @@ std::optional<SelfCheckFailure> check_equal(std::uint64_t actual, std::uint64_t 
   append_number(text, expected);
   return failed_check(std::move(text), where);
 }
+
+}  // namespace gateway_rows

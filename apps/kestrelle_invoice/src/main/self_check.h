@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace gateway_rows {
+
 // Where a call is written. Taken as a default argument, it names the caller's
 // line. (The compiler builtins do what std::source_location does, and also
 // build with the clang the fuzzers use, whose <source_location> does not.)
@@ -37,3 +39,5 @@ std::optional<SelfCheckFailure> check_starts_with(std::span<const std::uint8_t> 
 // Fails unless `actual` equals `expected`; the report names both.
 std::optional<SelfCheckFailure> check_equal(std::uint64_t actual, std::uint64_t expected,
                                             SourcePosition where = SourcePosition::here());
+
+}  // namespace gateway_rows

@@ -1,11 +1,25 @@
+#include "frontend/operation.h"
 #include "lib/gateway_status.h"
 #include "main/commands.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
+
+namespace gateway_rows {
+
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::gateway_status;
+using gateway::GatewayEngine;
+using gateway::GatewayStatus;
+
+using base::record_schema;
+using base::TextOut;
 
 void write_status_report(const GatewayStatus& status, TextOut& out) {
   out << '\n'
@@ -37,3 +51,5 @@ OpResult run_status(OpContext& context, const OpValues&, TextOut& report) {
   keep_record(context, result, status);
   return result;
 }
+
+}  // namespace gateway_rows

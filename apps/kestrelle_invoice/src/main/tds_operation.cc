@@ -1,10 +1,23 @@
+#include "frontend/operation.h"
 #include "lib/tds_194q.h"
 #include "main/console.h"
 #include "main/gateway_state.h"
 #include "main/invoice_operations.h"
-#include "frontend/operation.h"
 #include "main/records.h"
 #include "main/reports.h"
+
+namespace gateway_rows {
+
+using frontend::keep_record;
+using frontend::OpContext;
+using frontend::OpResult;
+using frontend::OpValues;
+
+using gateway::calculate_tds;
+using gateway::TdsResult;
+
+using base::record_schema;
+using base::TextOut;
 
 // The calculator has no command of its own, so its report is the tool's: the
 // inputs in the header, then the result in the labelled lines of the other
@@ -32,3 +45,5 @@ OpResult run_tds(OpContext& context, const OpValues& values, TextOut& report) {
   keep_record(context, result, tds);
   return result;
 }
+
+}  // namespace gateway_rows

@@ -11,9 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "base/console.h"
 #include "lib/gateway_engine.h"
 #include "lib/invoicing.h"
-#include "base/console.h"
+
+using gateway::build_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using invoice::LineItem;
+using invoice::Party;
+
+using base::write_all;
 
 int main(int argc, char** argv) {
   if (argc != 3) {

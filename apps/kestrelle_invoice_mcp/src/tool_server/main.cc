@@ -10,6 +10,20 @@
 #include "mcp/stdio_server.h"
 #include "tool_server/served_programs.h"
 
+using mcp::kServerVersion;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+using mcp::serve_stdio;
+using mcp::stop_on_signals;
+using mcp::unsent_answers;
+
+using base::kExitSuccess;
+using base::kExitUsage;
+using base::run_main;
+using base::TextOut;
+using base::write_all;
+using tool_server::served_programs;
+
 namespace {
 
 constexpr std::string_view kHelp =

@@ -3,6 +3,20 @@
 #include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
 
+namespace tool_server {
+
+using gateway_rows::invoice_program;
+
+using einvoice_rows::einvoice_program;
+
+using frontend::ExitStatusRow;
+using frontend::Program;
+
+using base::kOutOfMemory;
+using base::kOutputError;
+using base::kSuccess;
+using base::kUsageError;
+
 namespace {
 
 constexpr ExitStatusRow kToolServerExitStatuses[] = {
@@ -28,3 +42,5 @@ std::span<const Program* const> served_programs() {
 }
 
 std::span<const ExitStatusRow> tool_server_exit_statuses() { return kToolServerExitStatuses; }
+
+}  // namespace tool_server

@@ -9,14 +9,41 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/samples.h"
-#include "mcp/message_limits.h"
 #include "base/console.h"
+#include "lib/samples.h"
 #include "main/commands.h"
 #include "main/reports.h"
+#include "mcp/message_limits.h"
 #include "text_test_support.h"
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
+
+using test_support::BytesEqual;
+using test_support::committed_tools_list;
+using test_support::join_lines;
+using test_support::tools_list_path;
+
+namespace tool_server {
+
+using gateway_rows::run_compile_command;
+using gateway_rows::run_einvoice_command;
+using gateway_rows::run_hsn_command;
+using gateway_rows::run_pos_route_command;
+using gateway_rows::run_status_command;
+
+using mcp::handle_message;
+using mcp::make_mcp_session;
+using mcp::McpSession;
+
+using gateway::compile_sample_invoice;
+using gateway::CompiledInvoice;
+using gateway::Expected;
+using gateway::GatewayEngine;
+using gateway::make_gateway_engine;
+
+using base::TextOut;
+using base::UtcClock;
+using base::UtcTime;
 
 namespace {
 
@@ -581,3 +608,5 @@ TEST(McpServer, ReadsWhatTheParserAloneWouldRefuseAsTheCommandLineDoes) {
 }
 
 }  // namespace
+
+}  // namespace tool_server

@@ -12,9 +12,21 @@
 #include <string_view>
 #include <thread>
 
-#include "mcp/message_limits.h"
 #include "base/console.h"
+#include "mcp/message_limits.h"
 #include "tool_server/served_programs.h"
+
+namespace tool_server {
+
+using mcp::kMaxLineBytes;
+
+using mcp::make_mcp_session;
+using mcp::McpSession;
+using mcp::serve_stdio;
+using mcp::stop_on_signals;
+
+using base::TextOut;
+using base::write_all;
 
 // These cases run whole inputs through the transport as the server reads
 // them; in the sanitizer build they are the checks for overlong lines, deep
@@ -198,3 +210,5 @@ TEST(McpStdio, WaitsForANonBlockingInput) {
 }
 
 }  // namespace
+
+}  // namespace tool_server

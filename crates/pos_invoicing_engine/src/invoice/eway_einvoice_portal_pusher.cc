@@ -8,6 +8,14 @@
 #include "text/number_format.h"
 #include "text/unicode_text.h"
 
+namespace invoice {
+
+using text::append_fixed;
+using text::trim_white_space;
+
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 // Appends `value` in decimal, zero-padded on the left to `width` digits.
@@ -144,3 +152,5 @@ EInvoiceAck acknowledge_einvoice(std::string_view supplier_gstin, std::string_vi
   qr.append("|IRN:").append(ack.irn);
   return ack;
 }
+
+}  // namespace invoice

@@ -8,6 +8,8 @@
 
 #include "base/clock.h"
 
+namespace invoice {
+
 // The offline e-invoice acknowledgement: what the government portal would
 // answer for a tax invoice, made locally. Nothing is sent and nothing is
 // signed; "signed QR" is only what the portal calls the text.
@@ -41,7 +43,8 @@ struct EInvoiceAck {
 // for the document date and once for the acknowledgement time, as the portal
 // stamps them separately. Accepts any text and any total.
 EInvoiceAck acknowledge_einvoice(std::string_view supplier_gstin, std::string_view invoice_no,
-                                 std::string_view buyer_gstin, double total, const UtcClock& clock);
+                                 std::string_view buyer_gstin, double total,
+                                 const base::UtcClock& clock);
 
 // The Invoice Reference Number: SHA-256 over the four identity fields, each
 // trimmed of Unicode white space and joined with ':', in lowercase hex.
@@ -53,8 +56,10 @@ std::string make_irn(std::string_view supplier_gstin, std::string_view financial
 std::uint64_t make_ack_no(double assessable_value);
 
 // "2026-12-14".
-std::string format_utc_date(UtcTime time);
+std::string format_utc_date(base::UtcTime time);
 
 // "2026-12-14T08:45:12+00:00", with ".123", ".123456" or ".123456789" when
 // the second has a fraction.
-std::string format_rfc3339(UtcTime time);
+std::string format_rfc3339(base::UtcTime time);
+
+}  // namespace invoice

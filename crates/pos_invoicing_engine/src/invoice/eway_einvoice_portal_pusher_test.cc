@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace invoice {
+
+using base::UtcClock;
+using base::UtcTime;
+
 namespace {
 
 using namespace std::chrono;
@@ -188,3 +193,5 @@ TEST(AcknowledgeEinvoice, TotalsAtTheEdgesOfTheRangeStillAcknowledge) {
 }
 
 }  // namespace
+
+}  // namespace invoice

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace invoice {
+
 // The records of a tax invoice. Money is held in rupees as doubles, rates in
 // percent (18.0 is 18 %). Nothing here validates its fields: a GSTIN of the
 // wrong length or a negative quantity is carried as given.
@@ -51,3 +53,5 @@ struct Invoice {
   double total_igst = 0.0;
   double grand_total = 0.0;
 };
+
+}  // namespace invoice

@@ -10,6 +10,10 @@
 #include "pdf/writer.h"
 #include "text/number_format.h"
 
+namespace invoice {
+
+using text::append_fixed;
+
 namespace {
 
 // A one-line invoice fits in this without the buffer growing.
@@ -164,3 +168,5 @@ std::vector<std::uint8_t> render_pdf(const Invoice& invoice) {
 
   return pdf.finish(1);
 }
+
+}  // namespace invoice

@@ -10,6 +10,16 @@
 #include "pdf_test_support.h"
 #include "text_test_support.h"
 
+using test_support::as_text;
+using test_support::BytesEqual;
+using test_support::content_stream;
+using test_support::IsWellFormedPdf;
+using test_support::join_lines;
+using test_support::shown_texts;
+using test_support::xref_offsets;
+
+namespace invoice {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -329,3 +339,5 @@ TEST(RenderPdf, EscapesEveryTextFieldOnItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace invoice

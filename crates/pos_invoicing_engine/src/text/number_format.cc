@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace text {
+
 void append_fixed(std::string& out, double value, int decimals) {
   if (std::isnan(value)) {
     out += "NaN";
@@ -24,3 +26,5 @@ std::string format_fixed(double value, int decimals) {
   append_fixed(out, value, decimals);
   return out;
 }
+
+}  // namespace text

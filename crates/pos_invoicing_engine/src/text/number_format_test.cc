@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace text {
+
 namespace {
 
 struct Case {
@@ -54,3 +56,5 @@ TEST(NumberFormatTest, AppendsToWhatIsThere) {
 }
 
 }  // namespace
+
+}  // namespace text

@@ -9,6 +9,12 @@
 
 #include "base/utf8.h"
 
+namespace text {
+
+using base::append_utf8;
+using base::read_utf8;
+using base::Utf8Char;
+
 namespace {
 
 // One code point read from UTF-8, or a single byte that does not start a
@@ -210,3 +216,5 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   const Decoded d = decode_at(text, cut);
   return d.valid && d.length > length ? text.substr(0, cut) : text.substr(0, max_bytes);
 }
+
+}  // namespace text

@@ -5,6 +5,8 @@
 
 #include "base/utf8.h"
 
+namespace text {
+
 // Unicode helpers over UTF-8 text.
 
 // Whether `text` is well-formed UTF-8 (is_valid_utf8) comes with the
@@ -25,3 +27,5 @@ std::string to_lower_full(std::string_view text);
 // inside a UTF-8 character. Bytes that are not UTF-8 count as characters of
 // their own, so a malformed text is still cut near the limit.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
+}  // namespace text

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace text {
+
 namespace {
 
 TEST(IsWhiteSpace, AcceptsExactlyTheWhiteSpaceProperty) {
@@ -180,3 +182,5 @@ TEST(Utf8Prefix, NeverEndsInsideACharacter) {
 }
 
 }  // namespace
+
+}  // namespace text
