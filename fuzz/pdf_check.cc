@@ -1,9 +1,9 @@
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "field_reader.h"
 #include "fuzz_checks.h"
 #include "invoice/pdf_writer.h"
 #include "pdf_structure.h"
@@ -22,41 +22,6 @@ using invoice::render_pdf;
 using text::append_fixed;
 
 namespace {
-
-// Takes the invoice's fields from the front of the input: a text is a
-// two-byte little-endian length and that many bytes, a number is eight raw
-// bytes (any bit pattern: NaNs, infinities, subnormals). Whatever the input
-// runs short of reads as empty text or zero.
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view input) : rest_(input) {}
-
-  std::string text() {
-    std::size_t length = byte();
-    length |= byte() << 8;
-    const std::string_view taken = rest_.substr(0, length);
-    rest_.remove_prefix(taken.size());
-    return std::string(taken);
-  }
-
-  double number() {
-    unsigned char bytes[sizeof(double)] = {};
-    for (unsigned char& b : bytes) b = static_cast<unsigned char>(byte());
-    double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-  }
-
-  std::size_t byte() {
-    if (rest_.empty()) return 0;
-    const auto b = static_cast<unsigned char>(rest_[0]);
-    rest_.remove_prefix(1);
-    return b;
-  }
-
- private:
-  std::string_view rest_;
-};
 
 std::string money(double amount) {
   std::string text = "INR ";

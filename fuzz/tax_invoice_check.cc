@@ -1,12 +1,12 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "field_reader.h"
 #include "fuzz_checks.h"
 #include "pdf_structure.h"
 #include "tax_invoice/tax_invoice_pdf.h"
@@ -29,41 +29,6 @@ using tax_invoice::TaxInvoiceTotals;
 using tax_invoice::TaxParty;
 
 namespace {
-
-// Takes the document's fields from the front of the input: a text is a
-// two-byte little-endian length and that many bytes, an amount eight raw
-// bytes (any value, the most negative included). Whatever the input runs
-// short of reads as empty text or zero.
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view input) : rest_(input) {}
-
-  std::string text() {
-    std::size_t length = byte();
-    length |= byte() << 8;
-    const std::string_view taken = rest_.substr(0, length);
-    rest_.remove_prefix(taken.size());
-    return std::string(taken);
-  }
-
-  std::int64_t amount() {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(byte()) << (8 * i);
-    std::int64_t signed_value;
-    std::memcpy(&signed_value, &value, sizeof value);
-    return signed_value;
-  }
-
-  std::size_t byte() {
-    if (rest_.empty()) return 0;
-    const auto b = static_cast<unsigned char>(rest_[0]);
-    rest_.remove_prefix(1);
-    return b;
-  }
-
- private:
-  std::string_view rest_;
-};
 
 TaxParty read_party(FieldReader& reader) {
   TaxParty party;
