@@ -17,14 +17,22 @@ struct Utf8Char {
   // Bytes read: the whole sequence, or of a broken one its maximal subpart
   // (the longest start of some well-formed sequence, at least one byte),
   // which a reader replaces by one U+FFFD as the Unicode standard
-  // recommends. A reader that passes over broken text a byte at a time
-  // steps one byte instead.
+  // recommends (read_utf8_or_byte steps one byte instead).
   std::size_t length = 1;
   bool well_formed = false;
 };
 
 // The character that starts at `text[position]` (`position` < size).
 Utf8Char read_utf8(std::string_view text, std::size_t position);
+
+// As read_utf8, for a reader that passes over broken text a byte at a time:
+// a broken sequence reads as its first byte alone (U+FFFD, length 1), so
+// each broken byte counts as one character of its own.
+inline Utf8Char read_utf8_or_byte(std::string_view text, std::size_t position) {
+  Utf8Char c = read_utf8(text, position);
+  if (!c.well_formed) c.length = 1;
+  return c;
+}
 
 // True when `text` is well-formed UTF-8 throughout.
 bool is_valid_utf8(std::string_view text);

@@ -13,8 +13,8 @@ namespace tax_invoice {
 // over on its own, so that each broken byte of a text given to print counts
 // as one character left out.
 inline char32_t decode_utf8(std::string_view text, std::size_t& position) {
-  const base::Utf8Char c = base::read_utf8(text, position);
-  position += c.well_formed ? c.length : 1;
+  const base::Utf8Char c = base::read_utf8_or_byte(text, position);
+  position += c.length;
   return c.code_point;
 }
 

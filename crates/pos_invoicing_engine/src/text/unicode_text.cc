@@ -12,25 +12,15 @@
 namespace text {
 
 using base::append_utf8;
-using base::read_utf8;
+using base::read_utf8_or_byte;
 using base::Utf8Char;
 
 namespace {
 
-// One code point read from UTF-8, or a single byte that does not start a
-// well-formed sequence. Invalid bytes are kept so that callers can copy them
-// through untouched instead of failing on text they did not produce.
-struct Decoded {
-  char32_t code_point = 0;
-  std::size_t length = 1;  // bytes consumed, at least one
-  bool valid = false;
-};
-
-Decoded decode_at(std::string_view text, std::size_t pos) {
-  const Utf8Char c = read_utf8(text, pos);
-  if (!c.well_formed) return Decoded{};
-  return Decoded{c.code_point, c.length, true};
-}
+// Text is read a character at a time, a byte that does not start a
+// well-formed sequence as one of its own (read_utf8_or_byte): invalid bytes
+// are kept so that callers can copy them through untouched instead of
+// failing on text they did not produce.
 
 // Every White_Space character takes at most three bytes in UTF-8.
 constexpr std::size_t kMaxWhiteSpaceBytes = 3;
@@ -42,8 +32,8 @@ constexpr std::size_t kMaxWhiteSpaceBytes = 3;
 std::size_t trailing_white_space_length(std::string_view text) {
   for (std::size_t length = 1; length <= kMaxWhiteSpaceBytes && length <= text.size(); ++length) {
     const std::size_t pos = text.size() - length;
-    const Decoded d = decode_at(text, pos);
-    if (d.valid && d.length == length) return is_white_space(d.code_point) ? length : 0;
+    const Utf8Char d = read_utf8_or_byte(text, pos);
+    if (d.well_formed && d.length == length) return is_white_space(d.code_point) ? length : 0;
   }
   return 0;
 }
@@ -107,7 +97,7 @@ bool is_case_ignorable(char32_t cp) {
 template <typename It>
 bool cased_after_ignorables(It first, It last) {
   for (; first != last; ++first) {
-    if (!first->valid) return false;
+    if (!first->well_formed) return false;
     if (!is_case_ignorable(first->code_point)) return is_cased(first->code_point);
   }
   return false;
@@ -144,8 +134,8 @@ bool is_white_space(char32_t c) {
 
 std::string_view trim_white_space(std::string_view text) {
   while (!text.empty()) {
-    const Decoded d = decode_at(text, 0);
-    if (!d.valid || !is_white_space(d.code_point)) break;
+    const Utf8Char d = read_utf8_or_byte(text, 0);
+    if (!d.well_formed || !is_white_space(d.code_point)) break;
     text.remove_prefix(d.length);
   }
   while (const std::size_t n = trailing_white_space_length(text)) {
@@ -168,10 +158,10 @@ std::string to_lower_full(std::string_view text) {
 
   // The final-sigma rule looks at neighbours on both sides, so the text is
   // decoded in full before anything is mapped.
-  std::vector<Decoded> units;
+  std::vector<Utf8Char> units;
   units.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
-    units.push_back(decode_at(text, pos));
+    units.push_back(read_utf8_or_byte(text, pos));
     pos += units.back().length;
   }
 
@@ -179,7 +169,7 @@ std::string to_lower_full(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   for (auto it = units.begin(); it != units.end(); pos += it->length, ++it) {
-    if (!it->valid) {
+    if (!it->well_formed) {
       out += text[pos];
     } else if (it->code_point == kCapitalIWithDot) {
       // SpecialCasing keeps the dot as a combining mark, so the result
@@ -213,8 +203,8 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   // `cut` is a lead byte; keep it out only if its character really spans the
   // limit, i.e. it is well formed and longer than what precedes the limit.
   const std::size_t length = max_bytes - cut;
-  const Decoded d = decode_at(text, cut);
-  return d.valid && d.length > length ? text.substr(0, cut) : text.substr(0, max_bytes);
+  const Utf8Char d = read_utf8_or_byte(text, cut);
+  return d.well_formed && d.length > length ? text.substr(0, cut) : text.substr(0, max_bytes);
 }
 
 }  // namespace text
