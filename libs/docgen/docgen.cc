@@ -22,6 +22,7 @@ using frontend::OptionRow;
 using frontend::Program;
 using frontend::tool_description;
 using frontend::ValueKind;
+using frontend::ValuePath;
 
 namespace {
 
@@ -131,6 +132,62 @@ std::vector<const OptionRow*> positionals(const OperationRow& command) {
 }
 
 bool takes_value(const OptionRow& option) { return option.kind != ValueKind::kFlag; }
+
+// The operand of a command that names files or folders, if any: what the
+// shells complete where no option is being typed.
+const OptionRow* path_operand(const OperationRow& command) {
+  for (const OptionRow* option : positionals(command)) {
+    if (option->path != ValuePath::kNone) return option;
+  }
+  return nullptr;
+}
+
+// How the bash script names what an option's value, or a command's operand,
+// is: the file system's names it completes ("file", "folder"), "flag" for an
+// option without a value, and nothing for any other value.
+std::string_view bash_value_kind(const OptionRow& option) {
+  if (!takes_value(option)) return "flag";
+  switch (option.path) {
+    case ValuePath::kFile:
+      return "file";
+    case ValuePath::kFolder:
+      return "folder";
+    case ValuePath::kNone:
+      break;
+  }
+  return "";
+}
+
+// zsh's action for a value: _files for a file, _files -/ for a folder, and
+// " " (a message only) for anything else.
+std::string_view zsh_action(const OptionRow& option) {
+  switch (option.path) {
+    case ValuePath::kFile:
+      return "_files";
+    case ValuePath::kFolder:
+      return "_files -/";
+    case ValuePath::kNone:
+      break;
+  }
+  return " ";
+}
+
+// fish's arguments for an option's value, or a command's operands: files
+// (-F, with -r for a value), folders only (offered by fish's own function), or
+// nothing (-x).
+std::string fish_value_arguments(const OptionRow& option) {
+  const bool operand = option.long_name.empty();
+  switch (option.path) {
+    case ValuePath::kFile:
+      return operand ? "-F" : "-r -F";
+    case ValuePath::kFolder:
+      return operand ? "-a '(__fish_complete_directories)'"
+                     : "-x -a '(__fish_complete_directories)'";
+    case ValuePath::kNone:
+      break;
+  }
+  return operand ? "" : "-x";
+}
 
 std::string all_command_names(const Program& program) {
   std::string names;
@@ -402,9 +459,14 @@ std::vector<DocBlock> bash_completion_blocks(const Program& program) {
         if (k > 0) option_arms.append(" ");
         std::string pair = option.short_name != 0 ? short_flag(option) : long_flag(option);
         pair.append(" ").append(long_flag(option));
+        const std::string_view kind = bash_value_kind(option);
+        if (!kind.empty()) pair.append(" ").append(kind);
         option_arms.append(shell_quote(pair));
       }
       option_arms.append(")");
+    }
+    if (const OptionRow* operand = path_operand(*command)) {
+      option_arms.append(" operands=").append(bash_value_kind(*operand));
     }
     option_arms.append(" ;;\n");
   }
@@ -437,7 +499,10 @@ std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
       std::string tail = "[";
       tail.append(zsh_escape(value ? default_description(*option) : std::string(option->id), ']'))
           .append("]");
-      if (value) tail.append(":").append(zsh_escape(option->value_name, ':')).append(": ");
+      if (value) {
+        tail.append(":").append(zsh_escape(option->value_name, ':')).append(":");
+        tail.append(zsh_action(*option));
+      }
       arms.append("    ").append(shell_quote(exclusions));
       if (option->short_name != 0) {
         arms.append("{").append(short_flag(*option)).append(value ? "+," : ",");
@@ -449,7 +514,8 @@ std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
     }
     for (const OptionRow* option : positionals(*command)) {
       arms.append("    ").append(shell_quote(std::string(option->repeated ? "*" : "") + ":" +
-                                             zsh_escape(option->value_name, ':') + ":_files"));
+                                             zsh_escape(option->value_name, ':') + ":" +
+                                             std::string(zsh_action(*option))));
       arms.append(" \\\n");
     }
     arms.append("    '(- *)'{-h,--help}'[Print help]' && ret=0\n");
@@ -484,18 +550,33 @@ std::vector<DocBlock> fish_completion_blocks(const Program& program) {
         full_condition.append("''");
       }
       full_condition.append(" ").append(option->long_name);
+      if (!takes_value(*option)) full_condition.append(" flag");
       options.append(complete).append(" -n ").append(fish_quote(full_condition));
       if (option->short_name != 0) options.append(" -s ").push_back(option->short_name);
       options.append(" -l ").append(option->long_name);
       if (takes_value(*option)) {
-        options.append(" -x -d ").append(fish_quote(default_description(*option)));
+        options.append(" ").append(fish_value_arguments(*option));
+        options.append(" -d ").append(fish_quote(default_description(*option)));
       } else {
         options.append(" -d ").append(fish_quote(option->id));
       }
       options.append("\n");
     }
-    if (!positionals(*command).empty()) {
-      options.append(complete).append(" -n ").append(fish_quote(condition)).append(" -F\n");
+    if (const OptionRow* operand = path_operand(*command)) {
+      // fish would offer the operands' names after an option that takes a
+      // value as well, beside the option's own.
+      std::string operand_condition = condition;
+      std::string value_options;
+      for (const OptionRow* option : named_options(*command)) {
+        if (!takes_value(*option)) continue;
+        if (option->short_name != 0) value_options.append(" ").append(short_flag(*option));
+        value_options.append(" ").append(long_flag(*option));
+      }
+      if (!value_options.empty()) {
+        operand_condition.append("; and not __fish_prev_arg_in").append(value_options);
+      }
+      options.append(complete).append(" -n ").append(fish_quote(operand_condition)).append(" ");
+      options.append(fish_value_arguments(*operand)).append("\n");
     }
     options.append(complete).append(" -n ").append(fish_quote(condition));
     options.append(" -s h -l help -d 'Print help'\n");

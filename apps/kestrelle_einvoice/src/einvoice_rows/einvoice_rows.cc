@@ -30,7 +30,8 @@ constexpr OptionRow kFiles = {
     .repeated = true,
     .manual = R"(A file of one JSON document or of JSON Lines, one document per line.
 With no \fIFILE\fR, or where it is \fB\-\fR, standard input is read.)",
-    .reach = OptionReach::kCommandLine};
+    .reach = OptionReach::kCommandLine,
+    .path = ValuePath::kFile};
 
 constexpr OptionRow kToday = {
     .id = "today",
@@ -106,7 +107,8 @@ A file replaced keeps its mode; a new one gets the mode the umask leaves.
 A run stopped by SIGINT, SIGTERM or SIGHUP, or out of memory, removes its
 temporary file.
 An \fIOUT\fR that is one of the inputs is refused.)",
-     .reach = OptionReach::kCommandLine},
+     .reach = OptionReach::kCommandLine,
+     .path = ValuePath::kFile},
     kToday,
     kSandbox,
     kFiles,
@@ -123,7 +125,8 @@ constexpr OptionRow kPdfOptions[] = {
 documents is refused, and nothing is written.
 With \fB\-\fR, the PDF goes to standard output and the report to standard
 error.)",
-     .reach = OptionReach::kCommandLine},
+     .reach = OptionReach::kCommandLine,
+     .path = ValuePath::kFile},
     {.id = "out_dir",
      .long_name = "out-dir",
      .value_name = "DIR",
@@ -134,7 +137,8 @@ Each file is named from the document number, every character but letters,
 digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
 \fBINV_2026_001.pdf\fR), so no name leaves the folder; a number met twice
 in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
-     .reach = OptionReach::kCommandLine},
+     .reach = OptionReach::kCommandLine,
+     .path = ValuePath::kFolder},
     kToday,
     kSandbox,
     kFiles,
