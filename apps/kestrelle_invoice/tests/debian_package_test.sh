@@ -76,6 +76,7 @@ usr/share/bash-completion/completions/kestrelle-invoice
 usr/share/doc/kestrelle-invoice/README.md.gz
 usr/share/doc/kestrelle-invoice/changelog.gz
 usr/share/doc/kestrelle-invoice/copyright
+usr/share/doc/kestrelle-invoice/docs/tax-invoice-sample.png
 usr/share/fish/vendor_completions.d/kestrelle-einvoice.fish
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
 usr/share/lintian/overrides/kestrelle-invoice

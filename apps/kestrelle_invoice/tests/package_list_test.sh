@@ -47,4 +47,14 @@ while IFS= read -r groups; do
   tools/ensure-packages --list $groups >/dev/null || failed=1
 done < <(grep -hv '^ *#' $scripts | sed -n 's/.*tools\/ensure-packages \([a-z0-9 -]*\).*/\1/p')
 
+# The two packages describe themselves in the same words: the CPack one reads
+# packaging/description, and debian/control carries it after its summary line.
+control_description=$(awk '/^Description:/ { on = 1; next } on && /^ / { print substr($0, 2); next }
+  { on = 0 }' debian/control)
+if [ "$control_description" != "$(cat packaging/description)" ]; then
+  echo "debian/control's Description differs from packaging/description:"
+  diff <(cat packaging/description) <(echo "$control_description") || true
+  failed=1
+fi
+
 exit "$failed"
