@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
+#include "project_version.h"
 
 namespace mcp {
 
@@ -111,7 +112,7 @@ std::string initialize_result(const Json& params) {
       .key("name")
       .string(kServerName)
       .key("version")
-      .string(kServerVersion)
+      .string(KESTRELLE_VERSION)
       .end_object()
       .key("instructions")
       .string(kInstructions)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "process.h"
+#include "project_version.h"
 
 namespace test_support {
 

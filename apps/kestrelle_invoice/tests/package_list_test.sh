@@ -57,4 +57,11 @@ if [ "$control_description" != "$(cat packaging/description)" ]; then
   failed=1
 fi
 
+# The Debian package is of the release VERSION names.
+debian_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+if [ "${debian_version%-*}" != "$(cat VERSION)" ]; then
+  echo "debian/changelog's version $debian_version is not of the release $(cat VERSION) in VERSION"
+  failed=1
+fi
+
 exit "$failed"

@@ -4,6 +4,7 @@
 #include "einvoice/batch.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
+#include "project_version.h"
 
 namespace einvoice_rows {
 
