@@ -86,38 +86,33 @@ std::string list_resources(std::span<const ReferenceRow* const> references) {
 
 std::string read_resource(std::span<const ReferenceRow* const> references,
                           const DocumentShelf& shelf, std::string_view uri) {
-  std::string result;
-  JsonWriter json(result);
+  // One content item: the reference data as text, a document as base64.
+  const auto contents = [](std::string_view uri, std::string_view mime_type, std::string_view key,
+                           const std::string& value) {
+    std::string result;
+    JsonWriter(result)
+        .begin_object()
+        .key("contents")
+        .begin_array()
+        .begin_object()
+        .key("uri")
+        .string(uri)
+        .key("mimeType")
+        .string(mime_type)
+        .key(key)
+        .string(value)
+        .end_object()
+        .end_array()
+        .end_object();
+    return result;
+  };
   if (const ReferenceRow* reference = find_reference(references, uri)) {
-    json.begin_object()
-        .key("contents")
-        .begin_array()
-        .begin_object()
-        .key("uri")
-        .string(reference->uri)
-        .key("mimeType")
-        .string(reference->mime_type)
-        .key("text")
-        .string(reference->text())
-        .end_object()
-        .end_array()
-        .end_object();
-  } else if (const KeptDocument* document = find_document(shelf, uri)) {
-    json.begin_object()
-        .key("contents")
-        .begin_array()
-        .begin_object()
-        .key("uri")
-        .string(document->uri)
-        .key("mimeType")
-        .string(document->mime_type)
-        .key("blob")
-        .string(base64_encode(document->bytes))
-        .end_object()
-        .end_array()
-        .end_object();
+    return contents(reference->uri, reference->mime_type, "text", reference->text());
   }
-  return result;
+  if (const KeptDocument* document = find_document(shelf, uri)) {
+    return contents(document->uri, document->mime_type, "blob", base64_encode(document->bytes));
+  }
+  return {};
 }
 
 void write_resource_link(JsonWriter& json, const KeptDocument& document) {

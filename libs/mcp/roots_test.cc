@@ -11,41 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace mcp {
+
+using test_support::file_bytes;
+using test_support::TemporaryFolder;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::uint8_t> bytes_of(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
-
-// A new empty folder, removed with what is in it when the test ends.
-class Folder {
- public:
-  Folder() {
-    std::string name = (fs::temp_directory_path() / "kestrelle-roots-XXXXXX").string();
-    path_ = ::mkdtemp(name.data());
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
 
 TEST(Roots, AFileUriNamesAFolderOnThisMachine) {
   struct Case {
@@ -76,12 +55,12 @@ TEST(Roots, AFileUriNamesAFolderOnThisMachine) {
 }
 
 TEST(Roots, ADocumentIsSavedWholeUnderItsOwnName) {
-  const Folder folder;
+  const TemporaryFolder folder;
   const SavedFile saved =
       save_document(folder.path().string(), "KA_2026_101.pdf", bytes_of("%PDF-1.7 whole"));
   EXPECT_EQ("", saved.error);
   EXPECT_EQ((folder.path() / "KA_2026_101.pdf").string(), saved.path);
-  EXPECT_EQ("%PDF-1.7 whole", read_file(saved.path));
+  EXPECT_EQ("%PDF-1.7 whole", file_bytes(saved.path));
   // Nothing else is left in the folder: no temporary file.
   EXPECT_EQ(std::vector<std::string>{"KA_2026_101.pdf"}, folder.names());
   // The mode a new file gets under the umask, as any program's new file.
@@ -95,8 +74,8 @@ TEST(Roots, ADocumentIsSavedWholeUnderItsOwnName) {
 // What is there already is never written over, be it a file, a folder, or
 // a link that might lead outside the root, dangling or not.
 TEST(Roots, NothingThereIsWrittenOver) {
-  const Folder folder;
-  const Folder outside;
+  const TemporaryFolder folder;
+  const TemporaryFolder outside;
   const fs::path target = outside.path() / "elsewhere.pdf";
   {
     std::ofstream(folder.path() / "file.pdf") << "kept";
@@ -110,14 +89,14 @@ TEST(Roots, NothingThereIsWrittenOver) {
     const SavedFile saved = save_document(folder.path().string(), name, bytes_of("new"));
     EXPECT_EQ(saved.path + " already exists, and is never written over", saved.error);
   }
-  EXPECT_EQ("kept", read_file(folder.path() / "file.pdf"));
-  EXPECT_EQ("outside", read_file(target));
+  EXPECT_EQ("kept", file_bytes(folder.path() / "file.pdf"));
+  EXPECT_EQ("outside", file_bytes(target));
   EXPECT_FALSE(fs::exists(outside.path() / "missing.pdf"));
   EXPECT_EQ(4u, folder.names().size());
 }
 
 TEST(Roots, ANameIsAPlainFileNameOrNothingIsWritten) {
-  const Folder folder;
+  const TemporaryFolder folder;
   for (const std::string_view name :
        {std::string_view(""), std::string_view("."), std::string_view(".."),
         std::string_view("../up.pdf"), std::string_view("sub/in.pdf"),
@@ -133,7 +112,7 @@ TEST(Roots, ANameIsAPlainFileNameOrNothingIsWritten) {
 }
 
 TEST(Roots, AFolderThatCannotBeOpenedIsNamed) {
-  const Folder folder;
+  const TemporaryFolder folder;
   const std::string missing = (folder.path() / "gone").string();
   const SavedFile saved = save_document(missing, "A.pdf", bytes_of("x"));
   EXPECT_EQ("cannot open the folder " + missing + ": No such file or directory", saved.error);

@@ -365,6 +365,24 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
   answer_call(session, id, output, out);
 }
 
+// A list is one page, so no cursor names a page of it: false, with the
+// error answered, for params that ask for one (or are not an object).
+bool one_page(std::string_view id, std::string_view method, std::string_view listed,
+              const Json& params, std::string& out) {
+  if (!params.is_null() && !params.is_object()) {
+    append_error(out, id, kInvalidParams,
+                 "Invalid params: " + std::string(method) + " takes an object");
+    return false;
+  }
+  if (params.is_object() && params.contains("cursor")) {
+    append_error(
+        out, id, kInvalidParams,
+        "Invalid params: unknown cursor; the " + std::string(listed) + " list has a single page");
+    return false;
+  }
+  return true;
+}
+
 void answer_request(McpSession& session, std::string_view id, std::string_view method,
                     const Json& params, std::string& out) {
   if (method == "initialize") {
@@ -401,28 +419,11 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     return;
   }
   if (method == "tools/list") {
-    // The whole list is one page, so no cursor names a page of it.
-    if (!params.is_null() && !params.is_object()) {
-      append_error(out, id, kInvalidParams, "Invalid params: tools/list takes an object");
-      return;
-    }
-    if (params.is_object() && params.contains("cursor")) {
-      append_error(out, id, kInvalidParams,
-                   "Invalid params: unknown cursor; the tool list has a single page");
-      return;
-    }
+    if (!one_page(id, method, "tool", params, out)) return;
     if (session.tools_list.empty()) session.tools_list = list_tools(session.tools);
     append_result(out, id, session.tools_list);
   } else if (method == "resources/list") {
-    if (!params.is_null() && !params.is_object()) {
-      append_error(out, id, kInvalidParams, "Invalid params: resources/list takes an object");
-      return;
-    }
-    if (params.is_object() && params.contains("cursor")) {
-      append_error(out, id, kInvalidParams,
-                   "Invalid params: unknown cursor; the resource list has a single page");
-      return;
-    }
+    if (!one_page(id, method, "resource", params, out)) return;
     append_result(out, id, list_resources(session.references));
   } else if (method == "resources/templates/list") {
     append_result(out, id, R"({"resourceTemplates":[]})");

@@ -17,6 +17,7 @@
 #include "einvoice/uqc.h"
 #include "mcp/base64.h"
 #include "mcp/server.h"
+#include "temporary_folder.h"
 #include "tool_server/served_programs.h"
 
 namespace tool_server {
@@ -26,6 +27,9 @@ using mcp::end_session;
 using mcp::handle_message;
 using mcp::make_mcp_session;
 using mcp::McpSession;
+
+using test_support::file_bytes;
+using test_support::TemporaryFolder;
 
 namespace {
 
@@ -92,24 +96,6 @@ std::string roots_answer(std::string_view id, const fs::path& folder) {
 }
 
 std::string text_of(const Json& result) { return result["content"][0]["text"].get<std::string>(); }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class Folder {
- public:
-  Folder() {
-    std::string name = (fs::temp_directory_path() / "kestrelle-root-XXXXXX").string();
-    path_ = ::mkdtemp(name.data());
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Each resource is listed with its name, title, description and type, and
 // reads back as JSON made from the engine's own table.
@@ -249,8 +235,8 @@ TEST(McpResources, SavingWithoutRootsIsAToolErrorThatSaysWhy) {
 // the answer waits for it, while the calls after it are answered; then the
 // PDF is written whole into the first root, and never over itself.
 TEST(McpResources, ASaveWaitsForTheRootsAndWritesIntoTheFirst) {
-  const Folder first;
-  const Folder second;
+  const TemporaryFolder first;
+  const TemporaryFolder second;
   McpSession session = make_mcp_session(served_programs());
   const std::string handshake = converse(session, {kInitializeWithRoots, kInitialized});
   EXPECT_TRUE(handshake.ends_with("}\n" + std::string(kAskRoots1))) << handshake;
@@ -269,7 +255,7 @@ TEST(McpResources, ASaveWaitsForTheRootsAndWritesIntoTheFirst) {
       << text_of(saved["result"]);
   const Json kept =
       answer(session, read("3", saved["result"]["content"][1]["uri"].get<std::string>()));
-  const std::string bytes = read_file(pdf);
+  const std::string bytes = file_bytes(pdf);
   EXPECT_EQ(base64_encode(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
             kept["result"]["contents"][0]["blob"]);
   EXPECT_TRUE(fs::is_empty(second.path()));
@@ -281,13 +267,13 @@ TEST(McpResources, ASaveWaitsForTheRootsAndWritesIntoTheFirst) {
   EXPECT_TRUE(text_of(again).ends_with("Nothing was saved: " + pdf.string() +
                                        " already exists, and is never written over.\n"))
       << text_of(again);
-  EXPECT_EQ(bytes, read_file(pdf));
+  EXPECT_EQ(bytes, file_bytes(pdf));
 }
 
 // Whatever the host's answer, each waiting save gets one answer; a change of
 // roots is asked for again, and an answer to the old question is ignored.
 TEST(McpResources, EachWaitingSaveIsAnsweredWhateverTheHostSays) {
-  const Folder folder;
+  const TemporaryFolder folder;
   struct Case {
     std::string_view what;
     std::string answer;  // empty: the input ends
@@ -333,8 +319,8 @@ TEST(McpResources, EachWaitingSaveIsAnsweredWhateverTheHostSays) {
 }
 
 TEST(McpResources, ChangedRootsAreAskedForAgain) {
-  const Folder old_root;
-  const Folder new_root;
+  const TemporaryFolder old_root;
+  const TemporaryFolder new_root;
   McpSession session = make_mcp_session(served_programs());
   converse(session, {kInitializeWithRoots, kInitialized});
   EXPECT_EQ(R"({"jsonrpc":"2.0","id":"kestrelle-roots-2","method":"roots/list"})"
