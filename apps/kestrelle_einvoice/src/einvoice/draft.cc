@@ -234,22 +234,18 @@ class FactsWalk {
     if (!type_is(value, od::json_type::number, path)) return;
     const std::string_view token = trim_trailing_space(value.raw_json_token());
     const ParsedNumber number = parse_decimal(token, fact.decimals);
-    switch (number.problem) {
-      case NumberProblem::none:
-        field.value = number.value;
-        field.given = true;
-        return;
-      case NumberProblem::not_a_number:
-        error = simdjson::NUMBER_ERROR;
-        return;
-      case NumberProblem::too_many_decimals:
-        add(path, Severity::error,
-            std::string(token) + " has more than " + std::to_string(fact.decimals) +
-                (fact.decimals == 1 ? " decimal" : " decimals"));
-        return;
-      case NumberProblem::too_large:
-        add(path, Severity::error, std::string(token) + " is too large");
-        return;
+    if (number.problem == NumberProblem::not_a_number) {
+      error = simdjson::NUMBER_ERROR;
+    } else if (number.problem == NumberProblem::none) {
+      field = Number{number.value, true};
+    } else {
+      // More decimals than the document member takes would be rounded away
+      // unseen, so they are refused, as the portal refuses them.
+      add(path, Severity::error,
+          std::string(token) + (number.problem == NumberProblem::too_large
+                                    ? std::string(" is too large")
+                                    : " has more than " + std::to_string(fact.decimals) +
+                                          (fact.decimals == 1 ? " decimal" : " decimals")));
     }
   }
 
@@ -351,9 +347,7 @@ class FactsWalk {
     if ((error = value.type().get(type))) return false;
     if (type == wanted) return true;
     if (type == od::json_type::null) {
-      bool null = false;
-      if ((error = value.is_null().get(null))) return false;
-      if (!null) error = simdjson::INCORRECT_TYPE;
+      error = confirm_null(value);
       return false;
     }
     add(path, Severity::error,
@@ -521,19 +515,9 @@ class FactsSchema {
   void lines(std::string_view name, std::vector<LineFacts>&, bool&, const Fact& fact) {
     std::string line;
     FactsSchema(line).write(LineFacts{});
-    json_.key(name)
-        .begin_object()
-        .key("type")
-        .string("array")
-        .key("minItems")
-        .integer(1)
-        .key("maxItems")
-        .integer(kMaxLines)
-        .key("items")
-        .raw(line)
-        .key("description")
-        .string(fact.description)
-        .end_object();
+    json_.key(name).begin_object().key("type").string("array");
+    json_.key("description").string(fact.description).key("items").raw(line);
+    json_.key("minItems").integer(1).key("maxItems").integer(kMaxLines).end_object();
   }
 
  private:

@@ -263,6 +263,18 @@ TEST(Draft, TextThatIsNoObjectOfFactsIsRefused) {
   }
 }
 
+TEST(Draft, ANullIsAnAbsentMember) {
+  Json facts = sale();
+  facts["lines"][0]["discount"] = nullptr;
+  facts["seller"]["trade_name"] = nullptr;
+  const Drafted drafted = draft_facts(facts);
+  ASSERT_FALSE(drafted.json.empty()) << drafted.listed();
+  for (const Finding& finding : drafted.findings) {
+    EXPECT_TRUE(is_uncomputed_notice(finding)) << finding.message;
+  }
+  EXPECT_FALSE(Json::parse(drafted.json)["ItemList"][0].contains("Discount"));
+}
+
 TEST(Draft, AMemberGivenTwiceIsNamed) {
   std::string text = sale().dump();
   text.insert(text.find("\"location\":\"Bengaluru\""), R"("location":"Mysuru",)");
