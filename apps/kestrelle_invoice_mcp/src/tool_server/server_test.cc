@@ -310,9 +310,9 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        {nested64},
        R"({"jsonrpc":"2.0","id":1,"result":{}})"
        "\n"},
-      {"nesting of 65 levels is refused unparsed",
+      {"nesting of 65 levels is refused unparsed, answered with its id",
        {nested65},
-       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: nested )"
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid request: nested )"
        R"(deeper than 64 levels; it was not parsed"}})"
        "\n"},
   };
