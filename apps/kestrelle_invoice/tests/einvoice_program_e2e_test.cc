@@ -710,27 +710,19 @@ TEST(EinvoicePdf, StoppedBySignalLeavesNoTemporary) {
     ASSERT_EQ(static_cast<ssize_t>(documents.size()),
               ::write(feed, documents.data(), documents.size()));
     const std::string out = folder.path("out");
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> last{0};  // the temporaries of the last look that found some
-    std::thread watcher([&] {
-      while (!done) {
-        if (std::filesystem::exists(out)) {
-          const std::size_t now = temporaries_in(out).size();
-          if (now > 0) last = now;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
+    // The signal waits for the first 256 files to be named and the second
+    // group, the 44 documents after them, to be written and waiting for
+    // their names.
     ProcessOptions options;
     options.signal = signal;
-    options.signal_after = std::chrono::milliseconds(2500);
+    options.signal_when = [&] {
+      return std::filesystem::exists(out) && files_in(out).size() == 300 &&
+             temporaries_in(out).size() == 44;
+    };
     const ProcessResult result =
         run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", out, pipe}, options);
-    done = true;
-    watcher.join();
     ::close(feed);
     EXPECT_EQ(signal, result.signal);
-    EXPECT_EQ(44u, last.load()) << "the run did not wait with its second group written";
     EXPECT_EQ(std::vector<std::string>{}, temporaries_in(out));
     EXPECT_EQ(256u, files_in(out).size());
   }
