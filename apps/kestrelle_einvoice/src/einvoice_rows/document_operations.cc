@@ -417,9 +417,8 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
       render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
-  if (summary.batch.status == kExitSuccess || summary.batch.status == kExitDataError) {
-    lines.write(pdf_summary_line(summary));
-  }
+  // However the run ended, it ends with what it did.
+  lines.write(pdf_summary_line(summary));
   result.error = std::move(to_error.text_);
   result.status = summary.batch.status;
   return result;
