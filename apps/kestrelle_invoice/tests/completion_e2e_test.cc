@@ -148,17 +148,19 @@ const std::string kInvoiceCommands = "aging compile demo einvoice help hsn mcp p
 const std::string kInvFiles = "inv two.json invoice1.json invoices";
 
 const CompletionCase kCases[] = {
-    {"check gstin help irn pdf prepare", "kestrelle-einvoice "},
+    {"check draft gstin help irn pdf prepare", "kestrelle-einvoice "},
     // Every command that reads documents completes their files, and its
     // flags take no value that would stop it.
     {kInvFiles, "kestrelle-einvoice check inv"},
     {kInvFiles, "kestrelle-einvoice irn inv"},
+    {kInvFiles, "kestrelle-einvoice draft inv"},
     {kInvFiles, "kestrelle-einvoice check --sandbox inv"},
     {kInvFiles, "kestrelle-einvoice pdf --today 2026-12-15 inv"},
     // An output file, in each form the parser takes.
     {kInvFiles, "kestrelle-einvoice prepare -o inv"},
     {kInvFiles, "kestrelle-einvoice prepare --output=inv"},
     {kInvFiles, "kestrelle-einvoice pdf -o inv"},
+    {kInvFiles, "kestrelle-einvoice draft -o inv"},
     // An output folder: folders only.
     {"out outbox", "kestrelle-einvoice pdf --out-dir ou"},
     {"out outbox", "kestrelle-einvoice pdf --out-dir=ou"},
