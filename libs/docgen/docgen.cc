@@ -142,51 +142,37 @@ const OptionRow* path_operand(const OperationRow& command) {
   return nullptr;
 }
 
-// How the bash script names what an option's value, or a command's operand,
-// is: the file system's names it completes ("file", "folder"), "flag" for an
-// option without a value, and nothing for any other value.
+// What each shell's script says of a value that names something on disk, or
+// nothing: the word the bash script reads ("file", "folder" or none), zsh's
+// action (" " shows the value's name only) and fish's arguments for an
+// option's value and for a command's operands.
+struct PathCompletion {
+  std::string_view bash;
+  std::string_view zsh;
+  std::string_view fish_value;
+  std::string_view fish_operands;
+};
+
+const PathCompletion& path_completion(ValuePath path) {
+  static constexpr PathCompletion kNone{"", " ", "-x", ""};
+  static constexpr PathCompletion kFile{"file", "_files", "-r -F", "-F"};
+  static constexpr PathCompletion kFolder{"folder", "_files -/",
+                                          "-x -a '(__fish_complete_directories)'",
+                                          "-a '(__fish_complete_directories)'"};
+  switch (path) {
+    case ValuePath::kFile:
+      return kFile;
+    case ValuePath::kFolder:
+      return kFolder;
+    case ValuePath::kNone:
+      break;
+  }
+  return kNone;
+}
+
+// The bash script's word for an option: "flag" for one without a value.
 std::string_view bash_value_kind(const OptionRow& option) {
-  if (!takes_value(option)) return "flag";
-  switch (option.path) {
-    case ValuePath::kFile:
-      return "file";
-    case ValuePath::kFolder:
-      return "folder";
-    case ValuePath::kNone:
-      break;
-  }
-  return "";
-}
-
-// zsh's action for a value: _files for a file, _files -/ for a folder, and
-// " " (a message only) for anything else.
-std::string_view zsh_action(const OptionRow& option) {
-  switch (option.path) {
-    case ValuePath::kFile:
-      return "_files";
-    case ValuePath::kFolder:
-      return "_files -/";
-    case ValuePath::kNone:
-      break;
-  }
-  return " ";
-}
-
-// fish's arguments for an option's value, or a command's operands: files
-// (-F, with -r for a value), folders only (offered by fish's own function), or
-// nothing (-x).
-std::string fish_value_arguments(const OptionRow& option) {
-  const bool operand = option.long_name.empty();
-  switch (option.path) {
-    case ValuePath::kFile:
-      return operand ? "-F" : "-r -F";
-    case ValuePath::kFolder:
-      return operand ? "-a '(__fish_complete_directories)'"
-                     : "-x -a '(__fish_complete_directories)'";
-    case ValuePath::kNone:
-      break;
-  }
-  return operand ? "" : "-x";
+  return takes_value(option) ? path_completion(option.path).bash : "flag";
 }
 
 std::string all_command_names(const Program& program) {
@@ -501,7 +487,7 @@ std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
           .append("]");
       if (value) {
         tail.append(":").append(zsh_escape(option->value_name, ':')).append(":");
-        tail.append(zsh_action(*option));
+        tail.append(path_completion(option->path).zsh);
       }
       arms.append("    ").append(shell_quote(exclusions));
       if (option->short_name != 0) {
@@ -515,7 +501,7 @@ std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
     for (const OptionRow* option : positionals(*command)) {
       arms.append("    ").append(shell_quote(std::string(option->repeated ? "*" : "") + ":" +
                                              zsh_escape(option->value_name, ':') + ":" +
-                                             std::string(zsh_action(*option))));
+                                             std::string(path_completion(option->path).zsh)));
       arms.append(" \\\n");
     }
     arms.append("    '(- *)'{-h,--help}'[Print help]' && ret=0\n");
@@ -555,7 +541,7 @@ std::vector<DocBlock> fish_completion_blocks(const Program& program) {
       if (option->short_name != 0) options.append(" -s ").push_back(option->short_name);
       options.append(" -l ").append(option->long_name);
       if (takes_value(*option)) {
-        options.append(" ").append(fish_value_arguments(*option));
+        options.append(" ").append(path_completion(option->path).fish_value);
         options.append(" -d ").append(fish_quote(default_description(*option)));
       } else {
         options.append(" -d ").append(fish_quote(option->id));
@@ -576,7 +562,7 @@ std::vector<DocBlock> fish_completion_blocks(const Program& program) {
         operand_condition.append("; and not __fish_prev_arg_in").append(value_options);
       }
       options.append(complete).append(" -n ").append(fish_quote(operand_condition)).append(" ");
-      options.append(fish_value_arguments(*operand)).append("\n");
+      options.append(path_completion(operand->path).fish_operands).append("\n");
     }
     options.append(complete).append(" -n ").append(fish_quote(condition));
     options.append(" -s h -l help -d 'Print help'\n");
