@@ -57,9 +57,11 @@ if [ "$control_description" != "$(cat packaging/description)" ]; then
   failed=1
 fi
 
-# The Debian package is of the release VERSION names.
+# The Debian package is of the release VERSION names, or of a snapshot
+# leading up to it (tools/debian-package packages one for a commit that is
+# not the release).
 debian_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
-if [ "${debian_version%-*}" != "$(cat VERSION)" ]; then
+if ! [[ ${debian_version%-*} =~ ^$(sed 's/\./\\./g' VERSION)(~dev\+g[0-9]+\.[0-9a-f]+)?$ ]]; then
   echo "debian/changelog's version $debian_version is not of the release $(cat VERSION) in VERSION"
   failed=1
 fi
