@@ -21,7 +21,8 @@ same() {
 }
 
 # The names of a control field's relations, versions and commas dropped,
-# the ones marked <!nocheck> with "!" before them. debhelper-compat is
+# the ones marked <!nocheck> with "!" before them and those marked <cross>
+# with "+". debhelper-compat is
 # debhelper's own level, which the package group installs as debhelper.
 field() {
   awk -v field="$2" '
@@ -29,14 +30,16 @@ field() {
     on && /^[ \t]/ { print; next }
     { on = 0 }' "$1" |
     tr ',' '\n' | sed -e 's/([^)]*)//g' |
-    awk 'NF { print (/<!nocheck>/ ? "!" : "") $1 }' | grep -v '^debhelper-compat$'
+    awk 'NF { print (/<!nocheck>/ ? "!" : /<cross>/ ? "+" : "") $1 }' | grep -v '^debhelper-compat$'
 }
 
 depends=$(field debian/control Build-Depends)
-same "Build-Depends and the build group" "$(grep -v '^!' <<<"$depends")" \
+same "Build-Depends and the build group" "$(grep -v '^[!+]' <<<"$depends")" \
   "$(tools/ensure-packages --list build)"
 same "Build-Depends <!nocheck> and the check group" "$(sed -n 's/^!//p' <<<"$depends")" \
   "$(tools/ensure-packages --list check)"
+same "Build-Depends <cross> and the cross group" "$(sed -n 's/^+//p' <<<"$depends")" \
+  "$(tools/ensure-packages --list cross)"
 same "debian/tests/control's Depends and the installed-test group" \
   "$(field debian/tests/control Depends | grep -v '^@$')" "$(tools/ensure-packages --list installed-test)"
 
