@@ -56,6 +56,9 @@ struct OptionRow {
   std::string_view manual{};       // the manual page's sentence, roff
   std::string_view description{};  // what a model reads about the tool argument
   OptionReach reach = OptionReach::kBoth;
+  // The JSON Schema of a JSON argument's object, so that a model knows its
+  // members; null: any object.
+  std::string (*schema)() = nullptr;
 };
 
 struct OperationRow;

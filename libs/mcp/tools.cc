@@ -45,11 +45,26 @@ std::string default_number(std::string_view text) {
   return written;
 }
 
+// A JSON argument's own schema, its description put first among its members.
+std::string described_schema(const OptionRow& option) {
+  const std::string schema = option.schema();
+  std::string described;
+  JsonWriter(described).begin_object().key("description").string(option.description);
+  described += ',';
+  described.append(schema, 1);
+  return described;
+}
+
 void write_input_schema(JsonWriter& json, const OperationRow& row) {
   json.begin_object().key("type").string("object").key("properties").begin_object();
   bool any_required = false;
   for (const OptionRow& option : row.options) {
     if (!is_argument(option)) continue;
+    if (option.schema != nullptr) {
+      json.key(option.id).raw(described_schema(option));
+      any_required = any_required || option.required;
+      continue;
+    }
     json.key(option.id).begin_object();
     if (option.repeated) {
       json.key("type").string("array").key("items").begin_object().key("type");
