@@ -36,13 +36,18 @@ bool is_file(const std::string& path) {
 class FontConfig {
  public:
   static const FontConfig* get() {
-    static const FontConfig* const instance = [] {
-      auto* fc = new FontConfig;
-      if (fc->open()) return static_cast<const FontConfig*>(fc);
-      delete fc;
-      return static_cast<const FontConfig*>(nullptr);
-    }();
-    return instance;
+    static FontConfig instance;
+    static const bool opened = instance.open();
+    return opened ? &instance : nullptr;
+  }
+
+  // What fontconfig holds goes back at exit, so that a leak checker sees
+  // none of it.
+  ~FontConfig() {
+    if (config_ != nullptr) {
+      config_destroy_(config_);
+      if (fini_ != nullptr) fini_();
+    }
   }
 
   // The regular upright face of `family`, if fontconfig knows one.
@@ -102,7 +107,8 @@ class FontConfig {
         !bind(object_set_build_, "FcObjectSetBuild") ||
         !bind(object_set_destroy_, "FcObjectSetDestroy") || !bind(font_list_, "FcFontList") ||
         !bind(font_set_destroy_, "FcFontSetDestroy") || !bind(get_string_, "FcPatternGetString") ||
-        !bind(get_integer_, "FcPatternGetInteger") || !bind(get_bool_, "FcPatternGetBool")) {
+        !bind(get_integer_, "FcPatternGetInteger") || !bind(get_bool_, "FcPatternGetBool") ||
+        !bind(config_destroy_, "FcConfigDestroy") || !bind(fini_, "FcFini")) {
       return false;
     }
     config_ = init();
@@ -123,6 +129,8 @@ class FontConfig {
   decltype(&FcPatternGetString) get_string_ = nullptr;
   decltype(&FcPatternGetInteger) get_integer_ = nullptr;
   decltype(&FcPatternGetBool) get_bool_ = nullptr;
+  decltype(&FcConfigDestroy) config_destroy_ = nullptr;
+  decltype(&FcFini) fini_ = nullptr;
 };
 
 FaceFile through_fontconfig(const FaceSource& source) {
