@@ -24,5 +24,7 @@ std::string check_einvoice_schema();
 std::string prepare_einvoice_schema();
 std::string check_gstin_schema();
 std::string render_tax_invoice_schema();
+// The schema of one document as a tool takes it.
+std::string document_argument_schema();
 
 }  // namespace einvoice_rows
