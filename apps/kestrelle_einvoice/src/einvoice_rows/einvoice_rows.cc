@@ -81,20 +81,18 @@ constexpr OptionRow kDocument = {
 
 // check_einvoice and prepare_einvoice also take an array of documents, as
 // the commands take a batch.
-constexpr OptionRow kDocuments = {
-    .id = "document",
-    .kind = ValueKind::kJson,
-    .required = true,
-    .description =
-        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
-        "would be uploaded to the portal: a JSON object, a string holding its JSON text (which "
-        "keeps a member given twice and every digit of a number), or an array of 1 to 1000 "
-        "documents, checked as one batch (a number met twice is a duplicate). Computed values "
-        "(line amounts, taxes, totals, ValDtls) may be left out",
-    .reach = OptionReach::kTool,
-    .json_schema = document_argument_schema,
-    .json_array_max = 1000,
-    .json_text = true};
+constexpr OptionRow documents_option() {
+  OptionRow option = kDocument;
+  option.description =
+      "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+      "would be uploaded to the portal: a JSON object, a string holding its JSON text (which "
+      "keeps a member given twice and every digit of a number), or an array of 1 to 1000 "
+      "documents, checked as one batch (a number met twice is a duplicate). Computed values "
+      "(line amounts, taxes, totals, ValDtls) may be left out";
+  option.json_array_max = 1000;
+  return option;
+}
+constexpr OptionRow kDocuments = documents_option();
 
 constexpr OptionRow kCheckOptions[] = {
     {.id = "json",
