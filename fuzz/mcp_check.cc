@@ -43,15 +43,28 @@ using Json = nlohmann::json;
 struct Expectation {
   bool answered = true;
   std::string id = "null";  // as written, unless the request has a string or integer id
+  // A line refused unparsed is answered with the id read without parsing
+  // it: null or the request's own id when the line is JSON, and whatever id
+  // its start reads as when it is not.
+  bool or_null = false;
+  bool any_id = false;
 };
 
 Expectation expect(std::string_view line) {
   if (line.find_first_not_of(" \t\r") == std::string_view::npos) return {.answered = false};
-  if (line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting)) return {};
+  const bool refused = line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting);
   // The parser's view of the line: lone surrogates and numbers beyond a
   // double's range are read, not refused.
   const ScreenedLine screened = screen_line(line);
   const Json message = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
+  if (refused) {
+    Expectation e{.or_null = true, .any_id = !message.is_object()};
+    if (const auto id = message.find("id"); message.is_object() && id != message.end()) {
+      if (id->is_string() || id->is_number_integer()) e.id = id->dump();
+      if (id->is_number_float() && is_integer_text(screened.id_number)) e.id = screened.id_number;
+    }
+    return e;
+  }
   if (!message.is_object()) return {};
   const auto id = message.find("id");
   const auto method = message.find("method");
@@ -135,7 +148,8 @@ std::string check_mcp_session(std::string_view input) {
     if (answer_count == expected.size()) return "an answer too many: " + std::string(line);
     const std::string id =
         answer["id"].is_number() ? std::string(screened.id_number) : answer["id"].dump();
-    if (id != expected[answer_count].id) {
+    const Expectation& e = expected[answer_count];
+    if (id != e.id && !e.any_id && !(e.or_null && id == "null")) {
       return "answer " + std::to_string(answer_count) + " has id " + id +
              " for a request with id " + expected[answer_count].id;
     }

@@ -56,9 +56,9 @@ struct OptionRow {
   std::string_view manual{};       // the manual page's sentence, roff
   std::string_view description{};  // what a model reads about the tool argument
   OptionReach reach = OptionReach::kBoth;
-  // A JSON argument's schema for one object, from the describe() of what it
-  // holds; null: any object. The tool's input schema adds the description.
-  std::string (*json_schema)() = nullptr;
+  // The JSON Schema of a JSON argument's object, from the describe() of what
+  // it holds, so that a model knows its members; null: any object.
+  std::string (*schema)() = nullptr;
   // A JSON argument may also be an array of up to this many objects (0: one
   // object only), each its own JSON text in the value's list.
   std::size_t json_array_max = 0;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,16 @@ bool parse_message(const ScreenedLine& screened, Json& message, std::size_t& err
     error_column = 0;
   }
   return false;
+}
+
+// The id of a request as its answer writes it, from the id parsed and the
+// text of a number written as the id; none when it is not an id a request
+// may have (null, a fraction, an object).
+std::optional<std::string> answer_id(const Json& id, std::string_view number_text) {
+  if (id.is_string() || id.is_number_integer()) return id.dump();
+  // An integer beyond 64 bits is still an integer; it goes back as written.
+  if (id.is_number_float() && is_integer_text(number_text)) return std::string(number_text);
+  return std::nullopt;
 }
 
 bool is_blank(std::string_view line) {
@@ -276,17 +287,29 @@ void start_over(McpSession& session) {
   session.initialized = false;
 }
 
-void answer_overlong_line(std::string& out) {
-  append_error(out, "null", kInvalidRequest,
-               "Invalid request: line longer than 4 MiB (4194304 bytes); it was not read");
+void answer_refused_line(Refusal why, std::string_view id, std::string& out) {
+  std::string id_text = "null";
+  if (!id.empty()) {
+    // The id alone is small, whatever the line around it, and is read as
+    // the whole message's would be.
+    try {
+      if (auto written = answer_id(Json::parse(id), id)) id_text = std::move(*written);
+    } catch (const Json::exception&) {
+    }
+  }
+  append_error(out, id_text, kInvalidRequest,
+               why == Refusal::too_long
+                   ? "Invalid request: line longer than 4 MiB (4194304 bytes); it was not read"
+                   : "Invalid request: nested deeper than 64 levels; it was not parsed");
 }
 
 void handle_message(McpSession& session, std::string_view line, std::string& out) {
   // Blank lines carry no message; a host may send one to keep a pipe awake.
   if (is_blank(line)) return;
   if (nests_deeper_than(line, kMaxNesting)) {
-    append_error(out, "null", kInvalidRequest,
-                 "Invalid request: nested deeper than 64 levels; it was not parsed");
+    IdScan scan;
+    scan.read(line);
+    answer_refused_line(Refusal::too_deep, scan.id(), out);
     return;
   }
   const ScreenedLine screened = screen_line(line);
@@ -333,17 +356,13 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
                  "\"method\")");
     return;
   }
-  std::string id_text;
-  if (id->is_string() || id->is_number_integer()) {
-    id_text = id->dump();
-  } else if (id->is_number_float() && is_integer_text(screened.id_number)) {
-    // An integer beyond 64 bits is still an integer; it goes back as written.
-    id_text = screened.id_number;
-  } else {
+  std::optional<std::string> written = answer_id(*id, screened.id_number);
+  if (!written) {
     append_error(out, "null", kInvalidRequest,
                  "Invalid request: \"id\" must be a string or an integer");
     return;
   }
+  const std::string& id_text = *written;
   const auto version = message.find("jsonrpc");
   if (version == message.end() || *version != "2.0") {
     append_error(out, id_text, kInvalidRequest, "Invalid request: \"jsonrpc\" must be \"2.0\"");

@@ -52,7 +52,15 @@ void start_over(McpSession& session);
 // for a notification, or one JSON-RPC message and "\n" to `out`.
 void handle_message(McpSession& session, std::string_view line, std::string& out);
 
-// The answer to a line longer than kMaxLineBytes, which is never parsed.
-void answer_overlong_line(std::string& out);
+// Why a line was refused before it was parsed.
+enum class Refusal {
+  too_long,  // longer than kMaxLineBytes
+  too_deep,  // nested deeper than kMaxNesting
+};
+
+// The answer to a line refused unparsed. `id` is the id IdScan read from it
+// (mcp/message_limits.h), empty if none: the answer carries it when it is one
+// a request may have, and null otherwise.
+void answer_refused_line(Refusal why, std::string_view id, std::string& out);
 
 }  // namespace mcp

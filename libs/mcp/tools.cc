@@ -46,22 +46,26 @@ std::string default_number(std::string_view text) {
 }
 
 std::string json_object_schema(const OptionRow& option) {
-  return option.json_schema != nullptr ? option.json_schema() : R"({"type":"object"})";
+  return option.schema != nullptr ? option.schema() : R"({"type":"object"})";
 }
 
-// A JSON argument's schema: its object (the row's schema, or any object),
-// and the array of such objects and the text of one that it may also be.
-// An argument that may be an array names its object twice, so both refer to
-// it under the argument's name in the input schema's $defs.
-void write_json_argument_schema(JsonWriter& json, const OptionRow& option) {
+// A JSON argument's schema, its description put first among its members:
+// its object (the row's schema, or any object), or any of that object, an
+// array of such objects and the text of one where it may also be these. An
+// argument that may be an array names its object twice, so both refer to it
+// under the argument's name in the input schema's $defs.
+std::string described_schema(const OptionRow& option) {
+  std::string described;
+  JsonWriter json(described);
+  json.begin_object().key("description").string(option.description);
+  if (option.json_array_max == 0 && !option.json_text) {
+    described += ',';
+    described.append(json_object_schema(option), 1);
+    return described;
+  }
   const std::string reference = R"({"$ref":"#/$defs/)" + std::string(option.id) + R"("})";
   const std::string object = option.json_array_max > 0 ? reference : json_object_schema(option);
-  if (option.json_array_max == 0 && !option.json_text) {
-    json.raw(std::string_view(object).substr(0, object.size() - 1));
-    json.key("description").string(option.description).end_object();
-    return;
-  }
-  json.begin_object().key("anyOf").begin_array().raw(object);
+  json.key("anyOf").begin_array().raw(object);
   if (option.json_array_max > 0) {
     json.begin_object().key("type").string("array").key("items").raw(object);
     json.key("minItems").integer(1).key("maxItems").integer(option.json_array_max);
@@ -71,7 +75,8 @@ void write_json_argument_schema(JsonWriter& json, const OptionRow& option) {
     json.begin_object().key("type").string("string").key("contentMediaType");
     json.string("application/json").end_object();
   }
-  json.end_array().key("description").string(option.description).end_object();
+  json.end_array().end_object();
+  return described;
 }
 
 void write_input_schema(JsonWriter& json, const OperationRow& row) {
@@ -79,13 +84,12 @@ void write_input_schema(JsonWriter& json, const OperationRow& row) {
   bool any_required = false;
   for (const OptionRow& option : row.options) {
     if (!is_argument(option)) continue;
-    json.key(option.id);
     any_required = any_required || option.required;
-    if (option.kind == ValueKind::kJson) {
-      write_json_argument_schema(json, option);
+    if (option.schema != nullptr || option.json_array_max > 0 || option.json_text) {
+      json.key(option.id).raw(described_schema(option));
       continue;
     }
-    json.begin_object();
+    json.key(option.id).begin_object();
     if (option.repeated) {
       json.key("type").string("array").key("items").begin_object().key("type");
       json.string(json_type(option.kind)).end_object();

@@ -106,6 +106,54 @@ TEST(EinvoiceProgram, ChecksTheHandPricedFixturesAfterPricing) {
   EXPECT_EQ("", checked.err);
 }
 
+TEST(EinvoiceProgram, DraftsFromFactsWhatCheckAndPdfTake) {
+  const Folder folder;
+  const ProcessResult drafted =
+      run_einvoice({"draft", "--today", "2026-12-15", "-o", folder.path("drafted.jsonl"),
+                    kFixtures + "facts/laptops.json", kFixtures + "facts/export.json"});
+  EXPECT_EQ(0, drafted.exit_status) << drafted.err;
+  EXPECT_EQ("", drafted.out);
+  EXPECT_EQ(std::string("2 documents drafted and priced. ") + kNotRegistered, drafted.err);
+  const std::string documents = read_file(folder.path("drafted.jsonl"));
+  // Karnataka to Maharashtra: IGST on (10 × 54999.99 − 2500) and on 3500.
+  EXPECT_NE(std::string::npos, documents.find(R"("IgstVal":99179.98,)")) << documents;
+  EXPECT_NE(std::string::npos, documents.find(R"("IsServc":"Y","HsnCd":"998713")")) << documents;
+  // 120.5 m at 410.125 is 49420.0625 rupees, rounded to the paisa, with no IGST paid.
+  EXPECT_NE(std::string::npos, documents.find(R"("TotAmt":49420.06,)")) << documents;
+
+  const ProcessResult checked =
+      run_einvoice({"check", "--today", "2026-12-15", folder.path("drafted.jsonl")});
+  EXPECT_EQ(0, checked.exit_status) << checked.out;
+  EXPECT_EQ(std::string("2 documents checked: 2 valid, 0 with errors, 0 warnings. ") +
+                kNotRegistered + kLeftToPortal,
+            checked.out);
+  const ProcessResult rendered = run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir",
+                                               folder.path("pdf"), folder.path("drafted.jsonl")});
+  EXPECT_EQ(0, rendered.exit_status) << rendered.out << rendered.err;
+  EXPECT_EQ((std::vector<std::string>{"EXP_2026_7.pdf", "KA_2026_118.pdf"}),
+            files_in(folder.path("pdf")));
+}
+
+TEST(EinvoiceProgram, DraftWritesNothingWhenTheFactsGiveAnError) {
+  std::string facts = one_line("facts/laptops.json");
+  facts.replace(facts.find(R"("quantity": 10)"), 14, R"("quantity": "10")");
+  facts.replace(facts.find(R"("gst_rate": 18)"), 14, R"("gst_rate": 17)");
+  const ProcessResult result =
+      run_einvoice({"draft", "--today", "2026-12-15"},
+                   {.stdin_mode = StdinMode::kData, .stdin_data = facts + "\n" + facts + "\n"});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_EQ("", result.out);
+  EXPECT_NE(std::string::npos,
+            result.err.find("-:1 lines[0].quantity: error: is a string, not a number\n"))
+      << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("-:2 ItemList[0].GstRt: error")) << result.err;
+  // The second document has the first one's number: a duplicate, as in any batch.
+  EXPECT_NE(std::string::npos, result.err.find("-:2 DocDtls.No: error [2150]: duplicate IRN"))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with("2 documents have errors; nothing was written.\n"))
+      << result.err;
+}
+
 TEST(EinvoiceProgram, FindingsAreLinesAndAnErrorIsStatus65) {
   std::string text = one_line("interstate.json");
   text.replace(text.find("84818030"), 8, "84818");

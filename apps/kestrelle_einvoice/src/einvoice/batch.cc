@@ -126,7 +126,8 @@ std::string label_of(const std::string& path, std::size_t line) {
 // and look for an earlier document with its key.
 class Pipeline {
  public:
-  explicit Pipeline(const CheckOptions& options) : options_(options) {}
+  explicit Pipeline(const CheckOptions& options, const ReadDocument& read = {})
+      : options_(options), read_(read) {}
 
   // Runs `each(label, findings)` for every document of every input; stops
   // early when `each` returns false.
@@ -204,7 +205,7 @@ class Pipeline {
 
  private:
   void process(std::string_view text, BatchSummary& summary) {
-    read_ok = reader_.read(text, doc, findings);
+    read_ok = read_ ? read_(text, doc, findings) : reader_.read(text, doc, findings);
     if (!read_ok) return;
     pricing = price(doc);
     check_document(doc, pricing, options_, findings);
@@ -238,6 +239,7 @@ class Pipeline {
   }
 
   const CheckOptions& options_;
+  ReadDocument read_;  // empty: reader_ reads the documents
   DocumentReader reader_;
   DuplicateKeys keys_;
 };
@@ -300,12 +302,12 @@ std::string check_summary_line(const BatchSummary& summary) {
          "\n" + left_to_portal_line();
 }
 
-std::string prepare_summary_line(const BatchSummary& summary) {
+std::string prepare_summary_line(const BatchSummary& summary, std::string_view made) {
   if (summary.status != kExitSuccess) {
     return plural(summary.with_errors, "document has", "documents have") +
            " errors; nothing was written.\n";
   }
-  return plural(summary.documents, "document", "documents") + " priced. " +
+  return plural(summary.documents, "document", "documents") + " " + std::string(made) + ". " +
          std::string(kNotRegistered) + "\n";
 }
 
@@ -517,8 +519,8 @@ bool same_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
-                            const std::string& output_path, ReportSink& output,
-                            ReportSink& report) {
+                            const std::string& output_path, ReportSink& output, ReportSink& report,
+                            const ReadDocument& read) {
   BatchSummary summary;
   const bool to_stream = output_path.empty() || output_path == "-";
   for (const std::string& input : inputs) {
@@ -536,7 +538,7 @@ BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckO
     if (!report.write(summary.failure)) summary.status = kExitOutputError;
     return summary;
   }
-  Pipeline pipeline(options);
+  Pipeline pipeline(options, read);
   Buffered findings(report, summary);
   std::string documents;
   bool output_failed = false;

@@ -315,9 +315,9 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        {nested64},
        R"({"jsonrpc":"2.0","id":1,"result":{}})"
        "\n"},
-      {"nesting of 65 levels is refused unparsed",
+      {"nesting of 65 levels is refused unparsed, answered with its id",
        {nested65},
-       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: nested )"
+       R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid request: nested )"
        R"(deeper than 64 levels; it was not parsed"}})"
        "\n"},
   };
@@ -410,6 +410,60 @@ TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
   const Json checked = answer(session, call("2", "check_einvoice", document))["result"];
   EXPECT_EQ(checked["isError"], false);
   EXPECT_EQ(checked["structuredContent"]["valid"], false);
+}
+
+// draft_einvoice takes the facts of a sale and answers the priced document,
+// which check_einvoice then finds valid; facts that give a document with an
+// error answer the findings and no document. The facts' schema is listed.
+TEST(McpServer, DraftEinvoiceGivesADocumentCheckEinvoiceTakes) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string facts =
+      R"({"seller":{"gstin":"29AAFCC9980M1ZR","legal_name":"Cauvery Components Pvt Ltd",)"
+      R"("address":"12 Residency Road","location":"Bengaluru","pin":560025},)"
+      R"("buyer":{"gstin":"27AAPFU0939F1ZV","legal_name":"Umiya Fabricators",)"
+      R"("address":"Plot 7","location":"Pune","pin":411026},)"
+      R"("document":{"number":"KA/2026/140","date":"2026-12-10"},)"
+      R"("lines":[{"description":"Laptop","hsn":"84713010","quantity":10,"unit":"NOS",)"
+      R"("unit_price":54999.99,"gst_rate":18}]})";
+  const Json drafted = answer(
+      session,
+      call("1", "draft_einvoice", R"({"facts":)" + facts + R"(,"today":"2026-12-15"})"))["result"];
+  ASSERT_EQ(drafted["isError"], false) << drafted.dump();
+  const Json& record = drafted["structuredContent"];
+  EXPECT_EQ(record["valid"], true);
+  EXPECT_EQ(record["document"]["BuyerDtls"]["Pos"], "27");
+  EXPECT_EQ(record["document"]["ValDtls"]["IgstVal"], 98999.98);
+  EXPECT_EQ(record["document"]["ValDtls"]["TotInvVal"], 648999.88);
+  const Json checked = answer(session, call("2", "check_einvoice",
+                                            R"({"document":)" + record["document"].dump() +
+                                                R"(,"today":"2026-12-15"})"))["result"];
+  EXPECT_EQ(checked["structuredContent"]["valid"], true) << checked.dump();
+  EXPECT_EQ(checked["structuredContent"]["irn"], record["irn"]);
+
+  std::string wrong = facts;
+  wrong.replace(wrong.find(R"("gst_rate":18)"), 13, R"("gst_rate":17)");
+  const Json refused = answer(
+      session,
+      call("3", "draft_einvoice", R"({"facts":)" + wrong + R"(,"today":"2026-12-15"})"))["result"];
+  EXPECT_EQ(refused["isError"], false);
+  EXPECT_EQ(refused["structuredContent"]["valid"], false);
+  EXPECT_TRUE(refused["structuredContent"]["document"].is_null());
+  EXPECT_NE(std::string::npos, refused["content"][0]["text"].get<std::string>().find(
+                                   "facts ItemList[0].GstRt: error"));
+
+  const Json listed = answer(session, R"({"jsonrpc":"2.0","id":"4","method":"tools/list"})");
+  bool listed_draft = false;
+  for (const Json& tool : listed["result"]["tools"]) {
+    if (tool["name"] != "draft_einvoice") continue;
+    listed_draft = true;
+    const Json& schema = tool["inputSchema"]["properties"]["facts"];
+    EXPECT_EQ(schema["type"], "object");
+    EXPECT_EQ(schema["required"], Json::parse(R"(["seller","buyer","document","lines"])"));
+    EXPECT_TRUE(schema["description"].get<std::string>().starts_with("What the document says"));
+    EXPECT_EQ(tool["inputSchema"]["required"], Json::parse(R"(["facts"])"));
+  }
+  EXPECT_TRUE(listed_draft);
 }
 
 // The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
