@@ -108,9 +108,9 @@ TEST(EinvoiceProgram, ChecksTheHandPricedFixturesAfterPricing) {
 
 TEST(EinvoiceProgram, DraftsFromFactsWhatCheckAndPdfTake) {
   const Folder folder;
-  const ProcessResult drafted =
-      run_einvoice({"draft", "--today", "2026-12-15", "-o", folder.path("drafted.jsonl"),
-                    kFixtures + "facts/laptops.json", kFixtures + "facts/export.json"});
+  const ProcessResult drafted = run_einvoice(
+      {"draft", "--today", "2026-12-15", "-o", folder.path("drafted.jsonl"),
+       kFixtures + "facts/laptops.json", kFixtures + "facts/export_under_undertaking.json"});
   EXPECT_EQ(0, drafted.exit_status) << drafted.err;
   EXPECT_EQ("", drafted.out);
   EXPECT_EQ(std::string("2 documents drafted and priced. ") + kNotRegistered, drafted.err);

@@ -299,6 +299,68 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.deepEqual(result.structuredContent, JSON.parse(prepared));
   });
 
+  // A model asked for an invoice gives the facts; the drafted document goes
+  // on to check_einvoice and render_tax_invoice as it came back.
+  it("drafts a document from facts, then checks and renders it", async () => {
+    const factsFile = new URL("../einvoice/facts/laptops.json", import.meta.url);
+    const facts = JSON.parse(readFileSync(factsFile, "utf8"));
+    const drafted = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts, today: "2026-12-15" },
+    });
+    assert.match(
+      reportOf(drafted),
+      /^Drafted and priced the document KA\/2026\/118; its IRN will be [0-9a-f]{64}\. /,
+    );
+    const printed = execFileSync(einvoicePath, ["draft", "--today", "2026-12-15", factsFile.pathname], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    const { valid, irn, findings, document } = drafted.structuredContent;
+    assert.equal(valid, true);
+    assert.deepEqual(findings, []);
+    assert.deepEqual(document, JSON.parse(printed));
+    assert.equal(document.BuyerDtls.Pos, "27");
+    assert.equal(document.ItemList[1].IsServc, "Y");
+    assert.equal(document.ValDtls.IgstVal, 99179.98);
+    assert.equal(drafted.content[1].resource.mimeType, "application/json");
+
+    const checked = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.ok(reportOf(checked).includes(`The document is valid; its IRN is ${irn}. `));
+    assert.deepEqual(checked.structuredContent.findings, []);
+
+    const rendered = await client.callTool({
+      name: committedTool("render_tax_invoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.match(reportOf(rendered), /^Rendered the tax invoice KA\/2026\/118 as KA_2026_118\.pdf: 1 page, /);
+    const pdf = Buffer.from(rendered.content[1].resource.blob, "base64");
+    const byCommand = execFileSync(einvoicePath, ["pdf", "--today", "2026-12-15", "-o", "-"], {
+      input: printed,
+      stdio: ["pipe", "pipe", "ignore"],
+    });
+    assert.ok(pdf.equals(byCommand), `PDF differs: ${pdf.length} bytes, the command's ${byCommand.length}`);
+  });
+
+  it("answers facts that give a document with an error with its findings and no document", async () => {
+    const facts = JSON.parse(readFileSync(new URL("../einvoice/facts/laptops.json", import.meta.url), "utf8"));
+    facts.lines[0].gst_rate = 17;
+    delete facts.lines[1].hsn;
+    const result = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts, today: "2026-12-15" },
+    });
+    assert.match(reportOf(result), /Nothing was drafted: the document the facts give has errors\.\n$/);
+    const record = result.structuredContent;
+    assert.equal(record.valid, false);
+    assert.equal(record.document, null);
+    assert.ok(record.findings.some((finding) => finding.path === "ItemList[0].GstRt"));
+    assert.ok(record.findings.some((finding) => finding.path === "ItemList[1].HsnCd"));
+  });
+
   it("checks a GSTIN as the gstin command does", async () => {
     const result = await client.callTool({
       name: committedTool("check_gstin"),
