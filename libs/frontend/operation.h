@@ -197,6 +197,9 @@ struct Program {
   std::span<const ExitStatusRow> exit_statuses{};
   // The state its operations share for one run; null: they need none.
   std::unique_ptr<ProgramState> (*make_state)() = nullptr;
+  // What a model reads about the program's tools as a whole, in the tool
+  // server's instructions: which work it is for, and which tool for what.
+  std::string_view instructions{};
 };
 
 // A new state for one run of `program`, or null when it needs none.

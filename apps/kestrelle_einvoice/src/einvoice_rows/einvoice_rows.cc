@@ -435,6 +435,13 @@ constexpr Program kProgram{
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,
+    .instructions =
+        "For real e-invoices (GST e-invoice schema 1.1) use the document tools: "
+        "draft_einvoice makes a priced document from the facts of a sale, check_einvoice "
+        "checks a document (or an array of them) against the schema and the portal's rules and "
+        "gives the IRN the portal will compute, prepare_einvoice fills in its computed values, "
+        "render_tax_invoice renders it as a PDF tax invoice and check_gstin checks a GSTIN. "
+        "Nothing is sent to the portal: only its signed answer makes a registered e-invoice.",
 };
 
 }  // namespace

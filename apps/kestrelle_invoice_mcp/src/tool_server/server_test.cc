@@ -58,6 +58,24 @@ using Json = nlohmann::json;
 
 const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h + 45min + 12s + 5ms; };
 
+// The instructions a host reads: the server's own, then each program's,
+// which send real documents to kestrelle-einvoice's tools and say that the
+// gateway's work on its samples.
+#define KESTRELLE_TEST_INSTRUCTIONS                                                                \
+  "Offline Indian GST invoicing tools, all in rupees and without any network access. The "         \
+  "sample gateway's tools work on its built-in samples, not on real documents: compile_invoice "   \
+  "prices and renders a one-line sample invoice, generate_einvoice makes the gateway's own "       \
+  "offline acknowledgement of a sample invoice (its IRN hashes the gateway's GSTIN, so it is "     \
+  "never the IRN of a real document), hsn_lookup searches a built-in directory of eight HSN/SAC "  \
+  "codes, route_pos splits GST by place of supply from the gateway's state, calculate_tds works "  \
+  "out Section 194Q TDS and status counts this session's work. For real e-invoices (GST "          \
+  "e-invoice schema 1.1) use the document tools: draft_einvoice makes a priced document from the " \
+  "facts of a sale, check_einvoice checks a document (or an array of them) against the schema "    \
+  "and the portal's rules and gives the IRN the portal will compute, prepare_einvoice fills in "   \
+  "its computed values, render_tax_invoice renders it as a PDF tax invoice and check_gstin "       \
+  "checks a GSTIN. Nothing is sent to the portal: only its signed answer makes a registered "      \
+  "e-invoice."
+
 constexpr std::string_view kInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
     R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
@@ -65,9 +83,7 @@ constexpr std::string_view kInitialized =
     R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":)"
     R"({"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
     R"("},)"
-    R"("instructions":"Offline Indian GST invoicing tools: compile tax invoices as PDF, compute )"
-    R"(e-invoice acknowledgements locally, search HSN/SAC codes, split GST by place of supply )"
-    R"(and work out Section 194Q TDS, all in rupees and without any network access."}})";
+    R"("instructions":")" KESTRELLE_TEST_INSTRUCTIONS R"("}})";
 
 // Every line through one session, the answers as the host reads them.
 std::string converse(McpSession& session, std::initializer_list<std::string_view> lines) {
@@ -133,10 +149,7 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"({"jsonrpc":"2.0","id":"a","result":{"protocolVersion":"2025-11-25",)"
        R"("capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":)"
        R"("kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
-       R"("},"instructions":"Offline Indian GST )"
-       R"(invoicing tools: compile tax invoices as PDF, compute e-invoice acknowledgements )"
-       R"(locally, search HSN/SAC codes, split GST by place of supply and work out Section 194Q )"
-       R"(TDS, all in rupees and without any network access."}})"
+       R"("},"instructions":")" KESTRELLE_TEST_INSTRUCTIONS R"("}})"
        "\n",
        true},
       {"notifications get no answer, known or not, well formed or not",
