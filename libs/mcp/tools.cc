@@ -199,18 +199,16 @@ std::string list_tools(std::span<const Tool> tools) {
         .string(tool.description)
         .key("inputSchema");
     write_input_schema(json, *tool.row);
-    json.key("outputSchema")
-        .raw(tool.row->output_schema())
-        // Every tool computes in memory: nothing outside the server changes
-        // and nothing outside this machine is reached.
-        .key("annotations")
-        .begin_object()
-        .key("readOnlyHint")
-        .boolean(true)
-        .key("openWorldHint")
-        .boolean(false)
-        .end_object()
-        .end_object();
+    json.key("outputSchema").raw(tool.row->output_schema()).key("annotations").begin_object();
+    // A tool computes in memory, and nothing outside this machine is
+    // reached. One that saves writes into a folder the host named, but only
+    // a new file: it is not read-only, and never destructive.
+    if (tool.row->tool_saves) {
+      json.key("readOnlyHint").boolean(false).key("destructiveHint").boolean(false);
+    } else {
+      json.key("readOnlyHint").boolean(true);
+    }
+    json.key("openWorldHint").boolean(false).end_object().end_object();
   }
   json.end_array().end_object();
   return listed;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/console.h"
 #include "base/record.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
@@ -349,6 +350,21 @@ class WholeFile {
       failure = path + ": cannot create: " + std::strerror(error) + "\n";
       return false;
     }
+    // A device, a pipe or any other file that is not a regular one is
+    // written straight, from a spool file once the output is whole: a
+    // temporary renamed over it would put a regular file in its place.
+    struct stat existing;
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+      if (!create_spool(failure)) return false;
+      direct_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (direct_ < 0) {
+        failure = path + ": cannot open: " + std::strerror(errno) + "\n";
+        discard();
+        return false;
+      }
+      return true;
+    }
     const std::size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
@@ -362,7 +378,6 @@ class WholeFile {
         return false;
       }
     }
-    struct stat existing;
     if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
       // A group can be given only by one of its members; without it the new
       // file has the group the folder gives it.
@@ -407,6 +422,14 @@ class WholeFile {
   }
 
   bool commit(std::string& failure) {
+    if (direct_ >= 0) {
+      Descriptor target(direct_);
+      const bool copied = copy_to(target, failure);
+      if (!copied && failure.empty()) {
+        failure = path_ + ": cannot write: " + std::strerror(target.error) + "\n";
+      }
+      return copied;
+    }
     if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
       fd_ = -1;
       failure = path_ + ": cannot write: " + std::strerror(errno) + "\n";
@@ -417,7 +440,7 @@ class WholeFile {
       failure = path_ + ": cannot create: " + std::strerror(errno) + "\n";
       return false;
     }
-    forget_temporary_file();
+    forget_temporary_file(temp_);
     temp_.clear();
     return true;
   }
@@ -444,8 +467,10 @@ class WholeFile {
   void discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    if (direct_ >= 0) ::close(direct_);
+    direct_ = -1;
     if (!temp_.empty()) {
-      forget_temporary_file();
+      forget_temporary_file(temp_);
       ::unlink(temp_.c_str());
     }
     temp_.clear();
@@ -476,8 +501,17 @@ class WholeFile {
     return path;
   }
 
+  // A file open for writing, as a sink.
+  struct Descriptor : ReportSink {
+    explicit Descriptor(int fd) : fd(fd) {}
+    bool write(std::string_view text) override { return (error = base::write_all(fd, text)) == 0; }
+    int fd;
+    int error = 0;
+  };
+
   std::string path_, target_, temp_;
   int fd_ = -1;
+  int direct_ = -1;  // the output that is not a regular file
 };
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -373,9 +373,9 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
     write_findings(kToolDocument, checked.findings, report, true);
     const std::string name = pdf_file_name(invoice.number);
     const bool registered = invoice.portal.has_value();
-    report << "Rendered the tax invoice " << invoice.number << " as " << name << ": "
-           << std::to_string(pdf.pages) << (pdf.pages == 1 ? " page, " : " pages, ")
-           << std::to_string(pdf.pdf.size()) << " bytes. "
+    report << "Rendered the tax invoice " << invoice.number << ": " << std::to_string(pdf.pages)
+           << (pdf.pages == 1 ? " page, " : " pages, ") << std::to_string(pdf.pdf.size())
+           << " bytes. "
            << (registered ? "It prints the portal's IRN, acknowledgement and signed QR code.\n"
                           : "It carries no answer of the portal, so it is not a registered "
                             "e-invoice: only the portal's signed answer makes one.\n");
@@ -390,8 +390,12 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
           shown};
       result.record = record_json(record, JsonStrings::document);
     }
-    result.document =
-        OpDocument{"kestrelle-einvoice:tax-invoice/" + name, "application/pdf", std::move(pdf.pdf)};
+    result.document = OpDocument{.uri = "kestrelle-einvoice:tax-invoice/" + name,
+                                 .mime_type = "application/pdf",
+                                 .bytes = std::move(pdf.pdf),
+                                 .kept = true,
+                                 .embedded = values.flag("embed"),
+                                 .save = values.flag("save")};
     return result;
   }
 
@@ -413,9 +417,8 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
       render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
-  if (summary.batch.status == kExitSuccess || summary.batch.status == kExitDataError) {
-    lines.write(pdf_summary_line(summary));
-  }
+  // However the run ended, it ends with what it did.
+  lines.write(pdf_summary_line(summary));
   result.error = std::move(to_error.text_);
   result.status = summary.batch.status;
   return result;

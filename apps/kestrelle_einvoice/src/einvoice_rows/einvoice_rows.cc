@@ -4,6 +4,7 @@
 #include "einvoice/batch.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
+#include "einvoice_rows/reference_data.h"
 
 namespace einvoice_rows {
 
@@ -162,6 +163,20 @@ in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
     kSandbox,
     kFiles,
     kDocument,
+    {.id = "embed",
+     .kind = ValueKind::kFlag,
+     .description =
+         "True to have the whole PDF in the answer as well, base64-encoded (about 150 KB for "
+         "1,000 lines, which a host may pass on to the model); without it the answer links to "
+         "the PDF, which resources/read gives back for the rest of the session",
+     .reach = OptionReach::kTool},
+    {.id = "save",
+     .kind = ValueKind::kFlag,
+     .description =
+         "True to write the PDF into the first root folder the host declared, named from the "
+         "document number (INV/2026/001 gives INV_2026_001.pdf): whole or not at all, and never "
+         "over a file that is there; without roots from the host the call fails and says why",
+     .reach = OptionReach::kTool},
 };
 
 constexpr OptionRow kIrnOptions[] = {kToday, kSandbox, kFiles};
@@ -336,9 +351,12 @@ report.)",
          "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
          "and tax, the totals in rupees and in words, and the signatory block; when the "
          "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
-         "the signed QR code. Returns the PDF as an application/pdf resource, or the findings "
-         "when the document has an error. Nothing is sent to the portal or registered.",
-     .output_schema = render_tax_invoice_schema},
+         "the signed QR code. Returns a link to the PDF, a resource kept for the rest of the "
+         "session (read it with resources/read), or the findings when the document has an "
+         "error; the PDF itself only with embed, and with save it is also written into the "
+         "host's first root folder. Nothing is sent to the portal or registered.",
+     .output_schema = render_tax_invoice_schema,
+     .tool_saves = true},
     {.command = "irn",
      .about = "Print the IRN the portal will give each document",
      .options = kIrnOptions,
@@ -401,12 +419,48 @@ constexpr ExitStatusRow kExitStatuses[] = {
     {&kOutputError},
 };
 
+// The reference data the documents are checked against, for a host or a
+// model to read.
+constexpr ReferenceRow kReferences[] = {
+    {.uri = "kestrelle-einvoice:reference/document-schema.json",
+     .name = "document-schema.json",
+     .title = "JSON Schema of an e-invoice document (schema 1.1)",
+     .description =
+         "The members of an e-invoice document of the GST e-invoice schema 1.1 (FORM GST "
+         "INV-01) with their forms, lengths and ranges, as check_einvoice reads them",
+     .mime_type = "application/schema+json",
+     .text = prepare_einvoice_schema},
+    {.uri = "kestrelle-einvoice:reference/gst-rates.json",
+     .name = "gst-rates.json",
+     .title = "GST rates the portal accepts",
+     .description = "The rates, in per cent, that an item's GstRt may take (error 2240 otherwise)",
+     .mime_type = "application/json",
+     .text = gst_rates_json},
+    {.uri = "kestrelle-einvoice:reference/state-codes.json",
+     .name = "state-codes.json",
+     .title = "GST state codes",
+     .description =
+         "The state master: each two-digit code a GSTIN begins with and a document's Stcd and "
+         "Pos may carry, with its state or territory; 96 is a place of supply outside India",
+     .mime_type = "application/json",
+     .text = state_codes_json},
+    {.uri = "kestrelle-einvoice:reference/uqc-units.json",
+     .name = "uqc-units.json",
+     .title = "Unit Quantity Codes (UQC)",
+     .description =
+         "The portal's unit master: the codes an item's Unit may carry (error 2177 otherwise), "
+         "each with the unit it stands for",
+     .mime_type = "application/json",
+     .text = uqc_units_json},
+};
+
 constexpr Program kProgram{
     .name = "kestrelle-einvoice",
     .version = KESTRELLE_VERSION,
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,
+    .references = kReferences,
 };
 
 }  // namespace

@@ -58,7 +58,7 @@ constexpr std::string_view kInitialize =
     R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
 constexpr std::string_view kInitialized =
     R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":)"
-    R"({"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
+    R"({"listChanged":false},"resources":{"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
     R"("},)"
     R"("instructions":"Offline Indian GST invoicing tools: compile tax invoices as PDF, compute )"
     R"(e-invoice acknowledgements locally, search HSN/SAC codes, split GST by place of supply )"
@@ -126,7 +126,8 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
       {"initialize answers the newest revision for an unknown one",
        {R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"1.0"}})"},
        R"({"jsonrpc":"2.0","id":"a","result":{"protocolVersion":"2025-11-25",)"
-       R"("capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":)"
+       R"("capabilities":{"tools":{"listChanged":false},"resources":{"listChanged":false}},)"
+       R"("serverInfo":{"name":)"
        R"("kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
        R"("},"instructions":"Offline Indian GST )"
        R"(invoicing tools: compile tax invoices as PDF, compute e-invoice acknowledgements )"
@@ -266,9 +267,9 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"(\"method\" must be a string"}})"
        "\n"},
       {"an unknown method",
-       {R"({"jsonrpc":"2.0","id":2,"method":"resources/list"})"},
+       {R"({"jsonrpc":"2.0","id":2,"method":"prompts/list"})"},
        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: )"
-       R"(\"resources/list\""}})"
+       R"(\"prompts/list\""}})"
        "\n"},
       {"tools/call params that are not an object",
        {R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":["status"]})"},
@@ -344,7 +345,14 @@ TEST(McpServer, ListsTheCommittedTools) {
     EXPECT_TRUE(tool["title"].is_string() && tool["description"].is_string());
     EXPECT_EQ(tool["inputSchema"]["type"], "object");
     EXPECT_EQ(tool["outputSchema"]["type"], "object");
-    EXPECT_EQ(tool["annotations"], Json::parse(R"({"readOnlyHint":true,"openWorldHint":false})"));
+    // Only the tool that can save into the host's folder is not read-only;
+    // it writes only new files, so it is not destructive either.
+    EXPECT_EQ(tool["annotations"],
+              Json::parse(tool["name"] == "render_tax_invoice"
+                              ? R"({"readOnlyHint":false,"destructiveHint":false,)"
+                                R"("openWorldHint":false})"
+                              : R"({"readOnlyHint":true,"openWorldHint":false})"))
+        << tool["name"];
   }
   EXPECT_NE(tools[2]["description"].get<std::string>().find(
                 "Nothing is sent to or registered with any government portal"),
