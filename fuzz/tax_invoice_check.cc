@@ -16,8 +16,8 @@ namespace fuzz_checks {
 using test_support::as_text;
 using test_support::xref_offsets;
 
-using tax_invoice::invoice_faces;
 using tax_invoice::Fonts;
+using tax_invoice::invoice_faces;
 using tax_invoice::load_fonts;
 using tax_invoice::PortalAnswer;
 using tax_invoice::render_tax_invoice;
@@ -183,7 +183,11 @@ std::string check_tax_invoice_render(std::string_view input) {
       if (!inflated) return "stream of object " + std::to_string(k + 1) + " does not inflate";
       data = std::move(*inflated);
     }
-    if (pdf.substr(offsets[k], stream_at - offsets[k]).find("/Length1") != std::string_view::npos ||
+    // Font files (TrueType with its /Length1, OpenType with its /Subtype) and
+    // ToUnicode maps are no page's content.
+    const std::string_view dictionary = pdf.substr(offsets[k], stream_at - offsets[k]);
+    if (dictionary.find("/Length1") != std::string_view::npos ||
+        dictionary.find("/Subtype/OpenType") != std::string_view::npos ||
         data.starts_with("/CIDInit")) {
       continue;
     }
