@@ -121,7 +121,7 @@ std::string check_tax_invoice_render(std::string_view input) {
     line.hsn = reader.text();
     line.unit = reader.text();
     for (std::int64_t* amount :
-         {&line.quantity_thousandths, &line.unit_price_paise, &line.discount_paise,
+         {&line.quantity_thousandths, &line.unit_price_thousandths, &line.discount_paise,
           &line.taxable_value_paise, &line.gst_rate_thousandths, &line.cgst_paise, &line.sgst_paise,
           &line.igst_paise, &line.cess_paise}) {
       *amount = reader.amount();

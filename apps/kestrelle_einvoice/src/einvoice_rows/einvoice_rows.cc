@@ -240,10 +240,21 @@ Each other document is priced as \fBprepare\fR prices it and rendered as an A4
 tax invoice: the supplier and the recipient with their addresses, GSTINs and
 states, the document's type, number and date, the place of supply, whether
 tax is payable on reverse charge, one row per line with its HSN or SAC,
-quantity, rate, discount, taxable value, GST rate and tax, the totals of
-each tax, the round\-off and the total in figures (with the rupee sign and
-Indian digit grouping) and in words, and a block for the authorised
-signatory.
+quantity, unit price (to the third decimal where it has one), discount,
+taxable value, GST rate, tax and other charges, a summary of the taxable
+value and each tax by HSN or SAC and rate, the totals of each tax, the
+other charges, the discount, the round\-off and the total in figures (with
+the rupee sign and Indian digit grouping) and in words, and a block for the
+authorised signatory.
+A credit or debit note names the invoice it amends; an export or a supply to
+an SEZ carries the endorsement Rule 46 requires (on payment of integrated
+tax, or under bond or letter of undertaking without it), and an export its
+country of destination, port and shipping bill.
+A ship\-to or dispatch address other than the recipient's or the
+supplier's, the e\-way bill and transport, and the payment details are
+printed where the document gives them.
+On reverse charge the page says that the recipient pays the tax and prints
+the amount payable to the supplier apart from it.
 A document that carries the portal's answer also prints its IRN and
 acknowledgement and the signed QR code.
 Lines run onto as many pages as they need, with the column headings on
@@ -263,8 +274,12 @@ report.)",
          "Checks one e-invoice JSON document (schema 1.1) as check_einvoice does, prices it, "
          "and renders it as an A4 PDF tax invoice with everything a tax invoice must show: "
          "supplier and recipient with addresses, GSTINs and states, document number and date, "
-         "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
-         "and tax, the totals in rupees and in words, and the signatory block; when the "
+         "place of supply, reverse charge and the amount payable to the supplier apart from "
+         "the tax, every line with HSN, quantity, rate, taxable value, tax and other charges, "
+         "a summary by HSN and rate, the totals in rupees and in words, the original invoice "
+         "of a credit or debit note, the Rule 46 endorsement and destination of an export or "
+         "SEZ supply, ship-to and dispatch addresses, e-way bill and payment details where "
+         "given, and the signatory block; when the "
          "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
          "the signed QR code. Returns the PDF as an application/pdf resource, or the findings "
          "when the document has an error. Nothing is sent to the portal or registered.",
