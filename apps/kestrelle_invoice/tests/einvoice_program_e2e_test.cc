@@ -723,6 +723,82 @@ TEST(EinvoicePdf, ThePrintedPartsAddUpToThePrintedTotal) {
   }
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The copies Rule 48 names, each marked and numbered on its own: in one
+// file one after another, or each in a file of its own.
+TEST(EinvoicePdf, PrintsTheCopiesAskedForInOneFileOrInThree) {
+  const Folder folder;
+  const std::string input = folder.file("in.json", read_file(kFixtures + "interstate.json"));
+  const std::string out = folder.path("out");
+  ProcessResult result =
+      run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "all", "--out-dir", out, input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ(input + ":1: wrote " + out + "/KA_2026_101.pdf, 3 pages\n" +
+                "1 document: 1 rendered (3 pages), 0 with errors not rendered." + kRenderedNote,
+            result.out);
+  std::string text = printed_text(out + "/KA_2026_101.pdf");
+  EXPECT_EQ(0, run_process({"/usr/bin/qpdf", "--check", out + "/KA_2026_101.pdf"}).exit_status);
+  for (const std::string mark :
+       {"Original for recipient", "Duplicate for transporter", "Triplicate for supplier"}) {
+    // At the head of its copy and at its foot.
+    EXPECT_EQ(2u, count_of(text, mark)) << mark << " in:\n" << text;
+  }
+  EXPECT_EQ(3u, count_of(text, "Page 1 of 1")) << text;
+  EXPECT_EQ(3u, count_of(text, "Authorised signatory")) << text;
+  EXPECT_LT(text.find("Original for recipient"), text.find("Duplicate for transporter"));
+  EXPECT_LT(text.find("Duplicate for transporter"), text.find("Triplicate for supplier"));
+
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "triplicate,original",
+                         "--copy-files", "-o", folder.path("one.pdf"), input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ(input + ":1: wrote " + folder.path("one.pdf") + ", 1 page\n" + input + ":1: wrote " +
+                folder.path("one-triplicate.pdf") + ", 1 page\n" +
+                "1 document: 1 rendered (2 pages), 0 with errors not rendered." + kRenderedNote,
+            result.out);
+  text = printed_text(folder.path("one.pdf"));
+  EXPECT_EQ(1u, count_of(text, "Original for recipient")) << text;
+  EXPECT_EQ(0u, count_of(text, "Triplicate for supplier")) << text;
+  text = printed_text(folder.path("one-triplicate.pdf"));
+  EXPECT_EQ(2u, count_of(text, "Triplicate for supplier")) << text;
+  EXPECT_EQ(0u, count_of(text, "Original for recipient")) << text;
+
+  result = run_einvoice(
+      {"pdf", "--today", "2026-12-15", "--copies", "all", "--copy-files", "--out-dir", out, input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ((std::vector<std::string>{"KA_2026_101-duplicate.pdf", "KA_2026_101-triplicate.pdf",
+                                      "KA_2026_101.pdf"}),
+            files_in(out));
+}
+
+TEST(EinvoicePdf, RefusesCopiesItCannotPrint) {
+  const Folder folder;
+  const std::string input = folder.file("in.json", read_file(kFixtures + "interstate.json"));
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--copies", "quadruplicate", "--out-dir", folder.path("out")},
+       "error: --copies takes original, duplicate, triplicate or all, or a list of them joined "
+       "by commas, not 'quadruplicate'\n"},
+      {{"--copies", "all", "--copy-files", "-o", "-"},
+       "error: --copy-files writes a file for each copy; -o - has room for one PDF\n"},
+  };
+  for (const auto& [options, error] : cases) {
+    std::vector<std::string> args = {"pdf"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(input);
+    const ProcessResult result = run_einvoice(args);
+    EXPECT_EQ(2, result.exit_status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(error, result.err);
+  }
+  EXPECT_EQ((std::vector<std::string>{"in.json"}), files_in(folder.path("")));
+}
+
 }  // namespace
 
 }  // namespace test_support

@@ -135,6 +135,35 @@ digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
 \fBINV_2026_001.pdf\fR), so no name leaves the folder; a number met twice
 in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
      .reach = OptionReach::kCommandLine},
+    {.id = "copies",
+     .long_name = "copies",
+     .value_name = "WHICH",
+     .default_text = "original",
+     .help = "The copies to print, each marked: original, duplicate, triplicate, all, or a "
+             "list such as original,duplicate",
+     .manual = R"(The copies Rule 48 of the CGST Rules names, each marked at its head and foot
+and numbered on its own: \fBoriginal\fR (for the recipient, the default),
+\fBduplicate\fR (for the transporter), \fBtriplicate\fR (for the supplier),
+\fBall\fR for the three, or a list of them joined by commas
+(\fBoriginal,duplicate\fR).
+They follow one another in one PDF, in that order, unless \fB\-\-copy\-files\fR
+is given.)",
+     .description =
+         "Which copies Rule 48 names the PDF holds, one after another, each marked: "
+         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter), "
+         "\"triplicate\" (for the supplier), \"all\" for the three, or a comma-separated list "
+         "such as \"original,duplicate\""},
+    {.id = "copy_files",
+     .long_name = "copy-files",
+     .kind = ValueKind::kFlag,
+     .help = "Write each copy to a file of its own (NUMBER-duplicate.pdf, NUMBER-triplicate.pdf)",
+     .manual = R"(Writes each copy that \fB\-\-copies\fR names to a file of its own: the
+original to the document's file, the duplicate and the triplicate to the same
+name with \fB\-duplicate\fR or \fB\-triplicate\fR before \fB.pdf\fR
+(\fBINV_2026_001\-duplicate.pdf\fR; with \fB\-o out.pdf\fR,
+\fBout\-duplicate.pdf\fR).
+It cannot be given with \fB\-o \-\fR.)",
+     .reach = OptionReach::kCommandLine},
     kToday,
     kSandbox,
     kFiles,

@@ -15,6 +15,7 @@ namespace einvoice_rows {
 
 using tax_invoice::EwayBill;
 using tax_invoice::ExportFacts;
+using tax_invoice::InvoiceCopy;
 using tax_invoice::PaymentFacts;
 using tax_invoice::PortalAnswer;
 using tax_invoice::PrecedingInvoice;
@@ -258,6 +259,47 @@ TaxInvoice tax_invoice_from_document(const einvoice::Document& doc) {
                      .signed_qr_code = doc.signed_qr_code.value};
   }
   return invoice;
+}
+
+bool read_copies(std::string_view given, std::vector<InvoiceCopy>& copies, std::string& error) {
+  bool wanted[3] = {false, false, false};
+  std::string_view rest = given;
+  do {
+    const std::size_t comma = rest.find(',');
+    std::string_view name = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (comma != std::string_view::npos && rest.empty()) name = {};  // a trailing comma
+    while (name.starts_with(' ')) name.remove_prefix(1);
+    while (name.ends_with(' ')) name.remove_suffix(1);
+    if (name == "all") {
+      wanted[0] = wanted[1] = wanted[2] = true;
+    } else if (name == "original" || name == "duplicate" || name == "triplicate") {
+      wanted[name == "original" ? 0 : name == "duplicate" ? 1 : 2] = true;
+    } else {
+      error =
+          "takes original, duplicate, triplicate or all, or a list of them joined by "
+          "commas, not '" +
+          std::string(given) + "'";
+      return false;
+    }
+  } while (!rest.empty());
+  copies.clear();
+  if (wanted[0]) copies.push_back(InvoiceCopy::kOriginal);
+  if (wanted[1]) copies.push_back(InvoiceCopy::kDuplicate);
+  if (wanted[2]) copies.push_back(InvoiceCopy::kTriplicate);
+  return true;
+}
+
+std::string_view copy_file_suffix(InvoiceCopy copy) {
+  switch (copy) {
+    case InvoiceCopy::kDuplicate:
+      return "-duplicate";
+    case InvoiceCopy::kTriplicate:
+      return "-triplicate";
+    case InvoiceCopy::kOriginal:
+      break;
+  }
+  return {};
 }
 
 }  // namespace einvoice_rows

@@ -213,6 +213,40 @@ TEST(TaxInvoiceFromDocumentTest, ReadsTheBlocksKeptAsWrittenAsThePortalReadsThem
   }
 }
 
+TEST(ReadCopiesTest, ReadsTheCopiesRule48NamesInItsOrder) {
+  using tax_invoice::InvoiceCopy;
+  constexpr InvoiceCopy kO = InvoiceCopy::kOriginal, kD = InvoiceCopy::kDuplicate,
+                        kT = InvoiceCopy::kTriplicate;
+  const std::pair<std::vector<InvoiceCopy>, const char*> cases[] = {
+      {{kO}, "original"},
+      {{kD}, "duplicate"},
+      {{kT}, "triplicate"},
+      {{kO, kD, kT}, "all"},
+      {{kO, kD}, "duplicate,original"},
+      {{kO, kT}, "original, triplicate"},
+      {{kO, kD, kT}, "all,duplicate"},
+      {{kD}, "duplicate,duplicate"},
+  };
+  for (const auto& [expected, given] : cases) {
+    std::vector<InvoiceCopy> copies;
+    std::string error;
+    EXPECT_TRUE(read_copies(given, copies, error)) << given;
+    EXPECT_EQ(expected, copies) << given;
+    EXPECT_EQ("", error);
+  }
+  for (const char* given :
+       {"", "Original", "quadruplicate", "original,", ",duplicate", "2", "original;duplicate"}) {
+    std::vector<InvoiceCopy> copies;
+    std::string error;
+    EXPECT_FALSE(read_copies(given, copies, error)) << given;
+    EXPECT_EQ(
+        "takes original, duplicate, triplicate or all, or a list of them joined by commas, "
+        "not '" +
+            std::string(given) + "'",
+        error);
+  }
+}
+
 }  // namespace
 
 }  // namespace einvoice_rows

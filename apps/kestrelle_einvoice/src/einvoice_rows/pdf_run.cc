@@ -9,8 +9,11 @@
 #include <cstring>
 #include <set>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/exit_status.h"
 #include "einvoice/price.h"
@@ -21,9 +24,11 @@
 namespace einvoice_rows {
 
 using tax_invoice::Fonts;
+using tax_invoice::InvoiceCopy;
 using tax_invoice::load_fonts;
 using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::TaxInvoice;
 
 using base::kExitCannotCreate;
 using base::kExitDataError;
@@ -183,6 +188,15 @@ std::string unused_name(std::string_view number, std::unordered_set<std::string>
   }
 }
 
+// A copy's file beside the original's: "out.pdf" with "-duplicate" is
+// "out-duplicate.pdf"; a name without ".pdf" takes the suffix at its end.
+std::string with_suffix(const std::string& name, std::string_view suffix) {
+  if (suffix.empty()) return name;
+  const bool pdf = name.size() > 4 && name.ends_with(".pdf");
+  return name.substr(0, pdf ? name.size() - 4 : name.size()) + std::string(suffix) +
+         (pdf ? ".pdf" : "");
+}
+
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -290,29 +304,44 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
           }
         }
         einvoice::fill_in(document.doc, document.pricing);
-        RenderedTaxInvoice pdf =
-            render_tax_invoice(tax_invoice_from_document(document.doc), *fonts);
-        for (const std::string& finding : pdf.findings) {
-          einvoice::append_finding_line(lines, document.label,
-                                        Finding{"$", einvoice::Severity::warning, 0, finding});
-        }
+        TaxInvoice invoice = tax_invoice_from_document(document.doc);
         ++summary.rendered;
-        summary.pages += static_cast<std::size_t>(pdf.pages);
-        if (to_stream) {
-          streamed = std::move(pdf.pdf);
-          return true;
+        // One file for every copy, or a file for each.
+        std::vector<std::vector<InvoiceCopy>> files = {options.copies};
+        if (options.copy_files) {
+          files.clear();
+          for (InvoiceCopy copy : options.copies) files.push_back({copy});
         }
-        const std::string name =
-            one_file ? one_name : unused_name(document.doc.document.number.value, used_names);
-        if (!folder.stage(name, pdf.pdf, failure, status)) {
-          stopped = true;
-          return false;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+          invoice.copies = files[f];
+          RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
+          // Each copy prints the same texts: their findings are told once.
+          for (const std::string& finding : f == 0 ? pdf.findings : std::vector<std::string>()) {
+            einvoice::append_finding_line(lines, document.label,
+                                          Finding{"$", einvoice::Severity::warning, 0, finding});
+          }
+          summary.pages += static_cast<std::size_t>(pdf.pages);
+          if (to_stream) {
+            streamed = std::move(pdf.pdf);
+            return true;
+          }
+          const std::string_view suffix =
+              options.copy_files ? copy_file_suffix(files[f].front()) : std::string_view();
+          const std::string shown_one = with_suffix(options.output, suffix);
+          const std::string name =
+              one_file ? with_suffix(one_name, suffix)
+                       : unused_name(document.doc.document.number.value + std::string(suffix),
+                                     used_names);
+          if (!folder.stage(name, pdf.pdf, failure, status)) {
+            stopped = true;
+            return false;
+          }
+          // The one file of -o is said written once the run has found no
+          // second document and the file has its name.
+          (one_file ? one_line : lines) +=
+              document.label + ": wrote " + (one_file ? shown_one : folder.shown(name)) + ", " +
+              plural(static_cast<std::size_t>(pdf.pages), "page", "pages") + "\n";
         }
-        // The one file of -o is said written once the run has found no
-        // second document and the file has its name.
-        (one_file ? one_line : lines) +=
-            document.label + ": wrote " + (one_file ? options.output : folder.shown(name)) + ", " +
-            plural(static_cast<std::size_t>(pdf.pages), "page", "pages") + "\n";
         if (folder.group_full()) {
           if (!folder.publish(inputs_read, failure, status)) {
             stopped = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -265,9 +266,25 @@ std::string_view endorsement(SupplyKind supply) {
   return {};
 }
 
+// Sums of amounts held at the ends of the range: a priced document's amounts
+// are far inside it, but the renderer prints whatever record it is handed.
+std::int64_t add(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b < 0 ? std::numeric_limits<std::int64_t>::min()
+               : std::numeric_limits<std::int64_t>::max();
+}
+
+std::int64_t subtract(std::int64_t a, std::int64_t b) {
+  std::int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b > 0 ? std::numeric_limits<std::int64_t>::min()
+               : std::numeric_limits<std::int64_t>::max();
+}
+
 // The tax of a line or of the whole document, every kind together.
 std::int64_t tax_of(std::int64_t cgst, std::int64_t sgst, std::int64_t igst, std::int64_t cess) {
-  return cgst + sgst + igst + cess;
+  return add(add(cgst, sgst), add(igst, cess));
 }
 
 double Renderer::party_block(const TaxParty& party, std::string_view heading, double x, double y,
@@ -577,19 +594,19 @@ void Renderer::prepare_summary() {
       groups.push_back({line.hsn, line.gst_rate_thousandths});
       found = groups.end() - 1;
     }
-    found->taxable += line.taxable_value_paise;
-    found->cgst += line.cgst_paise;
-    found->sgst += line.sgst_paise;
-    found->igst += line.igst_paise;
-    found->cess += line.cess_paise;
+    found->taxable = add(found->taxable, line.taxable_value_paise);
+    found->cgst = add(found->cgst, line.cgst_paise);
+    found->sgst = add(found->sgst, line.sgst_paise);
+    found->igst = add(found->igst, line.igst_paise);
+    found->cess = add(found->cess, line.cess_paise);
   }
   Group total{"Total"};
   for (const Group& group : groups) {
-    total.taxable += group.taxable;
-    total.cgst += group.cgst;
-    total.sgst += group.sgst;
-    total.igst += group.igst;
-    total.cess += group.cess;
+    total.taxable = add(total.taxable, group.taxable);
+    total.cgst = add(total.cgst, group.cgst);
+    total.sgst = add(total.sgst, group.sgst);
+    total.igst = add(total.igst, group.igst);
+    total.cess = add(total.cess, group.cess);
   }
 
   std::vector<Column>& columns = summary_.columns;
@@ -734,9 +751,11 @@ std::vector<SetLine> Renderer::closing_lines() {
   // On reverse charge the document's total may leave the tax out, as the
   // recipient pays it to the government; the tax is then set apart below
   // the total, so that the parts above still add up to it.
-  const std::int64_t without_tax = totals.taxable_value_paise + totals.line_other_charges_paise +
-                                   totals.other_charges_paise - totals.discount_paise +
-                                   totals.round_off_paise;
+  const std::int64_t without_tax =
+      add(subtract(add(add(totals.taxable_value_paise, totals.line_other_charges_paise),
+                       totals.other_charges_paise),
+                   totals.discount_paise),
+          totals.round_off_paise);
   const bool tax_apart = invoice_.reverse_charge && tax != 0 && totals.total_paise == without_tax;
   const auto tax_rows = [&] {
     if (show_intrastate_) {
@@ -769,7 +788,7 @@ std::vector<SetLine> Renderer::closing_lines() {
       // The recipient pays the tax to the government, so the supplier is
       // owed the total without it.
       total_row("Tax payable on reverse charge", tax, false, 8.5, true);
-      total_row("Payable to the supplier", totals.total_paise - tax, true, 9.5);
+      total_row("Payable to the supplier", subtract(totals.total_paise, tax), true, 9.5);
     }
   }
   bool first = true;
@@ -858,9 +877,12 @@ void Renderer::render_copy(InvoiceCopy copy) {
 RenderedTaxInvoice Renderer::render() {
   prepare_table();
   prepare_summary();
+  // An invoice that asks for no copy still prints its original.
+  const std::vector<InvoiceCopy> copies =
+      invoice_.copies.empty() ? std::vector<InvoiceCopy>{InvoiceCopy::kOriginal} : invoice_.copies;
   // Each copy numbers its own pages.
   std::vector<std::size_t> starts;
-  for (InvoiceCopy copy : invoice_.copies) {
+  for (InvoiceCopy copy : copies) {
     starts.push_back(canvas_.page_count());
     render_copy(copy);
     report_findings_ = false;
@@ -876,9 +898,9 @@ RenderedTaxInvoice Renderer::render() {
       footer += invoice_.number;
       footer += "  |  ";
       footer += invoice_.date;
-      if (invoice_.copies.size() > 1 || invoice_.copies[k] != InvoiceCopy::kOriginal) {
+      if (copies.size() > 1 || copies[k] != InvoiceCopy::kOriginal) {
         footer += "  |  ";
-        footer += copy_mark(invoice_.copies[k]);
+        footer += copy_mark(copies[k]);
       }
       text(footer, kMargin, kFooterBaseline, 7);
       text("Page " + std::to_string(i + 1) + " of " + std::to_string(count), kRight,
