@@ -43,15 +43,28 @@ using Json = nlohmann::json;
 struct Expectation {
   bool answered = true;
   std::string id = "null";  // as written, unless the request has a string or integer id
+  // A line refused unparsed is answered with the id read without parsing
+  // it: null or the request's own id when the line is JSON, and whatever id
+  // its start reads as when it is not.
+  bool or_null = false;
+  bool any_id = false;
 };
 
 Expectation expect(std::string_view line) {
   if (line.find_first_not_of(" \t\r") == std::string_view::npos) return {.answered = false};
-  if (line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting)) return {};
+  const bool refused = line.size() > kMaxLineBytes || nests_deeper_than(line, kMaxNesting);
   // The parser's view of the line: lone surrogates and numbers beyond a
   // double's range are read, not refused.
   const ScreenedLine screened = screen_line(line);
   const Json message = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
+  if (refused) {
+    Expectation e{.or_null = true, .any_id = !message.is_object()};
+    if (const auto id = message.find("id"); message.is_object() && id != message.end()) {
+      if (id->is_string() || id->is_number_integer()) e.id = id->dump();
+      if (id->is_number_float() && is_integer_text(screened.id_number)) e.id = screened.id_number;
+    }
+    return e;
+  }
   if (!message.is_object()) return {};
   const auto id = message.find("id");
   const auto method = message.find("method");
@@ -118,6 +131,11 @@ std::string check_mcp_session(std::string_view input) {
   }
 
   std::size_t answer_count = 0;
+  // Once the server has asked for the host's roots, a call that saves may
+  // be answered after the calls that follow it, so answers are then matched
+  // to requests by id, in any order.
+  bool asked_for_roots = false;
+  std::vector<bool> matched(expected.size(), false);
   rest = output;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -128,6 +146,14 @@ std::string check_mcp_session(std::string_view input) {
     const ScreenedLine screened = screen_line(line);
     const Json answer = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
     if (!answer.is_object()) return "not a JSON object: " + std::string(line);
+    if (answer.contains("method")) {
+      if (answer.value("method", "") != "roots/list" || !answer.contains("id") ||
+          answer.contains("result") || answer.contains("error")) {
+        return "not a request for the host's roots: " + std::string(line);
+      }
+      asked_for_roots = true;
+      continue;
+    }
     if (answer.value("jsonrpc", "") != "2.0" || !answer.contains("id") ||
         answer.contains("result") == answer.contains("error")) {
       return "not a JSON-RPC answer: " + std::string(line);
@@ -135,10 +161,19 @@ std::string check_mcp_session(std::string_view input) {
     if (answer_count == expected.size()) return "an answer too many: " + std::string(line);
     const std::string id =
         answer["id"].is_number() ? std::string(screened.id_number) : answer["id"].dump();
-    if (id != expected[answer_count].id) {
+    std::size_t k = answer_count;
+    const auto fits = [&](const Expectation& e) {
+      return id == e.id || e.any_id || (e.or_null && id == "null");
+    };
+    if (asked_for_roots) {
+      k = 0;
+      while (k < expected.size() && (matched[k] || !fits(expected[k]))) ++k;
+      if (k == expected.size()) return "an answer to no request: " + std::string(line);
+    } else if (!fits(expected[k])) {
       return "answer " + std::to_string(answer_count) + " has id " + id +
-             " for a request with id " + expected[answer_count].id;
+             " for a request with id " + expected[k].id;
     }
+    matched[k] = true;
     ++answer_count;
   }
   if (answer_count != expected.size()) {

@@ -30,6 +30,13 @@ long escaped_unit(std::string_view text, std::size_t at) {
   return unit;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A byte that may stand in a JSON number after its first.
+bool continues_number(char c) {
+  return is_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 bool is_high_surrogate(long unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -109,10 +116,7 @@ ScreenedLine screen_line(std::string_view line) {
     const char c = line[i];
     if (!nesting.in_string && (c == '-' || is_digit(c))) {
       std::size_t end = i;
-      while (end < line.size() && (is_digit(line[end]) || line[end] == '-' || line[end] == '+' ||
-                                   line[end] == '.' || line[end] == 'e' || line[end] == 'E')) {
-        ++end;
-      }
+      while (end < line.size() && continues_number(line[end])) ++end;
       const std::string_view number = line.substr(i, json_number_length(line.substr(i, end - i)));
       if (nesting.depth == 1 && id_value) screened.id_number = number;
       if (!number.empty() && overflows_double(number)) {
@@ -153,6 +157,85 @@ ScreenedLine screen_line(std::string_view line) {
     ++i;
   }
   return screened;
+}
+
+void IdScan::read(std::string_view piece) {
+  constexpr std::string_view kId = "id";
+  const auto keep = [this](char c) {
+    value.push_back(c);
+    if (value.size() > kMaxScannedIdBytes) {
+      capturing = false;
+      value.clear();
+    }
+  };
+  for (const char c : piece) {
+    if (!began) {
+      if (is_blank(c)) continue;
+      began = true;
+      in_object = c == '{';
+    }
+    if (!in_object) return;
+    if (capturing && !nesting.in_string) {
+      // A number ends at the first byte that cannot continue it.
+      if (continues_number(c)) {
+        keep(c);
+        continue;
+      }
+      capturing = false;
+      usable = true;
+    }
+    const int depth = nesting.depth;  // the depth this byte stands at
+    const bool in_string = nesting.in_string;
+    const JsonNesting::Byte byte = nesting.read(c);
+    if (depth != 1) continue;
+    if (in_string) {
+      if (capturing) {
+        keep(c);
+        if (byte == JsonNesting::Byte::string_closes && capturing) {
+          capturing = false;
+          usable = true;
+        }
+      } else if (reading_key) {
+        if (byte == JsonNesting::Byte::string_closes) {
+          reading_key = false;
+          last_key_is_id = key_is_id_so_far && key_length == kId.size();
+        } else if (key_length < kId.size() && c == kId[key_length]) {
+          ++key_length;
+        } else {
+          key_is_id_so_far = false;
+        }
+      }
+      continue;
+    }
+    if (is_blank(c)) continue;
+    if (after_colon && last_key_is_id) {
+      // The first byte of the id's value tells whether it can be an id.
+      last_key_is_id = false;
+      value.clear();
+      usable = false;
+      if (c == '"' || c == '-' || is_digit(c)) {
+        capturing = true;
+        keep(c);
+      }
+      continue;
+    }
+    if (byte == JsonNesting::Byte::string_opens && !after_colon) {
+      reading_key = true;
+      key_length = 0;
+      key_is_id_so_far = true;
+    } else if (c == ':') {
+      after_colon = true;
+    } else if (c == ',') {
+      after_colon = false;
+      last_key_is_id = false;
+    }
+  }
+}
+
+std::string_view IdScan::id() const {
+  // A number may end the line.
+  const bool read_whole = usable || (capturing && !nesting.in_string);
+  return read_whole ? std::string_view(value) : std::string_view();
 }
 
 }  // namespace mcp

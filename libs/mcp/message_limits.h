@@ -58,6 +58,40 @@ struct ScreenedLine {
 // `line` must outlive the result.
 ScreenedLine screen_line(std::string_view line);
 
+// The longest id read from a line that is never parsed. Hosts number their
+// requests or name them with a short string; a longer id is not looked for.
+inline constexpr std::size_t kMaxScannedIdBytes = 1024;
+
+// Reads the "id" of a message's top-level object without parsing the
+// message, for a line refused before the parser sees it (longer than
+// kMaxLineBytes, or nested deeper than kMaxNesting): answered with the id it
+// was sent with, the refusal reaches the request that waits for it, where an
+// answer with a null id is one no host can match and the request waits out
+// its time. The line is read in pieces as it arrives, so an overlong one is
+// never held whole, and wherever the id stands: JavaScript clients write it
+// after the parameters. As the parser would, the last "id" member counts.
+struct IdScan {
+  base::JsonNesting nesting;
+  bool began = false;      // a byte other than white space has been read
+  bool in_object = false;  // the message is an object
+  // The top-level key being read, as far as it still spells "id".
+  bool reading_key = false;
+  std::size_t key_length = 0;
+  bool key_is_id_so_far = false;
+  bool last_key_is_id = false;
+  bool after_colon = false;  // between a top-level key's ':' and the next ','
+  // The text of the last top-level "id" value, a string with its quotes or a
+  // number; `capturing` while it is being read.
+  std::string value;
+  bool capturing = false;
+  bool usable = false;  // the value read whole, a string or a number
+
+  void read(std::string_view piece);
+  // The id's JSON text as written, or empty when the message has no id that
+  // could be read.
+  std::string_view id() const;
+};
+
 // Whether `text` is an integer as JSON writes one: an optional minus sign and
 // digits only.
 bool is_integer_text(std::string_view text);

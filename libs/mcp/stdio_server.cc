@@ -57,7 +57,9 @@ int stopped(TextOut& err) {
 
 void answer_line(McpSession& session, std::string_view line, std::string& out) {
   if (line.size() > kMaxLineBytes) {
-    answer_overlong_line(out);
+    IdScan scan;
+    scan.read(line);
+    answer_refused_line(Refusal::too_long, scan.id(), out);
   } else {
     handle_message(session, line, out);
   }
@@ -136,9 +138,10 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   const std::unique_ptr<char[]> block(new char[kReadBlock]);
   // The start of a line whose end has not arrived yet.
   std::string partial;
-  // Inside a line already answered as overlong: bytes are dropped up to its
-  // line feed.
+  // Inside a line found overlong: its bytes are dropped up to its line feed,
+  // read only for its id, and the line is answered there.
   bool dropping = false;
+  IdScan overlong;
   std::string answers;
   const PendingAnswers pending(answers);
   for (;;) {
@@ -164,10 +167,13 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
     while (!rest.empty() && stop_signal == 0) {
       const std::size_t end = rest.find('\n');
       if (end == std::string_view::npos) {
-        if (!dropping) {
+        if (dropping) {
+          overlong.read(rest);
+        } else {
           partial.append(rest);
           if (partial.size() > kMaxLineBytes) {
-            answer_overlong_line(answers);
+            overlong = IdScan();
+            overlong.read(partial);
             dropping = true;
             std::string().swap(partial);
           }
@@ -177,6 +183,8 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
       const std::string_view piece = rest.substr(0, end);
       rest.remove_prefix(end + 1);
       if (dropping) {
+        overlong.read(piece);
+        answer_refused_line(Refusal::too_long, overlong.id(), answers);
         dropping = false;
       } else if (partial.empty()) {
         // A line wholly inside this block is answered where it lies.
@@ -199,10 +207,15 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   }
 
   // A host that ends its input in the middle of a line still gets an answer
-  // to what it sent.
-  if (!dropping && !partial.empty()) {
+  // to what it sent, and so does each call still waiting for it.
+  if (dropping || !partial.empty() || !session.waiting.empty()) {
     pthread_sigmask(SIG_SETMASK, &masks.open, nullptr);
-    answer_line(session, partial, answers);
+    if (dropping) {
+      answer_refused_line(Refusal::too_long, overlong.id(), answers);
+    } else if (!partial.empty()) {
+      answer_line(session, partial, answers);
+    }
+    end_session(session, answers);
     const int error = stop_signal == 0 ? write_answers(out_fd, answers) : 0;
     pthread_sigmask(SIG_SETMASK, &masks.reading, nullptr);
     if (stop_signal != 0) return stopped(err);

@@ -39,9 +39,19 @@ constexpr std::string_view kInitialize =
     "\n";
 constexpr std::string_view kPing = R"({"jsonrpc":"2.0","id":"p","method":"ping"})";
 constexpr std::string_view kPong = R"({"jsonrpc":"2.0","id":"p","result":{}})";
-constexpr std::string_view kOverlong =
-    R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: line )"
-    R"(longer than 4 MiB (4194304 bytes); it was not read"}})";
+
+// The answer to an overlong line with the id `id`.
+std::string overlong(std::string_view id) {
+  return R"({"jsonrpc":"2.0","id":)" + std::string(id) +
+         R"(,"error":{"code":-32600,"message":"Invalid request: line longer than 4 MiB )"
+         R"((4194304 bytes); it was not read"}})";
+}
+
+std::string too_deep(std::string_view id) {
+  return R"({"jsonrpc":"2.0","id":)" + std::string(id) +
+         R"(,"error":{"code":-32600,"message":"Invalid request: nested deeper than 64 levels; )"
+         R"(it was not parsed"}})";
+}
 
 struct Served {
   int status = -1;
@@ -96,19 +106,38 @@ TEST(McpStdio, AnswersEveryLineAndEndsWithTheInput) {
   const std::string parse_error =
       R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error at column 37: )"
       R"(the line is not valid JSON"}})";
+  // A tool call as a JavaScript client writes it, its id after the
+  // parameters, with an argument of `size` bytes.
+  const auto call_with_id_last = [](std::size_t size) {
+    return R"({"method":"tools/call","params":{"name":"hsn_lookup","arguments":{"query":")" +
+           std::string(size, 'q') + R"("}},"jsonrpc":"2.0","id":41})";
+  };
+  const auto nested_with_id_last = [](int depth) {
+    return R"({"method":"ping","params":)" + std::string(depth, '[') + std::string(depth, ']') +
+           R"(,"jsonrpc":"2.0","id":"deep"})";
+  };
   const Case cases[] = {
       {"nothing at all", "", ""},
       {"a line of exactly 4 MiB is read", lines({ping_of_size(kMaxLineBytes)}), lines({kPong})},
       {"one byte more is refused, and the next line is answered",
-       lines({ping_of_size(kMaxLineBytes + 1), kPing}), lines({kOverlong, kPong})},
-      {"a 5 MiB line ending the input is refused once",
+       lines({ping_of_size(kMaxLineBytes + 1), kPing}), lines({overlong(R"("p")"), kPong})},
+      {"a 5 MiB line ending the input is refused once, with its id",
        std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":")")
            .append(5 << 20, 'x'),
-       lines({kOverlong})},
+       lines({overlong("1")})},
+      {"an overlong line is answered with the id at its end",
+       lines({call_with_id_last(5 << 20), kPing}), lines({overlong("41"), kPong})},
+      {"an overlong line without an id is answered with null",
+       lines({std::string(R"({"jsonrpc":"2.0","method":"ping","a":")") + std::string(5 << 20, 'x') +
+                  R"("})",
+              kPing}),
+       lines({overlong("null"), kPong})},
       {"deep nesting is refused unparsed", lines({std::string(1 << 20, '['), kPing}),
-       lines({R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid request: )"
-              R"(nested deeper than 64 levels; it was not parsed"}})",
-              kPong})},
+       lines({too_deep("null"), kPong})},
+      {"deep nesting is refused with the id after it", lines({nested_with_id_last(65), kPing}),
+       lines({too_deep(R"("deep")"), kPong})},
+      {"64 levels are parsed", lines({nested_with_id_last(63)}),
+       lines({R"({"jsonrpc":"2.0","id":"deep","result":{}})"})},
       {"invalid UTF-8", lines({"\xc3\x28", kPing}),
        lines({R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the )"
               R"(line is not valid UTF-8"}})",
