@@ -369,6 +369,17 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
   HostRoots& roots = session.roots;
   if (output.document && output.document->save && roots.declared && !roots.known &&
       roots.refused.empty()) {
+    // What waits is held in memory, so a host that never answers cannot
+    // make it grow without end.
+    std::size_t bytes = output.document->bytes.size();
+    for (const WaitingSave& call : session.waiting) bytes += call.output.document->bytes.size();
+    if (session.waiting.size() >= kMostWaitingSaves || bytes > kKeptDocumentBytes) {
+      append_result(out, id,
+                    tool_error_result(output.report +
+                                      "Nothing was saved: the host has not answered roots/list, "
+                                      "and as many saves as this server holds wait for it.\n"));
+      return;
+    }
     if (roots.awaited.empty()) ask_for_roots(session, out);
     session.waiting.push_back(WaitingSave{std::string(id), std::move(output)});
     return;

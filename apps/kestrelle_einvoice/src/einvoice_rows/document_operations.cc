@@ -23,7 +23,7 @@
 
 namespace einvoice_rows {
 
-using tax_invoice::default_font_paths;
+using tax_invoice::invoice_faces;
 using tax_invoice::Fonts;
 using tax_invoice::load_fonts;
 using tax_invoice::render_tax_invoice;
@@ -188,7 +188,7 @@ einvoice::SingleDocumentCheck check_record(const ToolDocument& checked) {
 // a tool server renders every call's invoice with them.
 const Fonts* process_fonts(std::string& error) {
   static std::string load_error;
-  static const std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), load_error);
+  static const std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), load_error);
   if (fonts == nullptr) error = load_error;
   return fonts.get();
 }
