@@ -18,8 +18,8 @@ using test_support::xref_offsets;
 
 using tax_invoice::EwayBill;
 using tax_invoice::ExportFacts;
-using tax_invoice::invoice_faces;
 using tax_invoice::Fonts;
+using tax_invoice::invoice_faces;
 using tax_invoice::InvoiceCopy;
 using tax_invoice::load_fonts;
 using tax_invoice::PaymentFacts;
