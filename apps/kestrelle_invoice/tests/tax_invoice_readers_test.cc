@@ -27,6 +27,8 @@
 
 namespace test_support {
 
+using tax_invoice::FaceSource;
+using tax_invoice::find_face_file;
 using tax_invoice::Fonts;
 using tax_invoice::format_rupees;
 using tax_invoice::format_unit_price;
@@ -407,6 +409,34 @@ TEST(TaxInvoiceReaders, EveryScriptOfIndiaComesBackFromPdftotextInItsOwnFace) {
     EXPECT_EQ(occurrences(text, c.name), 1u) << text;
     const std::vector<std::string> fonts_listed = embedded_fonts(pdf);
     EXPECT_EQ(std::count(fonts_listed.begin(), fonts_listed.end(), c.font), 1) << c.font;
+  }
+}
+
+TEST(TaxInvoiceReaders, ChineseIsSetWhereNotoCjkIsInstalledAndIsAFindingWhereNot) {
+  const std::string name = "\u5317\u4EAC\u5546\u5E97 Traders";
+  const RenderedTaxInvoice rendered =
+      render_tax_invoice(sample_tax_invoice({.portal = false, .buyer_name = name}), fonts());
+  TempFolder folder;
+  const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+  expect_clean_qpdf_check(pdf);
+  const std::vector<FaceSource> faces = invoice_faces();
+  const auto cjk = std::find_if(faces.begin(), faces.end(),
+                                [](const FaceSource& f) { return f.family == "Noto Sans CJK SC"; });
+  ASSERT_NE(cjk, faces.end());
+  if (find_face_file(*cjk).path.empty()) {
+    EXPECT_EQ(rendered.findings,
+              (std::vector<std::string>{"recipient name: no installed font has the Han characters "
+                                        "U+5317 U+4EAC U+5546 U+5E97, which are left out"}));
+    EXPECT_GT(occurrences(extracted_text(pdf), "Traders"), 0u);
+  } else {
+    // A CFF face, embedded as OpenType.
+    EXPECT_EQ(rendered.findings, std::vector<std::string>{});
+    EXPECT_EQ(occurrences(extracted_text(pdf), name), 1u);
+    const ProcessResult listing = run_tool({"pdffonts", pdf});
+    EXPECT_NE(listing.out.find("+NotoSansCJKsc-Regular         CID Type 0C (OT)  Identity-H       "
+                               "yes yes yes"),
+              std::string::npos)
+        << listing.out;
   }
 }
 
