@@ -184,6 +184,14 @@ describe("the tool server's schemas under a 2020-12 validator", () => {
     await call("prepare_einvoice", { document: one.document, today });
     await call("prepare_einvoice", { document: [one.document, two.document], today });
     await call("render_tax_invoice", { document: one.text, today });
+    const factsText = readFileSync(new URL("facts/laptops.json", fixtures), "utf8");
+    const facts = JSON.parse(factsText);
+    const drafted = await call("draft_einvoice", { facts, today });
+    assert.equal(drafted.structuredContent.valid, true);
+    await call("draft_einvoice", { facts: factsText, today });
+    facts.lines[0].gst_rate = 17;
+    const refused = await call("draft_einvoice", { facts, today });
+    assert.equal(refused.structuredContent.document, null);
     await call("check_gstin", { gstin: "27AAPFU0939F1ZV" });
     await call("check_gstin", { gstin: "27AAPFU0939F1ZX" });
     for (const name of ["status", "compile_invoice", "generate_einvoice", "hsn_lookup", "route_pos"]) {
