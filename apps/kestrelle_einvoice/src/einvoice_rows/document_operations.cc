@@ -476,6 +476,13 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   OpResult result;
   einvoice::CheckOptions options;
   if (!read_check_options(context, values, options, result)) return result;
+  std::vector<tax_invoice::InvoiceCopy> copies;
+  if (std::string error; !read_copies(values.text("copies"), copies, error)) {
+    result.status = kExitUsage;
+    result.error =
+        "error: " + std::string(tool_call(context) ? "copies " : "--copies ") + error + "\n";
+    return result;
+  }
   if (tool_call(context)) {
     ToolDocuments all = check_tool_documents(values, options);
     ToolDocument& checked = all.documents.front();
@@ -488,7 +495,8 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       return result;
     }
     einvoice::fill_in(checked.doc, checked.pricing);
-    const TaxInvoice invoice = tax_invoice_from_document(checked.doc);
+    TaxInvoice invoice = tax_invoice_from_document(checked.doc);
+    invoice.copies = copies;
     RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
     for (const std::string& finding : pdf.findings) {
       checked.findings.push_back(einvoice::Finding{"$", einvoice::Severity::warning, 0, finding});
@@ -530,7 +538,13 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
         "error: give -o FILE.pdf for one document or --out-dir DIR for several, not both\n";
     return result;
   }
-  PdfRunOptions run{.check = options, .output = output};
+  const bool copy_files = values.flag("copy_files");
+  if (copy_files && output == "-") {
+    result.status = kExitUsage;
+    result.error = "error: --copy-files writes a file for each copy; -o - has room for one PDF\n";
+    return result;
+  }
+  PdfRunOptions run{.check = options, .output = output, .copies = copies, .copy_files = copy_files};
   if (!folder.empty()) run.folder = folder;
   // A PDF on standard output leaves the report to standard error.
   const bool streaming = output == "-";

@@ -542,6 +542,35 @@ TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
             record_text(session, call("3", "check_gstin", R"({"gstin":"06DELI09652G1DA"})")));
 }
 
+// render_tax_invoice's copies argument, read as the command's --copies: the
+// three copies in one PDF, or a refusal that names what it takes.
+TEST(McpServer, RenderTaxInvoicePrintsTheCopiesItIsAskedFor) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string document =
+      R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+      R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
+      R"("SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
+      R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+      R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
+      R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+      R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
+      R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+  const auto render = [&](const std::string& copies) {
+    return answer(session, call("1", "render_tax_invoice",
+                                R"({"document":)" + document + R"(,"today":"2026-12-15")" +
+                                    (copies.empty() ? "" : R"(,"copies":")" + copies + "\"") +
+                                    "}"))["result"];
+  };
+  EXPECT_EQ(render("")["structuredContent"]["pages"], 1u);
+  EXPECT_EQ(render("all")["structuredContent"]["pages"], 3u);
+  EXPECT_EQ(render("original,duplicate")["structuredContent"]["pages"], 2u);
+  const Json refused = render("quadruplicate");
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_NE(std::string::npos, refused["content"][0]["text"].get<std::string>().find(
+                                   "copies takes original, duplicate, triplicate or all"));
+}
+
 // Each tool's text is the matching command's report for the same inputs,
 // from an engine in the same state, and its record carries the values the
 // report was printed from.
