@@ -117,35 +117,20 @@ TEST(Utf8Prefix, NeverEndsInsideACharacter) {
       // lead byte without its continuation are characters of their own.
       {"a\x80\x80\x80\x80\x80", 4, "a\x80\x80\x80"},
       {"ab\xe2\x82z", 3, "ab\xe2"},
+      {"a\x80\x80\x80", 3, "a\x80\x80"},
+      {"\xe2\x82", 2, "\xe2\x82"},  // a broken end, as short as allowed
+      {"ab\xe2\x82\xb9", 4, "ab"},  // ₹ would need 5 bytes
+      {"ab\xe2\x82\xb9x", 5, "ab\xe2\x82\xb9"},
+      {"abcdef", 60, "abcdef"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utf8_prefix(c.text, c.max_bytes), c.expected) << c.text << " / " << c.max_bytes;
   }
 }
 
-// A value cut short to be quoted ends between characters: a character that
-// would cross the limit is left out whole, and broken bytes count one each.
-TEST(Utf8Prefix, CutsBetweenCharacters) {
-  struct Case {
-    std::string_view expected;
-    std::size_t max_bytes;
-    std::string_view text;
-  };
-  const Case cases[] = {
-      {"abc", 3, "abcdef"},
-      {"abcdef", 6, "abcdef"},
-      {"abcdef", 60, "abcdef"},
-      {"", 0, "abc"},
-      {"ab", 4, "ab\xe2\x82\xb9"},               // ₹ would need 5 bytes
-      {"ab\xe2\x82\xb9", 5, "ab\xe2\x82\xb9x"},  // ₹ fits whole
-      {"a", 4, "a\xf0\x9f\xa7\xbe"},             // a 4-byte character left out
-      {"a\x80\x80", 3, "a\x80\x80\x80"},         // broken bytes one at a time
-      {"\xe2\x82", 2, "\xe2\x82"},               // a broken end, as short as allowed
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, utf8_prefix(c.text, c.max_bytes)) << c.text << " " << c.max_bytes;
-  }
-  // However long the text, the cut leaves well-formed text well formed.
+// However long a well-formed text, the cut leaves it well formed, a whole
+// number of characters long.
+TEST(Utf8Prefix, KeepsWellFormedTextWellFormed) {
   std::string rupees;
   for (int k = 0; k < 40; ++k) rupees += "\xe2\x82\xb9";
   for (std::size_t max = 0; max < rupees.size(); ++max) {

@@ -851,7 +851,7 @@ TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
                            R"({"today":"2026-12-15","document":)" + documents + "}"))["result"];
   EXPECT_EQ(refused["isError"], true);
   EXPECT_NE(refused["content"][0]["text"].get<std::string>().find(
-                "Nothing was priced: 1 of the 3 documents have errors."),
+                "Nothing was priced: 1 of the 3 documents has errors."),
             std::string::npos);
 
   const Json priced = answer(session, call("3", "prepare_einvoice",
@@ -862,6 +862,9 @@ TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
   EXPECT_EQ(priced["structuredContent"]["documents"][1]["DocDtls"]["No"], "KA/2026/102");
   EXPECT_EQ(priced["structuredContent"]["documents"][0]["ValDtls"]["TotInvVal"], 2950.59);
   EXPECT_EQ(priced["content"][1]["resource"]["mimeType"], "application/jsonl");
+  EXPECT_EQ(priced["content"][0]["text"],
+            "The 2 documents are priced. Priced on this machine; not registered e-invoices: only "
+            "the portal's signed answer makes one.\n");
 
   // An array holds 1 to 1000 documents.
   std::string many = "[{}";
