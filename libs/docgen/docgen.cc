@@ -361,6 +361,8 @@ std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> pr
         any = true;
         tools.append(".TP\n").append(italic(option.id)).append(" (");
         tools.append(json_type(option.kind));
+        if (option.json_array_max > 0) tools.append(", an array of them");
+        if (option.json_text) tools.append(" or its JSON text");
         if (option.required) {
           tools.append(", required");
         } else if (!option.default_text.empty()) {
@@ -573,6 +575,15 @@ std::vector<DocBlock> fish_completion_blocks(const Program& program) {
       "_command_is help; and test (count (commandline -opc)) -eq 2' -a ");
   help_arguments.append(fish_quote(all_command_names(program)));
   return {{"command-list", list}, {"command-options", options}, {"help-arguments", help_arguments}};
+}
+
+DocBlock file_list_block(std::string name, const std::vector<FileRow>& files) {
+  std::string text;
+  for (const FileRow& file : files) {
+    text.append(".TP\n").append(italic(file.path)).append("\n");
+    text.append(roff_text(file.about)).append("\n");
+  }
+  return {std::move(name), std::move(text)};
 }
 
 std::string date_of_epoch(long long epoch) {

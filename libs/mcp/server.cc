@@ -35,9 +35,7 @@ constexpr int kResourceNotFound = -32002;
 constexpr std::string_view kProtocolVersions[] = {"2025-11-25", "2025-06-18", "2024-11-05"};
 
 constexpr std::string_view kInstructions =
-    "Offline Indian GST invoicing tools: compile tax invoices as PDF, compute e-invoice "
-    "acknowledgements locally, search HSN/SAC codes, split GST by place of supply and work out "
-    "Section 194Q TDS, all in rupees and without any network access.";
+    "Offline Indian GST invoicing tools, all in rupees and without any network access.";
 
 // `id` is the request's own id, already written as JSON ("null" when the
 // request had none that could be read).
@@ -106,7 +104,18 @@ bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-std::string initialize_result(const Json& params) {
+// The server's instructions, then each served program's.
+std::string instructions(const McpSession& session) {
+  std::string text(kInstructions);
+  for (const Program* program : session.programs) {
+    if (program->instructions.empty()) continue;
+    text += ' ';
+    text += program->instructions;
+  }
+  return text;
+}
+
+std::string initialize_result(const McpSession& session, const Json& params) {
   std::string_view version = kLatestProtocolVersion;
   if (params.is_object()) {
     const auto requested = params.find("protocolVersion");
@@ -131,7 +140,7 @@ std::string initialize_result(const Json& params) {
       .string(KESTRELLE_VERSION)
       .end_object()
       .key("instructions")
-      .string(kInstructions)
+      .string(instructions(session))
       .end_object();
   return result;
 }
@@ -370,6 +379,17 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
   HostRoots& roots = session.roots;
   if (output.document && output.document->save && roots.declared && !roots.known &&
       roots.refused.empty()) {
+    // What waits is held in memory, so a host that never answers cannot
+    // make it grow without end.
+    std::size_t bytes = output.document->bytes.size();
+    for (const WaitingSave& call : session.waiting) bytes += call.output.document->bytes.size();
+    if (session.waiting.size() >= kMostWaitingSaves || bytes > kKeptDocumentBytes) {
+      append_result(out, id,
+                    tool_error_result(output.report +
+                                      "Nothing was saved: the host has not answered roots/list, "
+                                      "and as many saves as this server holds wait for it.\n"));
+      return;
+    }
     if (roots.awaited.empty()) ask_for_roots(session, out);
     session.waiting.push_back(WaitingSave{std::string(id), std::move(output)});
     return;
@@ -410,7 +430,7 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     session.roots.declared = capabilities != params.end() && capabilities->is_object() &&
                              capabilities->contains("roots") &&
                              (*capabilities)["roots"].is_object();
-    append_result(out, id, initialize_result(params));
+    append_result(out, id, initialize_result(session, params));
     return;
   }
   if (method == "ping") {

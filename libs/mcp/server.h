@@ -42,7 +42,10 @@ struct HostRoots {
 };
 
 // A call whose document is to be saved, held until the host's roots are
-// known; its answer then goes out after those of later requests.
+// known; its answer then goes out after those of later requests. At most
+// kMostWaitingSaves calls, and kKeptDocumentBytes of their documents, wait.
+inline constexpr std::size_t kMostWaitingSaves = 256;
+
 struct WaitingSave {
   std::string id;
   ToolOutput output;

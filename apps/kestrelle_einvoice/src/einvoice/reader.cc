@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/json_string.h"
+#include "base/utf8.h"
 #include "einvoice/decimal.h"
 #include "einvoice/json_text.h"
 #include "einvoice/json_types.h"
@@ -22,6 +23,7 @@
 
 using base::append_json_string;
 using base::JsonStrings;
+using base::utf8_prefix;
 
 namespace einvoice {
 
@@ -103,21 +105,23 @@ struct MemberCollector {
                              &read_member<Field>});
     set_words(members.back());
   }
-  void text(std::string_view name, Text& field, const TextRule& rule) {
+  void text(std::string_view name, Text& field, const TextRule& rule, std::string_view) {
     add(name, field, 0, rule.required);
   }
-  void number(std::string_view name, Number& field, const NumberRule& rule) {
+  void number(std::string_view name, Number& field, const NumberRule& rule, std::string_view) {
     add(name, field, rule.decimals, rule.required && !rule.computed);
   }
   template <typename Part>
-  void object(std::string_view name, Part& part, bool required) {
+  void object(std::string_view name, Part& part, bool required, std::string_view) {
     add(name, part, 0, required);
   }
-  void items(std::string_view name, std::vector<Item>& items, bool& given) {
+  void items(std::string_view name, std::vector<Item>& items, bool& given, std::string_view) {
     add(name, items, reinterpret_cast<const char*>(&given) - reinterpret_cast<const char*>(&items),
         true);
   }
-  void raw(std::string_view name, Raw& field, char kind) { add(name, field, kind, false); }
+  void raw(std::string_view name, Raw& field, char kind, std::string_view) {
+    add(name, field, kind, false);
+  }
 };
 
 // The members of one kind of part and a perfect hash of their names: a
@@ -211,7 +215,7 @@ std::size_t raw_name_size(const char* key) {
 
 std::string quoted(std::string_view text) {
   std::string out;
-  append_json_string(out, text.size() > 60 ? text.substr(0, 60) : text, JsonStrings::document);
+  append_json_string(out, utf8_prefix(text, 60), JsonStrings::document);
   if (text.size() > 60) out.insert(out.size() - 1, "...");
   return out;
 }

@@ -66,14 +66,36 @@ portal's taxpayer master.)",
         "follow the production form: faults in the form or check character of a GSTIN or of "
         "the transporter id (EwbDtls.TransId) are then warnings instead of errors"};
 
+// A tool's document: the object, or a string of its JSON text, which keeps
+// what a host's parser would lose (a member given twice, every digit of a
+// number), so that the findings are those the command gives for that text.
 constexpr OptionRow kDocument = {
     .id = "document",
     .kind = ValueKind::kJson,
     .required = true,
     .description =
-        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST "
-        "INV-01) as a JSON object, as it would be uploaded to the portal",
-    .reach = OptionReach::kTool};
+        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+        "would be uploaded to the portal: a JSON object, or a string holding its JSON text "
+        "(which keeps a member given twice and every digit of a number). Computed values (line "
+        "amounts, taxes, totals, ValDtls) may be left out",
+    .reach = OptionReach::kTool,
+    .schema = document_argument_schema,
+    .json_text = true};
+
+// check_einvoice and prepare_einvoice also take an array of documents, as
+// the commands take a batch.
+constexpr OptionRow documents_option() {
+  OptionRow option = kDocument;
+  option.description =
+      "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+      "would be uploaded to the portal: a JSON object, a string holding its JSON text (which "
+      "keeps a member given twice and every digit of a number), or an array of 1 to 1000 "
+      "documents, checked as one batch (a number met twice is a duplicate). Computed values "
+      "(line amounts, taxes, totals, ValDtls) may be left out";
+  option.json_array_max = 1000;
+  return option;
+}
+constexpr OptionRow kDocuments = documents_option();
 
 constexpr OptionRow kCheckOptions[] = {
     {.id = "json",
@@ -91,7 +113,7 @@ and \fBleft_to_portal\fR, the checks only the portal can make.)",
     kToday,
     kSandbox,
     kFiles,
-    kDocument,
+    kDocuments,
 };
 
 // Where prepare and draft write their documents.
@@ -114,7 +136,7 @@ An \fIOUT\fR that is one of the inputs is refused.)",
     .path = ValuePath::kFile};
 
 constexpr OptionRow kPrepareOptions[] = {
-    kOutput, kToday, kSandbox, kFiles, kDocument,
+    kOutput, kToday, kSandbox, kFiles, kDocuments,
 };
 
 constexpr OptionRow kFacts = {
@@ -123,11 +145,13 @@ constexpr OptionRow kFacts = {
     .required = true,
     .description =
         "What the document says, as a person would give it: the seller and the buyer, the "
-        "document's type, number and date, and the lines. Each party's state, the place of "
-        "supply, the supply type and the tax (IGST, or CGST and SGST) are derived, and every "
-        "amount is computed",
+        "document's type, number and date, and the lines; a JSON object, or a string holding "
+        "its JSON text (which keeps a member given twice and every digit of a number). Each "
+        "party's state, the place of supply, the supply type and the tax (IGST, or CGST and "
+        "SGST) are derived, and every amount is computed",
     .reach = OptionReach::kTool,
-    .schema = facts_schema};
+    .schema = facts_schema,
+    .json_text = true};
 
 constexpr OptionRow kFactsFiles = {
     .id = "files",
@@ -165,6 +189,35 @@ digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
 in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
      .reach = OptionReach::kCommandLine,
      .path = ValuePath::kFolder},
+    {.id = "copies",
+     .long_name = "copies",
+     .value_name = "WHICH",
+     .default_text = "original",
+     .help = "The copies to print, each marked: original, duplicate, triplicate, all, or a "
+             "list such as original,duplicate",
+     .manual = R"(The copies Rule 48 of the CGST Rules names, each marked at its head and foot
+and numbered on its own: \fBoriginal\fR (for the recipient, the default),
+\fBduplicate\fR (for the transporter), \fBtriplicate\fR (for the supplier),
+\fBall\fR for the three, or a list of them joined by commas
+(\fBoriginal,duplicate\fR).
+They follow one another in one PDF, in that order, unless \fB\-\-copy\-files\fR
+is given.)",
+     .description =
+         "Which copies Rule 48 names the PDF holds, one after another, each marked: "
+         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter), "
+         "\"triplicate\" (for the supplier), \"all\" for the three, or a comma-separated list "
+         "such as \"original,duplicate\""},
+    {.id = "copy_files",
+     .long_name = "copy-files",
+     .kind = ValueKind::kFlag,
+     .help = "Write each copy to a file of its own (NUMBER-duplicate.pdf, NUMBER-triplicate.pdf)",
+     .manual = R"(Writes each copy that \fB\-\-copies\fR names to a file of its own: the
+original to the document's file, the duplicate and the triplicate to the same
+name with \fB\-duplicate\fR or \fB\-triplicate\fR before \fB.pdf\fR
+(\fBINV_2026_001\-duplicate.pdf\fR; with \fB\-o out.pdf\fR,
+\fBout\-duplicate.pdf\fR).
+It cannot be given with \fB\-o \-\fR.)",
+     .reach = OptionReach::kCommandLine},
     kToday,
     kSandbox,
     kFiles,
@@ -236,13 +289,16 @@ documents registered before.)",
      .example_explanation = "Checks every line of invoices.jsonl as it stood on 15 December 2026.",
      .title = "Check an e-invoice document (offline)",
      .description =
-         "Checks one e-invoice JSON document (schema 1.1) on this machine against the schema's "
+         "Checks a real e-invoice JSON document (schema 1.1), or an array of up to 1000 checked "
+         "as one batch, on this machine against the schema's "
          "field rules and the portal's published validations: GSTINs and their check "
          "character, state codes and PINs, document number and date, HSN codes, the GST rates "
          "accepted today, which tax applies, and every computed value recomputed in exact "
-         "paise within the portal's tolerance. Returns the findings (JSON path, severity, the "
-         "portal's error code where it publishes one, message), whether the document is valid, "
-         "the IRN the portal will compute for it, and left_to_portal: the checks only the "
+         "paise within the portal's tolerance, and for an array the documents with the seller, "
+         "year, type and number of an earlier one. Returns the findings (JSON path, severity, "
+         "the portal's error code where it publishes one, message), whether the document is "
+         "valid, the IRN the portal will compute for it (for an array, one such record per "
+         "document under checks, with the counts), and left_to_portal: the checks only the "
          "portal can make (GSTINs registered and active, taxpayer type, HSN master, documents "
          "registered before), which a valid answer has not passed. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
@@ -266,11 +322,13 @@ nothing is written.)",
      .example_explanation = "Writes the documents of invoices.jsonl, priced, to priced.jsonl.",
      .title = "Price an e-invoice document (offline)",
      .description =
-         "Fills in every computed value of one e-invoice JSON document (line amounts, "
-         "assessable values, IGST or CGST and SGST, cesses, line and invoice totals) in exact "
-         "paise, with halves rounded away from zero, and returns the priced document (Version "
-         "1.1, the members given kept) as structured content and as an application/json "
-         "resource, or the findings when the document has an error. Nothing is sent to the "
+         "Fills in every computed value of a real e-invoice JSON document, or of each of an "
+         "array of up to 1000 (line amounts, assessable values, IGST or CGST and SGST, cesses, "
+         "line and invoice totals) in exact paise, with halves rounded away from zero, after "
+         "checking it as check_einvoice does. Returns the priced document (Version 1.1, the "
+         "members given kept) as structured content and as an application/json resource (for "
+         "an array: under documents, and as JSON Lines), or the findings when a document has "
+         "an error, and then none is priced. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
      .output_schema = prepare_einvoice_schema},
     {.command = "draft",
@@ -331,10 +389,21 @@ Each other document is priced as \fBprepare\fR prices it and rendered as an A4
 tax invoice: the supplier and the recipient with their addresses, GSTINs and
 states, the document's type, number and date, the place of supply, whether
 tax is payable on reverse charge, one row per line with its HSN or SAC,
-quantity, rate, discount, taxable value, GST rate and tax, the totals of
-each tax, the round\-off and the total in figures (with the rupee sign and
-Indian digit grouping) and in words, and a block for the authorised
-signatory.
+quantity, unit price (to the third decimal where it has one), discount,
+taxable value, GST rate, tax and other charges, a summary of the taxable
+value and each tax by HSN or SAC and rate, the totals of each tax, the
+other charges, the discount, the round\-off and the total in figures (with
+the rupee sign and Indian digit grouping) and in words, and a block for the
+authorised signatory.
+A credit or debit note names the invoice it amends; an export or a supply to
+an SEZ carries the endorsement Rule 46 requires (on payment of integrated
+tax, or under bond or letter of undertaking without it), and an export its
+country of destination, port and shipping bill.
+A ship\-to or dispatch address other than the recipient's or the
+supplier's, the e\-way bill and transport, and the payment details are
+printed where the document gives them.
+On reverse charge the page says that the recipient pays the tax and prints
+the amount payable to the supplier apart from it.
 A document that carries the portal's answer also prints its IRN and
 acknowledgement and the signed QR code.
 Lines run onto as many pages as they need, with the column headings on
@@ -351,11 +420,16 @@ report.)",
          "invoices.",
      .title = "Render an e-invoice document as a PDF tax invoice (offline)",
      .description =
-         "Checks one e-invoice JSON document (schema 1.1) as check_einvoice does, prices it, "
+         "Checks a real e-invoice JSON document (schema 1.1) as check_einvoice does, prices it "
+         "as prepare_einvoice does, "
          "and renders it as an A4 PDF tax invoice with everything a tax invoice must show: "
          "supplier and recipient with addresses, GSTINs and states, document number and date, "
-         "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
-         "and tax, the totals in rupees and in words, and the signatory block; when the "
+         "place of supply, reverse charge and the amount payable to the supplier apart from "
+         "the tax, every line with HSN, quantity, rate, taxable value, tax and other charges, "
+         "a summary by HSN and rate, the totals in rupees and in words, the original invoice "
+         "of a credit or debit note, the Rule 46 endorsement and destination of an export or "
+         "SEZ supply, ship-to and dispatch addresses, e-way bill and payment details where "
+         "given, and the signatory block; when the "
          "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
          "the signed QR code. Returns a link to the PDF, a resource kept for the rest of the "
          "session (read it with resources/read), or the findings when the document has an "
@@ -466,6 +540,13 @@ constexpr Program kProgram{
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,
+    .instructions =
+        "For real e-invoices (GST e-invoice schema 1.1) use the document tools: "
+        "draft_einvoice makes a priced document from the facts of a sale, check_einvoice "
+        "checks a document (or an array of them) against the schema and the portal's rules and "
+        "gives the IRN the portal will compute, prepare_einvoice fills in its computed values, "
+        "render_tax_invoice renders it as a PDF tax invoice and check_gstin checks a GSTIN. "
+        "Nothing is sent to the portal: only its signed answer makes a registered e-invoice.",
     .references = kReferences,
 };
 

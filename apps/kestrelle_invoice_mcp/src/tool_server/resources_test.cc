@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/console.h"
 #include "einvoice/check.h"
 #include "einvoice/gstin.h"
 #include "einvoice/uqc.h"
 #include "mcp/base64.h"
 #include "mcp/server.h"
+#include "mcp/stdio_server.h"
 #include "temporary_folder.h"
 #include "tool_server/served_programs.h"
 
@@ -333,6 +337,71 @@ TEST(McpResources, ChangedRootsAreAskedForAgain) {
   EXPECT_EQ(false, saved["result"]["isError"]) << saved.dump();
   EXPECT_TRUE(fs::exists(new_root.path() / "KA_2026_101.pdf"));
   EXPECT_TRUE(fs::is_empty(old_root.path()));
+}
+
+// A host that never answers cannot make the waiting saves grow without end.
+TEST(McpResources, OnlySoManySavesWaitForTheRoots) {
+  McpSession session = make_mcp_session(served_programs());
+  converse(session, {kInitializeWithRoots, kInitialized});
+  const std::string save = render("1", R"(,"save":true)");
+  for (std::size_t k = 0; k < mcp::kMostWaitingSaves; ++k) {
+    ASSERT_EQ("", converse(session, {save})) << k;
+  }
+  const Json refused = answer(session, save)["result"];
+  EXPECT_EQ(true, refused["isError"]);
+  EXPECT_TRUE(text_of(refused).ends_with(
+      "Nothing was saved: the host has not answered roots/list, and as many saves as this "
+      "server holds wait for it.\n"));
+  std::string out;
+  handle_message(session, R"({"jsonrpc":"2.0","id":"kestrelle-roots-1","result":{"roots":[]}})",
+                 out);
+  EXPECT_EQ(mcp::kMostWaitingSaves,
+            static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')));
+}
+
+// A whole pipelined session through the transport: the server's question
+// goes out among the answers, the save waits for its answer while the ping
+// is answered, and a save still waiting when the input ends is answered then.
+TEST(McpResources, PipelinedSavesThroughTheTransport) {
+  const TemporaryFolder folder;
+  const std::string input =
+      std::string(kInitializeWithRoots) + "\n" + std::string(kInitialized) + "\n" +
+      render("1", R"(,"save":true)") + "\n" + R"({"jsonrpc":"2.0","id":2,"method":"ping"})" + "\n" +
+      roots_answer("kestrelle-roots-1", folder.path()) + "\n" +
+      R"({"jsonrpc":"2.0","method":"notifications/roots/list_changed"})" + "\n" +
+      render("3", R"(,"save":true)");  // no line feed: the input ends here
+  const int in = memfd_create("in", 0);
+  const int out = memfd_create("out", 0);
+  ASSERT_EQ(0, base::write_all(in, input));
+  lseek(in, 0, SEEK_SET);
+  McpSession session = make_mcp_session(served_programs());
+  base::TextOut err;
+  EXPECT_EQ(0, mcp::serve_stdio(session, in, out, err));
+  EXPECT_EQ("", err.str());
+  lseek(out, 0, SEEK_SET);
+  std::string written;
+  char block[65536];
+  for (ssize_t got; (got = ::read(out, block, sizeof block)) > 0;) written.append(block, got);
+  ::close(in);
+  ::close(out);
+
+  std::vector<Json> lines;
+  for (std::size_t start = 0, end; (end = written.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(Json::parse(written.substr(start, end - start)));
+  }
+  ASSERT_EQ(6u, lines.size()) << written;
+  EXPECT_EQ(0, lines[0]["id"]);
+  EXPECT_EQ("roots/list", lines[1]["method"]);
+  EXPECT_EQ(2, lines[2]["id"]);
+  EXPECT_EQ(1, lines[3]["id"]);
+  EXPECT_EQ(false, lines[3]["result"]["isError"]);
+  EXPECT_EQ("kestrelle-roots-2", lines[4]["id"]);
+  EXPECT_EQ(3, lines[5]["id"]);
+  EXPECT_TRUE(
+      text_of(lines[5]["result"])
+          .ends_with("Nothing was saved: the host's input ended before it answered roots/list.\n"));
+  EXPECT_EQ(std::vector<std::string>{"KA_2026_101.pdf"}, folder.names());
 }
 
 }  // namespace
