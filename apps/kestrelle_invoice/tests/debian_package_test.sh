@@ -57,8 +57,9 @@ done
 # kestrelle-einvoice and the tool server load simdjson, which Debian ships
 # only as a shared library, and dpkg-shlibdeps names what they need.
 [[ "$(field Depends)" == *libsimdjson* ]] || fail "Depends: $(field Depends)"
-# The fonts tax invoices are set in are read at run time.
-for font in fonts-dejavu-core fonts-noto-core; do
+# The fonts tax invoices are set in are read at run time, and fontconfig,
+# which finds them, is opened then.
+for font in fonts-dejavu-core fonts-noto-core libfontconfig1; do
   [[ ", $(field Depends)," == *", $font,"* ]] || fail "Depends lacks $font: $(field Depends)"
 done
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"

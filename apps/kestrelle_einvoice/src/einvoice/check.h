@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +21,16 @@ struct CheckOptions {
   // not follow the production form (a 0 for the entity number, a wrong check
   // character): what is wrong with a GSTIN's form is then a warning.
   bool sandbox = false;
+  // What fills in the computed values, as the user calls it: the notice of
+  // values left out names it (the command, or the tool).
+  std::string_view pricer = "prepare";
 };
 
 // The tax rates (in thousandths of a per cent) the portal accepts on a line
 // today, the 40 % rate of 22 September 2025 among them.
 bool accepted_gst_rate(std::int64_t rate_milli);
+// All of them, from the lowest.
+std::span<const std::int64_t> accepted_gst_rates();
 
 // Appends every finding about a read document: the schema's facts (required
 // members, lengths, forms, enumerations, ranges), the GSTINs, state codes and

@@ -4,6 +4,7 @@
 #include "einvoice/batch.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
+#include "einvoice_rows/reference_data.h"
 
 namespace einvoice_rows {
 
@@ -63,14 +64,36 @@ portal's taxpayer master.)",
         "follow the production form: faults in the form or check character of a GSTIN or of "
         "the transporter id (EwbDtls.TransId) are then warnings instead of errors"};
 
+// A tool's document: the object, or a string of its JSON text, which keeps
+// what a host's parser would lose (a member given twice, every digit of a
+// number), so that the findings are those the command gives for that text.
 constexpr OptionRow kDocument = {
     .id = "document",
     .kind = ValueKind::kJson,
     .required = true,
     .description =
-        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST "
-        "INV-01) as a JSON object, as it would be uploaded to the portal",
-    .reach = OptionReach::kTool};
+        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+        "would be uploaded to the portal: a JSON object, or a string holding its JSON text "
+        "(which keeps a member given twice and every digit of a number). Computed values (line "
+        "amounts, taxes, totals, ValDtls) may be left out",
+    .reach = OptionReach::kTool,
+    .schema = document_argument_schema,
+    .json_text = true};
+
+// check_einvoice and prepare_einvoice also take an array of documents, as
+// the commands take a batch.
+constexpr OptionRow documents_option() {
+  OptionRow option = kDocument;
+  option.description =
+      "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+      "would be uploaded to the portal: a JSON object, a string holding its JSON text (which "
+      "keeps a member given twice and every digit of a number), or an array of 1 to 1000 "
+      "documents, checked as one batch (a number met twice is a duplicate). Computed values "
+      "(line amounts, taxes, totals, ValDtls) may be left out";
+  option.json_array_max = 1000;
+  return option;
+}
+constexpr OptionRow kDocuments = documents_option();
 
 constexpr OptionRow kCheckOptions[] = {
     {.id = "json",
@@ -88,7 +111,7 @@ and \fBleft_to_portal\fR, the checks only the portal can make.)",
     kToday,
     kSandbox,
     kFiles,
-    kDocument,
+    kDocuments,
 };
 
 // Where prepare and draft write their documents.
@@ -110,7 +133,7 @@ An \fIOUT\fR that is one of the inputs is refused.)",
     .reach = OptionReach::kCommandLine};
 
 constexpr OptionRow kPrepareOptions[] = {
-    kOutput, kToday, kSandbox, kFiles, kDocument,
+    kOutput, kToday, kSandbox, kFiles, kDocuments,
 };
 
 constexpr OptionRow kFacts = {
@@ -162,6 +185,20 @@ in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
     kSandbox,
     kFiles,
     kDocument,
+    {.id = "embed",
+     .kind = ValueKind::kFlag,
+     .description =
+         "True to have the whole PDF in the answer as well, base64-encoded (about 150 KB for "
+         "1,000 lines, which a host may pass on to the model); without it the answer links to "
+         "the PDF, which resources/read gives back for the rest of the session",
+     .reach = OptionReach::kTool},
+    {.id = "save",
+     .kind = ValueKind::kFlag,
+     .description =
+         "True to write the PDF into the first root folder the host declared, named from the "
+         "document number (INV/2026/001 gives INV_2026_001.pdf): whole or not at all, and never "
+         "over a file that is there; without roots from the host the call fails and says why",
+     .reach = OptionReach::kTool},
 };
 
 constexpr OptionRow kIrnOptions[] = {kToday, kSandbox, kFiles};
@@ -215,13 +252,16 @@ documents registered before.)",
      .example_explanation = "Checks every line of invoices.jsonl as it stood on 15 December 2026.",
      .title = "Check an e-invoice document (offline)",
      .description =
-         "Checks one e-invoice JSON document (schema 1.1) on this machine against the schema's "
+         "Checks a real e-invoice JSON document (schema 1.1), or an array of up to 1000 checked "
+         "as one batch, on this machine against the schema's "
          "field rules and the portal's published validations: GSTINs and their check "
          "character, state codes and PINs, document number and date, HSN codes, the GST rates "
          "accepted today, which tax applies, and every computed value recomputed in exact "
-         "paise within the portal's tolerance. Returns the findings (JSON path, severity, the "
-         "portal's error code where it publishes one, message), whether the document is valid, "
-         "the IRN the portal will compute for it, and left_to_portal: the checks only the "
+         "paise within the portal's tolerance, and for an array the documents with the seller, "
+         "year, type and number of an earlier one. Returns the findings (JSON path, severity, "
+         "the portal's error code where it publishes one, message), whether the document is "
+         "valid, the IRN the portal will compute for it (for an array, one such record per "
+         "document under checks, with the counts), and left_to_portal: the checks only the "
          "portal can make (GSTINs registered and active, taxpayer type, HSN master, documents "
          "registered before), which a valid answer has not passed. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
@@ -245,11 +285,13 @@ nothing is written.)",
      .example_explanation = "Writes the documents of invoices.jsonl, priced, to priced.jsonl.",
      .title = "Price an e-invoice document (offline)",
      .description =
-         "Fills in every computed value of one e-invoice JSON document (line amounts, "
-         "assessable values, IGST or CGST and SGST, cesses, line and invoice totals) in exact "
-         "paise, with halves rounded away from zero, and returns the priced document (Version "
-         "1.1, the members given kept) as structured content and as an application/json "
-         "resource, or the findings when the document has an error. Nothing is sent to the "
+         "Fills in every computed value of a real e-invoice JSON document, or of each of an "
+         "array of up to 1000 (line amounts, assessable values, IGST or CGST and SGST, cesses, "
+         "line and invoice totals) in exact paise, with halves rounded away from zero, after "
+         "checking it as check_einvoice does. Returns the priced document (Version 1.1, the "
+         "members given kept) as structured content and as an application/json resource (for "
+         "an array: under documents, and as JSON Lines), or the findings when a document has "
+         "an error, and then none is priced. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
      .output_schema = prepare_einvoice_schema},
     {.command = "draft",
@@ -330,15 +372,19 @@ report.)",
          "invoices.",
      .title = "Render an e-invoice document as a PDF tax invoice (offline)",
      .description =
-         "Checks one e-invoice JSON document (schema 1.1) as check_einvoice does, prices it, "
+         "Checks a real e-invoice JSON document (schema 1.1) as check_einvoice does, prices it "
+         "as prepare_einvoice does, "
          "and renders it as an A4 PDF tax invoice with everything a tax invoice must show: "
          "supplier and recipient with addresses, GSTINs and states, document number and date, "
          "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
          "and tax, the totals in rupees and in words, and the signatory block; when the "
          "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
-         "the signed QR code. Returns the PDF as an application/pdf resource, or the findings "
-         "when the document has an error. Nothing is sent to the portal or registered.",
-     .output_schema = render_tax_invoice_schema},
+         "the signed QR code. Returns a link to the PDF, a resource kept for the rest of the "
+         "session (read it with resources/read), or the findings when the document has an "
+         "error; the PDF itself only with embed, and with save it is also written into the "
+         "host's first root folder. Nothing is sent to the portal or registered.",
+     .output_schema = render_tax_invoice_schema,
+     .tool_saves = true},
     {.command = "irn",
      .about = "Print the IRN the portal will give each document",
      .options = kIrnOptions,
@@ -401,12 +447,55 @@ constexpr ExitStatusRow kExitStatuses[] = {
     {&kOutputError},
 };
 
+// The reference data the documents are checked against, for a host or a
+// model to read.
+constexpr ReferenceRow kReferences[] = {
+    {.uri = "kestrelle-einvoice:reference/document-schema.json",
+     .name = "document-schema.json",
+     .title = "JSON Schema of an e-invoice document (schema 1.1)",
+     .description =
+         "The members of an e-invoice document of the GST e-invoice schema 1.1 (FORM GST "
+         "INV-01) with their forms, lengths and ranges, as check_einvoice reads them",
+     .mime_type = "application/schema+json",
+     .text = prepare_einvoice_schema},
+    {.uri = "kestrelle-einvoice:reference/gst-rates.json",
+     .name = "gst-rates.json",
+     .title = "GST rates the portal accepts",
+     .description = "The rates, in per cent, that an item's GstRt may take (error 2240 otherwise)",
+     .mime_type = "application/json",
+     .text = gst_rates_json},
+    {.uri = "kestrelle-einvoice:reference/state-codes.json",
+     .name = "state-codes.json",
+     .title = "GST state codes",
+     .description =
+         "The state master: each two-digit code a GSTIN begins with and a document's Stcd and "
+         "Pos may carry, with its state or territory; 96 is a place of supply outside India",
+     .mime_type = "application/json",
+     .text = state_codes_json},
+    {.uri = "kestrelle-einvoice:reference/uqc-units.json",
+     .name = "uqc-units.json",
+     .title = "Unit Quantity Codes (UQC)",
+     .description =
+         "The portal's unit master: the codes an item's Unit may carry (error 2177 otherwise), "
+         "each with the unit it stands for",
+     .mime_type = "application/json",
+     .text = uqc_units_json},
+};
+
 constexpr Program kProgram{
     .name = "kestrelle-einvoice",
     .version = KESTRELLE_VERSION,
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,
+    .instructions =
+        "For real e-invoices (GST e-invoice schema 1.1) use the document tools: "
+        "draft_einvoice makes a priced document from the facts of a sale, check_einvoice "
+        "checks a document (or an array of them) against the schema and the portal's rules and "
+        "gives the IRN the portal will compute, prepare_einvoice fills in its computed values, "
+        "render_tax_invoice renders it as a PDF tax invoice and check_gstin checks a GSTIN. "
+        "Nothing is sent to the portal: only its signed answer makes a registered e-invoice.",
+    .references = kReferences,
 };
 
 }  // namespace
