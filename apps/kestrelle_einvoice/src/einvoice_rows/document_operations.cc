@@ -23,8 +23,8 @@
 
 namespace einvoice_rows {
 
-using tax_invoice::invoice_faces;
 using tax_invoice::Fonts;
+using tax_invoice::invoice_faces;
 using tax_invoice::load_fonts;
 using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
@@ -260,7 +260,9 @@ void prepare_many(const OpContext& context, const ToolDocuments& checked, TextOu
       write_findings(document.label, document.findings, report);
     }
     report << "Nothing was priced: " << std::to_string(summary.with_errors) << " of the "
-           << std::to_string(summary.documents) << " documents have errors.\n";
+           << std::to_string(summary.documents)
+           << (summary.documents == 1 ? " document" : " documents")
+           << (summary.with_errors == 1 ? " has errors.\n" : " have errors.\n");
     result.status = kExitDataError;
     return;
   }
@@ -271,8 +273,9 @@ void prepare_many(const OpContext& context, const ToolDocuments& checked, TextOu
     lines += '\n';
   }
   report << "The " << std::to_string(summary.documents)
-         << " documents are priced. Priced on this machine; not registered e-invoices: only the "
-            "portal's signed answer makes one.\n";
+         << (summary.documents == 1 ? " document is" : " documents are")
+         << " priced. Priced on this machine; not registered e-invoices: only the portal's signed "
+            "answer makes one.\n";
   if (context.wants_record) {
     std::string record;
     base::JsonWriter json(record, JsonStrings::document);

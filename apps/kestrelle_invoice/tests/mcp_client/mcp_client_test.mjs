@@ -11,7 +11,7 @@
 //   EINVOICE_CLI       the built kestrelle-einvoice
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -392,6 +392,60 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.deepEqual(record.findings.map((finding) => finding.severity), ["warning"]);
   });
 
+  // What `check --json` finds in each document of `text`, read as a file.
+  const commandFindings = (text) =>
+    spawnSync(einvoicePath, ["check", "--json", "--today", "2026-12-15", "-"], {
+      input: text,
+      encoding: "utf8",
+    })
+      .stdout.trim()
+      .split("\n")
+      .map((line) => JSON.parse(line))
+      .filter((record) => record.findings !== undefined)
+      .map((record) => record.findings);
+  // The fixture priced, so that no finding is about the values it leaves out.
+  const pricedFixture = () =>
+    execFileSync(einvoicePath, ["prepare", "--today", "2026-12-15", fixture.pathname], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    }).trim();
+
+  it("checks a document given as text with a member given twice as the check command does", async () => {
+    const text = pricedFixture().replace('"BuyerDtls":{', '"BuyerDtls":{"LglNm":"Umiya Traders",');
+    const result = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document: text, today: "2026-12-15" },
+    });
+    const record = result.structuredContent;
+    assert.equal(record.valid, false);
+    assert.deepEqual([record.findings], commandFindings(text));
+    assert.ok(record.findings.some((f) => f.message.includes('"LglNm" appears more than once')));
+  });
+
+  it("checks an array of documents as one batch, the duplicate found as the check command finds it", async () => {
+    const priced = pricedFixture();
+    const documents = [JSON.parse(priced), JSON.parse(priced)];
+    const result = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document: documents, today: "2026-12-15" },
+    });
+    const record = result.structuredContent;
+    assert.deepEqual(
+      [record.documents, record.valid, record.with_errors, record.registered],
+      [2, 1, 1, false],
+    );
+    assert.deepEqual(
+      record.checks.map((check) => check.document),
+      ["document[0]", "document[1]"],
+    );
+    assert.deepEqual(
+      record.checks.map((check) => check.findings),
+      commandFindings(`${priced}\n${priced}\n`),
+    );
+    assert.equal(record.checks[1].findings.at(-1).code, 2150);
+    assert.match(reportOf(result), /^document\[1\] DocDtls\.No: error \[2150\]: duplicate IRN/);
+  });
+
   it("prices a document into the one the prepare command writes", async () => {
     const document = JSON.parse(readFileSync(fixture, "utf8"));
     const result = await client.callTool({
@@ -451,6 +505,38 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
       stdio: ["pipe", "pipe", "ignore"],
     });
     assert.ok(pdf.equals(byCommand), `PDF differs: ${pdf.length} bytes, the command's ${byCommand.length}`);
+  });
+
+  // As text, the facts keep what a parsed object loses: a member given twice,
+  // and the digits of a number past what a double holds. The findings are
+  // the command line's, line for line.
+  it("reads facts given as text as the draft command reads them", async () => {
+    const text = readFileSync(new URL("../einvoice/facts/laptops.json", import.meta.url), "utf8")
+      .replace('"location": "Bengaluru",', '"location": "Bengaluru", "location": "Mysuru",')
+      .replace('"unit_price": 54999.99', '"unit_price": 54999.9900000000000001');
+    const result = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts: text, today: "2026-12-15" },
+    });
+    const findings = reportOf(result)
+      .split("\n")
+      .filter((line) => line.startsWith("facts "))
+      .map((line) => line.slice("facts ".length));
+    let printed = "";
+    try {
+      execFileSync(einvoicePath, ["draft", "--today", "2026-12-15"], { input: text, encoding: "utf8", stdio: "pipe" });
+    } catch (failed) {
+      assert.equal(failed.status, 65);
+      printed = failed.stderr;
+    }
+    const byCommand = printed
+      .split("\n")
+      .filter((line) => line.startsWith("-:1 "))
+      .map((line) => line.slice("-:1 ".length));
+    assert.deepEqual(findings, byCommand);
+    assert.ok(findings.includes('seller.location: error: "location" is given twice; only the last one is kept'));
+    assert.ok(findings.includes("lines[0].unit_price: error: 54999.9900000000000001 has more than 3 decimals"));
+    assert.equal(result.structuredContent.valid, false);
   });
 
   it("answers facts that give a document with an error with its findings and no document", async () => {

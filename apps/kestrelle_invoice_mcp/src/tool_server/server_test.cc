@@ -478,13 +478,30 @@ TEST(McpServer, DraftEinvoiceGivesADocumentCheckEinvoiceTakes) {
   for (const Json& tool : listed["result"]["tools"]) {
     if (tool["name"] != "draft_einvoice") continue;
     listed_draft = true;
-    const Json& schema = tool["inputSchema"]["properties"]["facts"];
+    // The facts' object, or a string of its JSON text.
+    const Json& facts = tool["inputSchema"]["properties"]["facts"];
+    EXPECT_TRUE(facts["description"].get<std::string>().starts_with("What the document says"));
+    ASSERT_EQ(facts["anyOf"].size(), 2u) << facts.dump();
+    const Json& schema = facts["anyOf"][0];
     EXPECT_EQ(schema["type"], "object");
     EXPECT_EQ(schema["required"], Json::parse(R"(["seller","buyer","document","lines"])"));
-    EXPECT_TRUE(schema["description"].get<std::string>().starts_with("What the document says"));
+    EXPECT_EQ(facts["anyOf"][1]["type"], "string");
     EXPECT_EQ(tool["inputSchema"]["required"], Json::parse(R"(["facts"])"));
   }
   EXPECT_TRUE(listed_draft);
+
+  // As text, a number keeps every digit, and one past what a line's price
+  // holds is refused, where the object form's double would have rounded it.
+  std::string exact = facts;
+  exact.replace(exact.find("54999.99"), 8, "54999.9900000000000001");
+  const Json text_call = Json{{"facts", exact}, {"today", "2026-12-15"}};
+  const Json as_text = answer(session, call("5", "draft_einvoice", text_call.dump()))["result"];
+  EXPECT_EQ(as_text["structuredContent"]["valid"], false);
+  EXPECT_NE(
+      std::string::npos,
+      as_text["content"][0]["text"].get<std::string>().find(
+          "facts lines[0].unit_price: error: 54999.9900000000000001 has more than 3 decimals"))
+      << as_text.dump();
 }
 
 // The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
@@ -834,7 +851,7 @@ TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
                            R"({"today":"2026-12-15","document":)" + documents + "}"))["result"];
   EXPECT_EQ(refused["isError"], true);
   EXPECT_NE(refused["content"][0]["text"].get<std::string>().find(
-                "Nothing was priced: 1 of the 3 documents have errors."),
+                "Nothing was priced: 1 of the 3 documents has errors."),
             std::string::npos);
 
   const Json priced = answer(session, call("3", "prepare_einvoice",
@@ -845,6 +862,9 @@ TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
   EXPECT_EQ(priced["structuredContent"]["documents"][1]["DocDtls"]["No"], "KA/2026/102");
   EXPECT_EQ(priced["structuredContent"]["documents"][0]["ValDtls"]["TotInvVal"], 2950.59);
   EXPECT_EQ(priced["content"][1]["resource"]["mimeType"], "application/jsonl");
+  EXPECT_EQ(priced["content"][0]["text"],
+            "The 2 documents are priced. Priced on this machine; not registered e-invoices: only "
+            "the portal's signed answer makes one.\n");
 
   // An array holds 1 to 1000 documents.
   std::string many = "[{}";
