@@ -167,7 +167,8 @@ const CompletionCase kCases[] = {
     {"out outbox", "kestrelle-einvoice pdf -o x.pdf --out-dir ou"},
     // Options still to give, after others in every form.
     {"--out-dir --output", "kestrelle-einvoice pdf --out"},
-    {"--help --sandbox --today", "kestrelle-einvoice pdf --out-dir out -o x.pdf --"},
+    {"--copies --copy-files --help --sandbox --today",
+     "kestrelle-einvoice pdf --out-dir out -o x.pdf --"},
     {"--help --json --today", "kestrelle-einvoice check --sandbox --"},
     // A GSTIN is no file.
     {"", "kestrelle-einvoice gstin 27"},
