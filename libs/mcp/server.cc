@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -96,6 +97,19 @@ std::optional<std::string> answer_id(const Json& id, std::string_view number_tex
   return std::nullopt;
 }
 
+// The id IdScan read from a line, as the answer writes it ("null" if it is
+// none). The id alone is small, whatever the line around it, and is read as
+// the whole message's would be.
+std::string scanned_id(std::string_view id) {
+  if (!id.empty()) {
+    try {
+      if (auto written = answer_id(Json::parse(id), id)) return std::move(*written);
+    } catch (const Json::exception&) {
+    }
+  }
+  return "null";
+}
+
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -151,6 +165,44 @@ std::string tool_error_result(std::string_view text) {
   return result;
 }
 
+// Runs a tool whose arguments have been checked and answers with its result.
+void run_tool(McpSession& session, const Tool& tool, const ToolArguments& arguments,
+              std::string_view id, std::string& out) {
+  ToolOutput output = tool.run(session.states[tool.program].get(), session.clock, arguments);
+  // A run that failed, or that found the document it was given unfit to
+  // produce its result from, has no record: the report says why.
+  if (!output.error.empty() || output.structured.empty()) {
+    append_result(out, id, tool_error_result(output.report + output.error));
+    return;
+  }
+
+  std::string result;
+  JsonWriter json(result);
+  begin_tool_result(json, output.report);
+  if (output.document) {
+    json.begin_object()
+        .key("type")
+        .string("resource")
+        .key("resource")
+        .begin_object()
+        .key("uri")
+        .string(output.document->uri)
+        .key("mimeType")
+        .string(output.document->mime_type)
+        .key("blob")
+        .string(base64_encode(output.document->bytes))
+        .end_object()
+        .end_object();
+  }
+  json.end_array()
+      .key("structuredContent")
+      .raw(output.structured)
+      .key("isError")
+      .boolean(false)
+      .end_object();
+  append_result(out, id, result);
+}
+
 void call_tool(McpSession& session, std::string_view id, const Json& params, std::string& out) {
   if (!params.is_object()) {
     append_error(out, id, kInvalidParams,
@@ -186,40 +238,18 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
     append_result(out, id, tool_error_result(*problems));
     return;
   }
-  ToolOutput output = tool->run(session.states[tool->program].get(), session.clock,
-                                std::get<ToolArguments>(checked));
-  // A run that failed, or that found the document it was given unfit to
-  // produce its result from, has no record: the report says why.
-  if (!output.error.empty() || output.structured.empty()) {
-    append_result(out, id, tool_error_result(output.report + output.error));
-    return;
+  const std::size_t answer_start = out.size();
+  try {
+    run_tool(session, *tool, std::get<ToolArguments>(checked), id, out);
+  } catch (const std::bad_alloc&) {
+    // A call too large for the memory the server can get is the model's to
+    // make smaller; the server goes on.
+    out.resize(answer_start);
+    append_result(out, id,
+                  tool_error_result("Out of memory: the call needed more memory than the server "
+                                    "could get, and was not finished. A smaller document, or "
+                                    "fewer lines, may fit."));
   }
-
-  std::string result;
-  JsonWriter json(result);
-  begin_tool_result(json, output.report);
-  if (output.document) {
-    json.begin_object()
-        .key("type")
-        .string("resource")
-        .key("resource")
-        .begin_object()
-        .key("uri")
-        .string(output.document->uri)
-        .key("mimeType")
-        .string(output.document->mime_type)
-        .key("blob")
-        .string(base64_encode(output.document->bytes))
-        .end_object()
-        .end_object();
-  }
-  json.end_array()
-      .key("structuredContent")
-      .raw(output.structured)
-      .key("isError")
-      .boolean(false)
-      .end_object();
-  append_result(out, id, result);
 }
 
 void answer_request(McpSession& session, std::string_view id, std::string_view method,
@@ -268,50 +298,24 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
   }
 }
 
-}  // namespace
+// While a request is answered, memory running out is that request's failure
+// alone: operator new throws (the new-handler is none), the request's frames
+// unwind and free what it made, and it is answered with an error. Outside
+// requests (reading lines, holding the answers) the program's new-handler
+// stays, which ends the server with its whole answers written.
+class MemoryOfOneRequest {
+ public:
+  MemoryOfOneRequest() : handler_(std::set_new_handler(nullptr)) {}
+  ~MemoryOfOneRequest() { std::set_new_handler(handler_); }
+  MemoryOfOneRequest(const MemoryOfOneRequest&) = delete;
+  MemoryOfOneRequest& operator=(const MemoryOfOneRequest&) = delete;
 
-McpSession make_mcp_session(std::span<const Program* const> programs, UtcClock clock) {
-  McpSession session;
-  session.programs.assign(programs.begin(), programs.end());
-  session.clock = std::move(clock);
-  session.tools = make_tools(programs);
-  start_over(session);
-  return session;
-}
+ private:
+  std::new_handler handler_;
+};
 
-void start_over(McpSession& session) {
-  session.states.clear();
-  for (const Program* program : session.programs) {
-    session.states.push_back(make_program_state(*program));
-  }
-  session.initialized = false;
-}
-
-void answer_refused_line(Refusal why, std::string_view id, std::string& out) {
-  std::string id_text = "null";
-  if (!id.empty()) {
-    // The id alone is small, whatever the line around it, and is read as
-    // the whole message's would be.
-    try {
-      if (auto written = answer_id(Json::parse(id), id)) id_text = std::move(*written);
-    } catch (const Json::exception&) {
-    }
-  }
-  append_error(out, id_text, kInvalidRequest,
-               why == Refusal::too_long
-                   ? "Invalid request: line longer than 4 MiB (4194304 bytes); it was not read"
-                   : "Invalid request: nested deeper than 64 levels; it was not parsed");
-}
-
-void handle_message(McpSession& session, std::string_view line, std::string& out) {
-  // Blank lines carry no message; a host may send one to keep a pipe awake.
-  if (is_blank(line)) return;
-  if (nests_deeper_than(line, kMaxNesting)) {
-    IdScan scan;
-    scan.read(line);
-    answer_refused_line(Refusal::too_deep, scan.id(), out);
-    return;
-  }
+// Answers a line that is neither blank nor nested too deep.
+void answer_message(McpSession& session, std::string_view line, std::string& out) {
   const ScreenedLine screened = screen_line(line);
   Json message;
   if (std::size_t column = 0; !parse_message(screened, message, column)) {
@@ -379,10 +383,63 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
   try {
     answer_request(session, id_text, method->get_ref<const std::string&>(),
                    params == message.end() ? kNoParams : *params, out);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     out.resize(answer_start);
     append_error(out, id_text, kInternalError,
                  "Internal error: the request failed inside the server");
+  }
+}
+
+}  // namespace
+
+McpSession make_mcp_session(std::span<const Program* const> programs, UtcClock clock) {
+  McpSession session;
+  session.programs.assign(programs.begin(), programs.end());
+  session.clock = std::move(clock);
+  session.tools = make_tools(programs);
+  start_over(session);
+  return session;
+}
+
+void start_over(McpSession& session) {
+  session.states.clear();
+  for (const Program* program : session.programs) {
+    session.states.push_back(make_program_state(*program));
+  }
+  session.initialized = false;
+}
+
+void answer_refused_line(Refusal why, std::string_view id, std::string& out) {
+  append_error(out, scanned_id(id), kInvalidRequest,
+               why == Refusal::too_long
+                   ? "Invalid request: line longer than 4 MiB (4194304 bytes); it was not read"
+                   : "Invalid request: nested deeper than 64 levels; it was not parsed");
+}
+
+void handle_message(McpSession& session, std::string_view line, std::string& out) {
+  // Blank lines carry no message; a host may send one to keep a pipe awake.
+  if (is_blank(line)) return;
+  if (nests_deeper_than(line, kMaxNesting)) {
+    IdScan scan;
+    scan.read(line);
+    answer_refused_line(Refusal::too_deep, scan.id(), out);
+    return;
+  }
+  const std::size_t answer_start = out.size();
+  try {
+    const MemoryOfOneRequest memory;
+    answer_message(session, line, out);
+  } catch (const std::bad_alloc&) {
+    // What the request had made is freed by now, so the server can go on;
+    // its id is read again, as the parser may not have got as far as it.
+    out.resize(answer_start);
+    IdScan scan;
+    scan.read(line);
+    append_error(out, scanned_id(scan.id()), kInternalError,
+                 "Internal error: out of memory while answering this request; the server "
+                 "goes on");
   }
 }
 
