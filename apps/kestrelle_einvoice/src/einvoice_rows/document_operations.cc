@@ -18,15 +18,13 @@
 #include "einvoice_rows/einvoice_records.h"
 #include "einvoice_rows/from_document.h"
 #include "einvoice_rows/pdf_run.h"
-#include "tax_invoice/tax_invoice_pdf.h"
+#include "einvoice_rows/renderer_module.h"
 
 namespace einvoice_rows {
 
-using tax_invoice::default_font_paths;
 using tax_invoice::Fonts;
-using tax_invoice::load_fonts;
-using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::Renderer;
 using tax_invoice::TaxInvoice;
 
 using frontend::OpContext;
@@ -164,15 +162,6 @@ einvoice::SingleDocumentCheck check_record(const ToolDocument& checked) {
   return {{kToolDocument, !einvoice::has_error(checked.findings), checked.irn, checked.findings}};
 }
 
-// The fonts of the process, read once, when the first invoice is rendered:
-// a tool server renders every call's invoice with them.
-const Fonts* process_fonts(std::string& error) {
-  static std::string load_error;
-  static const std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), load_error);
-  if (fonts == nullptr) error = load_error;
-  return fonts.get();
-}
-
 }  // namespace
 
 std::string check_einvoice_schema() { return record_schema<einvoice::SingleDocumentCheck>(); }
@@ -283,16 +272,17 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   if (tool_call(values)) {
     ToolDocument checked = check_tool_document(values, options);
     if (!usable(checked, "rendered", report, result)) return result;
-    std::string font_error;
-    const Fonts* fonts = process_fonts(font_error);
+    std::string error;
+    const Renderer* renderer = open_renderer(error);
+    const Fonts* fonts = renderer == nullptr ? nullptr : renderer->process_fonts(error);
     if (fonts == nullptr) {
       result.status = kExitFontUnreadable;
-      result.error = "Error: " + font_error + "\n";
+      result.error = "Error: " + error + "\n";
       return result;
     }
     einvoice::fill_in(checked.doc, checked.pricing);
     const TaxInvoice invoice = tax_invoice_from_document(checked.doc);
-    RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
+    RenderedTaxInvoice pdf = renderer->render(invoice, *fonts);
     for (const std::string& finding : pdf.findings) {
       checked.findings.push_back(einvoice::Finding{"$", einvoice::Severity::warning, 0, finding});
     }
@@ -341,7 +331,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   einvoice::ReportSink& lines =
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
-      render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
+      render_inputs(inputs_of(values), run, open_renderer, lines, to_report);
   if (summary.batch.status == kExitSuccess || summary.batch.status == kExitDataError) {
     lines.write(pdf_summary_line(summary));
   }

@@ -16,14 +16,12 @@
 #include "einvoice/price.h"
 #include "einvoice/writer.h"
 #include "einvoice_rows/from_document.h"
-#include "tax_invoice/tax_invoice_pdf.h"
 
 namespace einvoice_rows {
 
 using tax_invoice::Fonts;
-using tax_invoice::load_fonts;
-using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::Renderer;
 
 using base::kExitCannotCreate;
 using base::kExitDataError;
@@ -211,7 +209,7 @@ std::string pdf_summary_line(const PdfRunSummary& summary) {
 }
 
 PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRunOptions& options,
-                            FontLoader load_fonts, ReportSink& report, ReportSink& stream) {
+                            RendererOpener open_renderer, ReportSink& report, ReportSink& stream) {
   PdfRunSummary summary;
   BatchSummary& batch = summary.batch;
   const bool one_file = !options.output.empty();
@@ -247,6 +245,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
   }
   const std::set<std::pair<dev_t, ino_t>> inputs_read = input_files(inputs);
 
+  const Renderer* renderer = nullptr;
   const Fonts* fonts = nullptr;
   std::unordered_set<std::string> used_names;
   std::vector<std::uint8_t> streamed;
@@ -281,7 +280,8 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
         }
         if (fonts == nullptr) {
           std::string error;
-          fonts = load_fonts(error);
+          renderer = open_renderer(error);
+          if (renderer != nullptr) fonts = renderer->process_fonts(error);
           if (fonts == nullptr) {
             failure = "Error: " + error + "\n";
             status = kExitFontUnreadable;
@@ -290,8 +290,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
           }
         }
         einvoice::fill_in(document.doc, document.pricing);
-        RenderedTaxInvoice pdf =
-            render_tax_invoice(tax_invoice_from_document(document.doc), *fonts);
+        RenderedTaxInvoice pdf = renderer->render(tax_invoice_from_document(document.doc), *fonts);
         for (const std::string& finding : pdf.findings) {
           einvoice::append_finding_line(lines, document.label,
                                         Finding{"$", einvoice::Severity::warning, 0, finding});
