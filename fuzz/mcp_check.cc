@@ -131,6 +131,11 @@ std::string check_mcp_session(std::string_view input) {
   }
 
   std::size_t answer_count = 0;
+  // Once the server has asked for the host's roots, a call that saves may
+  // be answered after the calls that follow it, so answers are then matched
+  // to requests by id, in any order.
+  bool asked_for_roots = false;
+  std::vector<bool> matched(expected.size(), false);
   rest = output;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -141,6 +146,14 @@ std::string check_mcp_session(std::string_view input) {
     const ScreenedLine screened = screen_line(line);
     const Json answer = Json::parse(screened.parser_text(), nullptr, /*allow_exceptions=*/false);
     if (!answer.is_object()) return "not a JSON object: " + std::string(line);
+    if (answer.contains("method")) {
+      if (answer.value("method", "") != "roots/list" || !answer.contains("id") ||
+          answer.contains("result") || answer.contains("error")) {
+        return "not a request for the host's roots: " + std::string(line);
+      }
+      asked_for_roots = true;
+      continue;
+    }
     if (answer.value("jsonrpc", "") != "2.0" || !answer.contains("id") ||
         answer.contains("result") == answer.contains("error")) {
       return "not a JSON-RPC answer: " + std::string(line);
@@ -148,11 +161,19 @@ std::string check_mcp_session(std::string_view input) {
     if (answer_count == expected.size()) return "an answer too many: " + std::string(line);
     const std::string id =
         answer["id"].is_number() ? std::string(screened.id_number) : answer["id"].dump();
-    const Expectation& e = expected[answer_count];
-    if (id != e.id && !e.any_id && !(e.or_null && id == "null")) {
+    std::size_t k = answer_count;
+    const auto fits = [&](const Expectation& e) {
+      return id == e.id || e.any_id || (e.or_null && id == "null");
+    };
+    if (asked_for_roots) {
+      k = 0;
+      while (k < expected.size() && (matched[k] || !fits(expected[k]))) ++k;
+      if (k == expected.size()) return "an answer to no request: " + std::string(line);
+    } else if (!fits(expected[k])) {
       return "answer " + std::to_string(answer_count) + " has id " + id +
-             " for a request with id " + expected[answer_count].id;
+             " for a request with id " + expected[k].id;
     }
+    matched[k] = true;
     ++answer_count;
   }
   if (answer_count != expected.size()) {

@@ -31,6 +31,7 @@ namespace base {
 //   optional_text, optional_choice,  a member only some records have, left out
 //   optional_number                  when absent (listed, not required)
 //   texts                            an array of strings
+//   nullable_json                    JSON text of the given schema, or null
 //   object, list                     a nested record, an array of records
 // A record may open its describe() with another record's, to extend it.
 
@@ -63,6 +64,11 @@ class RecordWriter {
   }
   void optional_choice(std::string_view key, std::optional<std::string_view> value, Choices) {
     if (value) text(key, *value);
+  }
+  void nullable_json(std::string_view key, std::optional<std::string_view> json,
+                     std::string (*)()) {
+    json_.key(key);
+    json ? json_.raw(*json) : json_.null();
   }
   template <typename Texts>
   void texts(std::string_view key, const Texts& values) {
@@ -119,6 +125,10 @@ class SchemaWriter {
   }
   void optional_choice(std::string_view key, std::optional<std::string_view>, Choices choices) {
     property(key, choice_schema(choices), false);
+  }
+  void nullable_json(std::string_view key, std::optional<std::string_view>,
+                     std::string (*schema)()) {
+    property(key, R"({"anyOf":[)" + schema() + R"(,{"type":"null"}]})");
   }
   template <typename Texts>
   void texts(std::string_view key, const Texts&) {

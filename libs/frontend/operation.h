@@ -56,6 +56,9 @@ struct OptionRow {
   std::string_view manual{};       // the manual page's sentence, roff
   std::string_view description{};  // what a model reads about the tool argument
   OptionReach reach = OptionReach::kBoth;
+  // The JSON Schema of a JSON argument's object, so that a model knows its
+  // members; null: any object.
+  std::string (*schema)() = nullptr;
 };
 
 struct OperationRow;
@@ -105,11 +108,18 @@ struct OpContext {
   bool wants_record = false;
 };
 
-// A document an operation made, returned by a tool as an embedded resource.
+// A document an operation made. A tool returns it embedded in its answer,
+// or, when `kept`, as a link to a resource the tool server keeps for the rest
+// of the session (embedded as well when `embedded`), and writes it into the
+// host's first root folder when `save`. The last part of `uri`, after its
+// last '/' or ':', is the document's file name.
 struct OpDocument {
   std::string uri;
   std::string_view mime_type;
   std::vector<std::uint8_t> bytes;
+  bool kept = false;
+  bool embedded = true;
+  bool save = false;
 };
 
 // What one run produced besides its report: the record as a JSON object
@@ -147,6 +157,21 @@ struct OperationRow {
   std::string (*describe_tool)() = nullptr;
   // The JSON Schema of the record, from the record's describe().
   std::string (*output_schema)() = nullptr;
+  // The tool may write a file into a folder the host named (never over one
+  // that exists), so it is not read-only.
+  bool tool_saves = false;
+};
+
+// Reference data a program publishes beside its tools, which the tool
+// server lists as resources: a host may show it, a model may read it. The
+// text comes from the program's own tables.
+struct ReferenceRow {
+  std::string_view uri{};
+  std::string_view name{};
+  std::string_view title{};
+  std::string_view description{};
+  std::string_view mime_type{};
+  std::string (*text)() = nullptr;
 };
 
 // An exit status as a program's manual lists it: one of the statuses every
@@ -171,6 +196,7 @@ struct Program {
   std::span<const ExitStatusRow> exit_statuses{};
   // The state its operations share for one run; null: they need none.
   std::unique_ptr<ProgramState> (*make_state)() = nullptr;
+  std::span<const ReferenceRow> references{};
 };
 
 // A new state for one run of `program`, or null when it needs none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "mcp/resources.h"
 #include "mcp/tools.h"
 
 namespace mcp {
@@ -28,6 +29,29 @@ inline constexpr int kMethodNotFound = -32601;
 inline constexpr int kInvalidParams = -32602;
 inline constexpr int kInternalError = -32603;
 
+// The host's root folders, as far as this session knows them. The server
+// asks for them (roots/list) once the handshake is done and again whenever
+// the host says they changed, and keeps the answer; a call that saves waits
+// for the answer to the latest question.
+struct HostRoots {
+  bool declared = false;  // the client's capabilities name `roots`
+  std::size_t asked = 0;  // roots/list requests sent, which number their ids
+  std::string awaited;    // the id of the request not yet answered, as JSON text
+  bool known = false;     // `uris` holds the host's answer
+  std::vector<std::string> uris{};
+  std::string refused;  // why the host's answer gave no roots, if it did not
+};
+
+// A call whose document is to be saved, held until the host's roots are
+// known; its answer then goes out after those of later requests. At most
+// kMostWaitingSaves calls, and kKeptDocumentBytes of their documents, wait.
+inline constexpr std::size_t kMostWaitingSaves = 256;
+
+struct WaitingSave {
+  std::string id;
+  ToolOutput output;
+};
+
 // One host's session, from start to the end of its input. Each served
 // program's state lives as long as the session, so the gateway's `status`
 // counts what this session has done.
@@ -37,7 +61,11 @@ struct McpSession {
   base::UtcClock clock;
   std::vector<Tool> tools;
   std::string tools_list;  // the `tools/list` result, written when first asked for
+  std::vector<const frontend::ReferenceRow*> references;  // every program's, in their order
   bool initialized = false;
+  HostRoots roots;
+  std::vector<WaitingSave> waiting;
+  DocumentShelf shelf;
 };
 
 // A session offering the tools of `programs`, in their order, each program
@@ -51,6 +79,10 @@ void start_over(McpSession& session);
 // Answers one line from the host (without its line feed): appends nothing,
 // for a notification, or one JSON-RPC message and "\n" to `out`.
 void handle_message(McpSession& session, std::string_view line, std::string& out);
+
+// Answers what is still waiting when the host's input has ended: each call
+// that was to save waits for roots that can no longer come, and fails.
+void end_session(McpSession& session, std::string& out);
 
 // Why a line was refused before it was parsed.
 enum class Refusal {

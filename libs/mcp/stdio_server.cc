@@ -207,14 +207,15 @@ int serve_stdio(McpSession& session, int in_fd, int out_fd, TextOut& err) {
   }
 
   // A host that ends its input in the middle of a line still gets an answer
-  // to what it sent.
-  if (dropping || !partial.empty()) {
+  // to what it sent, and so does each call still waiting for it.
+  if (dropping || !partial.empty() || !session.waiting.empty()) {
     pthread_sigmask(SIG_SETMASK, &masks.open, nullptr);
     if (dropping) {
       answer_refused_line(Refusal::too_long, overlong.id(), answers);
-    } else {
+    } else if (!partial.empty()) {
       answer_line(session, partial, answers);
     }
+    end_session(session, answers);
     const int error = stop_signal == 0 ? write_answers(out_fd, answers) : 0;
     pthread_sigmask(SIG_SETMASK, &masks.reading, nullptr);
     if (stop_signal != 0) return stopped(err);

@@ -45,11 +45,26 @@ std::string default_number(std::string_view text) {
   return written;
 }
 
+// A JSON argument's own schema, its description put first among its members.
+std::string described_schema(const OptionRow& option) {
+  const std::string schema = option.schema();
+  std::string described;
+  JsonWriter(described).begin_object().key("description").string(option.description);
+  described += ',';
+  described.append(schema, 1);
+  return described;
+}
+
 void write_input_schema(JsonWriter& json, const OperationRow& row) {
   json.begin_object().key("type").string("object").key("properties").begin_object();
   bool any_required = false;
   for (const OptionRow& option : row.options) {
     if (!is_argument(option)) continue;
+    if (option.schema != nullptr) {
+      json.key(option.id).raw(described_schema(option));
+      any_required = any_required || option.required;
+      continue;
+    }
     json.key(option.id).begin_object();
     if (option.repeated) {
       json.key("type").string("array").key("items").begin_object().key("type");
@@ -184,18 +199,16 @@ std::string list_tools(std::span<const Tool> tools) {
         .string(tool.description)
         .key("inputSchema");
     write_input_schema(json, *tool.row);
-    json.key("outputSchema")
-        .raw(tool.row->output_schema())
-        // Every tool computes in memory: nothing outside the server changes
-        // and nothing outside this machine is reached.
-        .key("annotations")
-        .begin_object()
-        .key("readOnlyHint")
-        .boolean(true)
-        .key("openWorldHint")
-        .boolean(false)
-        .end_object()
-        .end_object();
+    json.key("outputSchema").raw(tool.row->output_schema()).key("annotations").begin_object();
+    // A tool computes in memory, and nothing outside this machine is
+    // reached. One that saves writes into a folder the host named, but only
+    // a new file: it is not read-only, and never destructive.
+    if (tool.row->tool_saves) {
+      json.key("readOnlyHint").boolean(false).key("destructiveHint").boolean(false);
+    } else {
+      json.key("readOnlyHint").boolean(true);
+    }
+    json.key("openWorldHint").boolean(false).end_object().end_object();
   }
   json.end_array().end_object();
   return listed;

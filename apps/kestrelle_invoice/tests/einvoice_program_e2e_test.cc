@@ -1,6 +1,7 @@
 // kestrelle-einvoice run from outside: what reaches each stream, the exit
 // statuses, standard input, and the files prepare and pdf write.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,54 @@ TEST(EinvoiceProgram, ChecksTheHandPricedFixturesAfterPricing) {
                 kNotRegistered + kLeftToPortal,
             checked.out);
   EXPECT_EQ("", checked.err);
+}
+
+TEST(EinvoiceProgram, DraftsFromFactsWhatCheckAndPdfTake) {
+  const Folder folder;
+  const ProcessResult drafted = run_einvoice(
+      {"draft", "--today", "2026-12-15", "-o", folder.path("drafted.jsonl"),
+       kFixtures + "facts/laptops.json", kFixtures + "facts/export_under_undertaking.json"});
+  EXPECT_EQ(0, drafted.exit_status) << drafted.err;
+  EXPECT_EQ("", drafted.out);
+  EXPECT_EQ(std::string("2 documents drafted and priced. ") + kNotRegistered, drafted.err);
+  const std::string documents = read_file(folder.path("drafted.jsonl"));
+  // Karnataka to Maharashtra: IGST on (10 × 54999.99 − 2500) and on 3500.
+  EXPECT_NE(std::string::npos, documents.find(R"("IgstVal":99179.98,)")) << documents;
+  EXPECT_NE(std::string::npos, documents.find(R"("IsServc":"Y","HsnCd":"998713")")) << documents;
+  // 120.5 m at 410.125 is 49420.0625 rupees, rounded to the paisa, with no IGST paid.
+  EXPECT_NE(std::string::npos, documents.find(R"("TotAmt":49420.06,)")) << documents;
+
+  const ProcessResult checked =
+      run_einvoice({"check", "--today", "2026-12-15", folder.path("drafted.jsonl")});
+  EXPECT_EQ(0, checked.exit_status) << checked.out;
+  EXPECT_EQ(std::string("2 documents checked: 2 valid, 0 with errors, 0 warnings. ") +
+                kNotRegistered + kLeftToPortal,
+            checked.out);
+  const ProcessResult rendered = run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir",
+                                               folder.path("pdf"), folder.path("drafted.jsonl")});
+  EXPECT_EQ(0, rendered.exit_status) << rendered.out << rendered.err;
+  EXPECT_EQ((std::vector<std::string>{"EXP_2026_7.pdf", "KA_2026_118.pdf"}),
+            files_in(folder.path("pdf")));
+}
+
+TEST(EinvoiceProgram, DraftWritesNothingWhenTheFactsGiveAnError) {
+  std::string facts = one_line("facts/laptops.json");
+  facts.replace(facts.find(R"("quantity": 10)"), 14, R"("quantity": "10")");
+  facts.replace(facts.find(R"("gst_rate": 18)"), 14, R"("gst_rate": 17)");
+  const ProcessResult result =
+      run_einvoice({"draft", "--today", "2026-12-15"},
+                   {.stdin_mode = StdinMode::kData, .stdin_data = facts + "\n" + facts + "\n"});
+  EXPECT_EQ(65, result.exit_status);
+  EXPECT_EQ("", result.out);
+  EXPECT_NE(std::string::npos,
+            result.err.find("-:1 lines[0].quantity: error: is a string, not a number\n"))
+      << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("-:2 ItemList[0].GstRt: error")) << result.err;
+  // The second document has the first one's number: a duplicate, as in any batch.
+  EXPECT_NE(std::string::npos, result.err.find("-:2 DocDtls.No: error [2150]: duplicate IRN"))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with("2 documents have errors; nothing was written.\n"))
+      << result.err;
 }
 
 TEST(EinvoiceProgram, FindingsAreLinesAndAnErrorIsStatus65) {
@@ -514,8 +563,11 @@ TEST(EinvoicePdf, DashOWritesOneDocument) {
   const std::string second = folder.path("second.pdf");
   result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", second, two});
   EXPECT_EQ(65, result.exit_status);
-  EXPECT_NE(std::string::npos, result.out.find(two + ":2: -o writes the PDF of one document"))
-      << result.out;
+  EXPECT_EQ(two + ":2: -o writes the PDF of one document, and this is a second; give --out-dir " +
+                "DIR to write one file per document\n2 documents: 0 rendered (0 pages), 0 with " +
+                "errors not rendered. Stopped at " + two +
+                ":2, a second document for -o; nothing was written." + kRenderedNote,
+            result.out);
   EXPECT_FALSE(std::filesystem::exists(second));
 
   result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", input, input});
@@ -552,6 +604,213 @@ TEST(EinvoicePdf, OutDirReplacesOldFilesButNeverAnInput) {
   EXPECT_TRUE(read_file(named_like_output).starts_with("%PDF-"));
   EXPECT_EQ((std::vector<std::string>{"KA_2026_101.pdf", "KA_2026_103.pdf"}),
             files_in(folder.path("")));
+}
+
+// The interstate fixture numbered KA/2026/<first>, KA/2026/<first + 1>...:
+// `count` documents of one line each, every one to be rendered.
+std::string numbered_documents(int first, int count) {
+  const std::string line = one_line("interstate.json");
+  const std::size_t at = line.find("KA/2026/101");
+  std::string documents;
+  for (int n = first; n < first + count; ++n) {
+    documents += line.substr(0, at) + "KA/2026/" + std::to_string(n) + line.substr(at + 11) + "\n";
+  }
+  return documents;
+}
+
+std::vector<std::string> temporaries_in(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : files_in(folder)) {
+    if (name.ends_with(".tmp")) found.push_back(name);
+  }
+  return found;
+}
+
+// A file whose name a folder holds costs only its document: the others are
+// written and said written, the one not written is named with why, and the
+// run still ends with its summary and a status that says a file was not
+// created.
+TEST(EinvoicePdf, ANameTakenByAFolderCostsOnlyItsDocument) {
+  const Folder folder;
+  const std::string input = folder.file("in.jsonl", numbered_documents(1, 3));
+  const std::string out = folder.path("out");
+  std::filesystem::create_directories(out + "/KA_2026_2.pdf");
+  const ProcessResult result =
+      run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", out, input});
+  EXPECT_EQ(73, result.exit_status);
+  EXPECT_EQ(input + ":1: wrote " + out + "/KA_2026_1.pdf, 1 page\n" + input + ":2: " + out +
+                "/KA_2026_2.pdf: cannot write: Is a directory\n" + input + ":3: wrote " + out +
+                "/KA_2026_3.pdf, 1 page\n3 documents: 2 rendered (2 pages), 0 with errors not " +
+                "rendered, 1 not written." + kRenderedNote,
+            result.out);
+  EXPECT_EQ("", result.err);
+  EXPECT_EQ((std::vector<std::string>{"KA_2026_1.pdf", "KA_2026_2.pdf", "KA_2026_3.pdf"}),
+            files_in(out));
+  EXPECT_TRUE(std::filesystem::is_directory(out + "/KA_2026_2.pdf"));
+  EXPECT_TRUE(read_file(out + "/KA_2026_3.pdf").starts_with("%PDF-"));
+}
+
+// A file the disk will not take (here a limit on the size of a file, as a
+// full disk would refuse it) stops the run there: the files before it are
+// in place and said written, the one that failed is named with why, no
+// temporary is left, and the summary says where the run stopped.
+TEST(EinvoicePdf, AFileTheDiskRefusesStopsTheRunAndKeepsWhatWasWritten) {
+  const Folder folder;
+  // The smaller and the larger of two documents' PDFs, and a limit between.
+  const std::string small = one_line("sez.json") + "\n";
+  const std::string large = read_file(kFixtures + "registered/portal_answer.json");
+  const std::string sizes = folder.path("sizes");
+  ASSERT_EQ(0, run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", sizes,
+                             folder.file("small.json", small), folder.file("large.json", large)})
+                   .exit_status);
+  std::vector<std::uintmax_t> bytes;
+  for (const std::string& name : files_in(sizes)) {
+    bytes.push_back(std::filesystem::file_size(sizes + "/" + name));
+  }
+  ASSERT_EQ(2u, bytes.size());
+  const std::uintmax_t small_bytes = std::min(bytes[0], bytes[1]);
+  const std::uintmax_t large_bytes = std::max(bytes[0], bytes[1]);
+  ASSERT_LT(small_bytes + 64, large_bytes);
+
+  const std::string input = folder.file(
+      "in.jsonl", small + [&] {
+        std::string line;
+        for (char c : large) {
+          if (c != '\n') line += c;
+        }
+        return line;
+      }() + "\n" + numbered_documents(1, 1));
+  const std::string out = folder.path("out");
+  const ProcessResult result = run_process(
+      {"/usr/bin/prlimit", "--fsize=" + std::to_string((small_bytes + large_bytes) / 2), "--",
+       KESTRELLE_EINVOICE_BINARY, "pdf", "--today", "2026-12-15", "--out-dir", out, input});
+  EXPECT_EQ(74, result.exit_status) << result.out << result.err;
+  const std::string small_file = out + "/KA_2026_103.pdf";
+  const std::string refused =
+      small_bytes == bytes[0] ? files_in(sizes).back() : files_in(sizes).front();
+  // The larger document's own warnings come between.
+  EXPECT_TRUE(result.out.starts_with(input + ":1: wrote " + small_file + ", 1 page\n"))
+      << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("\n" + input + ":2: " + out + "/" + refused +
+                                               ": cannot write: File too large\n"))
+      << result.out;
+  EXPECT_TRUE(result.out.ends_with(
+      "\n2 documents: 1 rendered (1 page), 0 with errors not "
+      "rendered, 1 not written. Stopped at " +
+      input + ":2, as " + out + "/" + refused + " could not be written." + kRenderedNote))
+      << result.out;
+  EXPECT_EQ((std::vector<std::string>{"KA_2026_103.pdf"}), files_in(out));
+  EXPECT_EQ(read_file(sizes + "/KA_2026_103.pdf"), read_file(small_file));
+}
+
+// -o naming a pipe (or a device) writes the output straight to it: the pipe
+// is still a pipe afterwards, and its reader has the whole output.
+TEST(EinvoiceProgram, DashOToAPipeWritesStraightToIt) {
+  struct Case {
+    std::string command, starts;
+  };
+  const Case cases[] = {
+      {"pdf", "%PDF-"},
+      {"prepare", "{\"Version\":\"1.1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Folder folder;
+    const std::string pipe = folder.path("pipe");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    std::string received;
+    std::thread reader([&] { received = read_file(pipe); });
+    const ProcessResult result =
+        run_einvoice({c.command, "--today", "2026-12-15", "-o", pipe, kFixtures + "sez.json"});
+    reader.join();
+    EXPECT_EQ(0, result.exit_status) << result.out << result.err;
+    EXPECT_TRUE(received.starts_with(c.starts)) << received.substr(0, 40);
+    struct stat info;
+    ASSERT_EQ(0, ::stat(pipe.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ((std::vector<std::string>{"pipe"}), files_in(folder.path("")));
+    if (c.command == "pdf") {
+      EXPECT_NE(std::string::npos, result.out.find(": wrote " + pipe + ", 1 page\n")) << result.out;
+      EXPECT_EQ(
+          0,
+          run_process({"/usr/bin/qpdf", "--check", folder.file("copy.pdf", received)}).exit_status);
+    }
+  }
+}
+
+// A stop signal in the middle of a batch, while a group of files is written
+// and not yet named, removes every temporary file: the files already named
+// stay, and the program still ends by that signal. The input is a pipe that
+// holds 300 documents and then nothing more, so the run is caught between
+// the first group of 256 and the next.
+TEST(EinvoicePdf, StoppedBySignalLeavesNoTemporary) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const Folder folder;
+    const std::string pipe = folder.path("in.jsonl");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    // Held open for reading and writing, the pipe never ends, and large
+    // enough to take every document at once, it needs no writer thread.
+    const int feed = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const std::string documents = numbered_documents(1, 300);
+    ASSERT_GE(::fcntl(feed, F_SETPIPE_SZ, 1 << 20), static_cast<int>(documents.size()));
+    ASSERT_EQ(static_cast<ssize_t>(documents.size()),
+              ::write(feed, documents.data(), documents.size()));
+    const std::string out = folder.path("out");
+    // The signal waits for the first 256 files to be named and the second
+    // group, the 44 documents after them, to be written and waiting for
+    // their names.
+    ProcessOptions options;
+    options.signal = signal;
+    options.signal_when = [&] {
+      return std::filesystem::exists(out) && files_in(out).size() == 300 &&
+             temporaries_in(out).size() == 44;
+    };
+    const ProcessResult result =
+        run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", out, pipe}, options);
+    ::close(feed);
+    EXPECT_EQ(signal, result.signal);
+    EXPECT_EQ(std::vector<std::string>{}, temporaries_in(out));
+    EXPECT_EQ(256u, files_in(out).size());
+  }
+}
+
+// Run out of memory in the middle of a batch, with files written and not
+// yet named, pdf ends with its one line and status 71 and leaves no
+// temporary file. As for prepare, the limit on the address space climbs
+// from where the program cannot start to where it reads the last, long
+// document whole; the runs that run out last do so with the ten documents
+// before it written.
+TEST(EinvoicePdf, OutOfMemoryLeavesNoTemporary) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit on address space";
+#else
+  const Folder folder;
+  const std::string input =
+      folder.file("in.jsonl", numbered_documents(1, 10) + "{\"Version\":\"1.1\",\"Note\":\"" +
+                                  std::string(10u << 20, 'a') + "\"}\n");
+  const std::string out = folder.path("out");
+  int out_of_memory = 0;
+  bool finished = false;
+  for (int mib = 8; mib <= 512 && !finished; mib += 4) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    const ProcessResult r = run_process({"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20),
+                                         "--", KESTRELLE_EINVOICE_BINARY, "pdf", "--today",
+                                         "2026-12-15", "--out-dir", out, input});
+    if (r.exit_status == 71) {
+      ++out_of_memory;
+      EXPECT_TRUE(r.err.ends_with("Error: out of memory\n")) << r.err;
+    }
+    finished = r.exit_status == 65;
+    if (std::filesystem::exists(out)) {
+      EXPECT_EQ(std::vector<std::string>{}, temporaries_in(out));
+    }
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(out_of_memory, 0);
+  EXPECT_EQ(10u, files_in(out).size());
+#endif
 }
 
 }  // namespace

@@ -177,6 +177,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   std::thread feeder(feed);
   if (options.signal != 0) {
     std::this_thread::sleep_for(options.signal_after);
+    while (options.signal_when && !options.signal_when()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     kill(pid, options.signal);
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct ProcessOptions {
   // write); the standard input data is written meanwhile.
   int signal = 0;
   std::chrono::milliseconds signal_after{0};
+  // When set, the signal waits (after `signal_after`) until this returns
+  // true, asked every few milliseconds: a state of the program's to catch.
+  std::function<bool()> signal_when = nullptr;
 };
 
 struct ProcessResult {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/console.h"
 #include "base/record.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
@@ -126,7 +127,8 @@ std::string label_of(const std::string& path, std::size_t line) {
 // and look for an earlier document with its key.
 class Pipeline {
  public:
-  explicit Pipeline(const CheckOptions& options) : options_(options) {}
+  explicit Pipeline(const CheckOptions& options, const ReadDocument& read = {})
+      : options_(options), read_(read) {}
 
   // Runs `each(label, findings)` for every document of every input; stops
   // early when `each` returns false.
@@ -186,7 +188,7 @@ class Pipeline {
 
  private:
   void process(std::string_view text, BatchSummary& summary) {
-    read_ok = reader_.read(text, doc, findings);
+    read_ok = read_ ? read_(text, doc, findings) : reader_.read(text, doc, findings);
     if (!read_ok) return;
     pricing = price(doc);
     check_document(doc, pricing, options_, findings);
@@ -220,6 +222,7 @@ class Pipeline {
   }
 
   const CheckOptions& options_;
+  ReadDocument read_;  // empty: reader_ reads the documents
   DocumentReader reader_;
   DuplicateKeys keys_;
 };
@@ -282,12 +285,12 @@ std::string check_summary_line(const BatchSummary& summary) {
          "\n" + left_to_portal_line();
 }
 
-std::string prepare_summary_line(const BatchSummary& summary) {
+std::string prepare_summary_line(const BatchSummary& summary, std::string_view made) {
   if (summary.status != kExitSuccess) {
     return plural(summary.with_errors, "document has", "documents have") +
            " errors; nothing was written.\n";
   }
-  return plural(summary.documents, "document", "documents") + " priced. " +
+  return plural(summary.documents, "document", "documents") + " " + std::string(made) + ". " +
          std::string(kNotRegistered) + "\n";
 }
 
@@ -347,6 +350,21 @@ class WholeFile {
       failure = path + ": cannot create: " + std::strerror(error) + "\n";
       return false;
     }
+    // A device, a pipe or any other file that is not a regular one is
+    // written straight, from a spool file once the output is whole: a
+    // temporary renamed over it would put a regular file in its place.
+    struct stat existing;
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+      if (!create_spool(failure)) return false;
+      direct_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (direct_ < 0) {
+        failure = path + ": cannot open: " + std::strerror(errno) + "\n";
+        discard();
+        return false;
+      }
+      return true;
+    }
     const std::size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
@@ -360,7 +378,6 @@ class WholeFile {
         return false;
       }
     }
-    struct stat existing;
     if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
       // A group can be given only by one of its members; without it the new
       // file has the group the folder gives it.
@@ -405,6 +422,14 @@ class WholeFile {
   }
 
   bool commit(std::string& failure) {
+    if (direct_ >= 0) {
+      Descriptor target(direct_);
+      const bool copied = copy_to(target, failure);
+      if (!copied && failure.empty()) {
+        failure = path_ + ": cannot write: " + std::strerror(target.error) + "\n";
+      }
+      return copied;
+    }
     if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
       fd_ = -1;
       failure = path_ + ": cannot write: " + std::strerror(errno) + "\n";
@@ -415,7 +440,7 @@ class WholeFile {
       failure = path_ + ": cannot create: " + std::strerror(errno) + "\n";
       return false;
     }
-    forget_temporary_file();
+    forget_temporary_file(temp_);
     temp_.clear();
     return true;
   }
@@ -442,8 +467,10 @@ class WholeFile {
   void discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    if (direct_ >= 0) ::close(direct_);
+    direct_ = -1;
     if (!temp_.empty()) {
-      forget_temporary_file();
+      forget_temporary_file(temp_);
       ::unlink(temp_.c_str());
     }
     temp_.clear();
@@ -474,8 +501,17 @@ class WholeFile {
     return path;
   }
 
+  // A file open for writing, as a sink.
+  struct Descriptor : ReportSink {
+    explicit Descriptor(int fd) : fd(fd) {}
+    bool write(std::string_view text) override { return (error = base::write_all(fd, text)) == 0; }
+    int fd;
+    int error = 0;
+  };
+
   std::string path_, target_, temp_;
   int fd_ = -1;
+  int direct_ = -1;  // the output that is not a regular file
 };
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -488,8 +524,8 @@ bool same_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
-                            const std::string& output_path, ReportSink& output,
-                            ReportSink& report) {
+                            const std::string& output_path, ReportSink& output, ReportSink& report,
+                            const ReadDocument& read) {
   BatchSummary summary;
   const bool to_stream = output_path.empty() || output_path == "-";
   for (const std::string& input : inputs) {
@@ -507,7 +543,7 @@ BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckO
     if (!report.write(summary.failure)) summary.status = kExitOutputError;
     return summary;
   }
-  Pipeline pipeline(options);
+  Pipeline pipeline(options, read);
   Buffered findings(report, summary);
   std::string documents;
   bool output_failed = false;

@@ -67,6 +67,13 @@ struct RunDocument {
   bool read = false;  // false: `doc` is not to be used
 };
 
+// Reads the text of one document of an input into `doc`, appending what is
+// wrong with its form; false when there is no document to price and check.
+// Left empty, the text is an e-invoice document, read by a DocumentReader;
+// the facts a document is drafted from (draft.h) are read by another.
+using ReadDocument =
+    std::function<bool(std::string_view text, Document& doc, std::vector<Finding>& findings)>;
+
 // Keeps the worse of the summary's status and `status`: a failed write, then
 // an unreadable font, an output, an input, a document.
 void worsen(BatchSummary& summary, int status);
@@ -87,9 +94,10 @@ BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOpt
 // when the path is empty or "-"; only when no document has an error, and then
 // whole: through a temporary file in the output's folder renamed into place
 // (or a spool file copied to `output`). An output that is one of the inputs
-// is refused. Findings go to `report`.
+// is refused. Findings go to `report`. Each text is read by `read`.
 BatchSummary prepare_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,
-                            const std::string& output_path, ReportSink& output, ReportSink& report);
+                            const std::string& output_path, ReportSink& output, ReportSink& report,
+                            const ReadDocument& read = {});
 
 // One line per document the portal would take: its number and its IRN. A
 // document with an error (checked as check_inputs checks it) gets its error
@@ -108,7 +116,9 @@ std::string check_summary_line(const BatchSummary& summary);
 // What only the portal can check (kLeftToPortal), as one line of text.
 std::string left_to_portal_line();
 
-std::string prepare_summary_line(const BatchSummary& summary);
+// Prepare's closing line; `made` says what was done to each document
+// ("priced", or "drafted and priced").
+std::string prepare_summary_line(const BatchSummary& summary, std::string_view made = "priced");
 
 // One finding as the text report prints it:
 // "DOCUMENT PATH: severity [code]: message".

@@ -792,6 +792,8 @@ ToleranceBand tolerance_band(std::int64_t computed_paise) {
   return ToleranceBand{(floor_rupees - 1) * 100, (ceil_rupees + 1) * 100};
 }
 
+std::span<const std::int64_t> accepted_gst_rates() { return kAcceptedRates; }
+
 bool accepted_gst_rate(std::int64_t rate_milli) {
   return std::find(std::begin(kAcceptedRates), std::end(kAcceptedRates), rate_milli) !=
          std::end(kAcceptedRates);

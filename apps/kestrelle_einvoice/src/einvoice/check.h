@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct CheckOptions {
 // The tax rates (in thousandths of a per cent) the portal accepts on a line
 // today, the 40 % rate of 22 September 2025 among them.
 bool accepted_gst_rate(std::int64_t rate_milli);
+// All of them, from the lowest.
+std::span<const std::int64_t> accepted_gst_rates();
 
 // Appends every finding about a read document: the schema's facts (required
 // members, lengths, forms, enumerations, ranges), the GSTINs, state codes and

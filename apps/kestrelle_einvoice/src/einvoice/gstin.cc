@@ -116,6 +116,8 @@ int state_number(std::string_view code) {
   return code.size() == 1 ? code[0] - '0' : (code[0] - '0') * 10 + (code[1] - '0');
 }
 
+std::span<const State> state_master() { return kStates; }
+
 const State* find_state(std::string_view code) {
   // The master by number, built once.
   static const std::array<const State*, 100> kByNumber = [] {

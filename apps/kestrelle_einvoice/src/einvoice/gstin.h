@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ struct State {
   std::string_view code;  // two digits, "01" to "38", or 96, 97, 99
   std::string_view name;
 };
+
+// The whole master, in the order of its codes.
+std::span<const State> state_master();
 
 // The state of a two-digit code, or nullptr when the master has no such code.
 // `96` (a place of supply outside India), `97` (other territory) and `99`

@@ -23,4 +23,12 @@ inline const char* json_type_name(simdjson::ondemand::json_type type) {
   return "a value";
 }
 
+// A value whose type reads as null, confirmed to be the literal `null` (the
+// type is told from its first character alone): an error when it is not.
+inline simdjson::error_code confirm_null(simdjson::ondemand::value& value) {
+  bool null = false;
+  if (const simdjson::error_code error = value.is_null().get(null)) return error;
+  return null ? simdjson::SUCCESS : simdjson::INCORRECT_TYPE;
+}
+
 }  // namespace einvoice

@@ -465,12 +465,7 @@ class PartReader {
     if ((error = value.type().get(type))) return false;
     if (type == wanted) return true;
     if (type == od::json_type::null) {
-      bool null = false;
-      if ((error = value.is_null().get(null))) return false;
-      if (!null) {
-        error = simdjson::INCORRECT_TYPE;
-        return false;
-      }
+      if ((error = confirm_null(value))) return false;
       if (!member.required) {
         add(Severity::warning, std::string(member.name) + " is null; read as absent");
       }

@@ -1,27 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-// The temporary file an output is written through before it is renamed into
-// place. A run stopped part way (SIGINT, SIGTERM, SIGHUP, or memory run out)
-// must not leave it behind, and an output that was never written whole must
-// not take its name.
+// The temporary files outputs are written through before they are renamed
+// into place. A run stopped part way (SIGINT, SIGTERM, SIGHUP, or memory run
+// out) must not leave them behind, and an output that was never written whole
+// must not take its name.
 
 namespace einvoice {
 
-// Creates `path` new (never over a file there), for writing, with mode 0666
-// less the umask, as any new file of the user's gets, and remembers it to be
+// How many temporary files the process may hold at once.
+inline constexpr std::size_t kTemporaryFilesHeld = 260;
+
+// Creates the file `name` new (never over a file there) in the folder open
+// as `folder` (AT_FDCWD: `name` is a path), for writing, with mode 0666 less
+// the umask, as any new file of the user's gets, and remembers it to be
 // removed if SIGINT, SIGTERM or SIGHUP stop the process (each of them not
 // ignored and with no handler of the program's own) or
-// remove_temporary_file() is called. The process holds one such file at a
-// time. Returns the descriptor, or -1 with errno set.
+// remove_temporary_files() is called. Returns the descriptor, or -1 with
+// errno set (EMFILE when kTemporaryFilesHeld are already held). `folder`
+// must stay open while the file is remembered.
+int create_temporary_file(int folder, const std::string& name);
 int create_temporary_file(const std::string& path);
 
-// Forgets the file remembered: it was renamed into place or removed.
-void forget_temporary_file();
+// Forgets the file: it was renamed into place or removed.
+void forget_temporary_file(int folder, const std::string& name);
+void forget_temporary_file(const std::string& path);
 
-// Removes the file remembered, if any. Safe in a signal handler and when
-// memory has run out: it only unlinks a path kept in a fixed buffer.
-void remove_temporary_file();
+// Removes every file remembered. Safe in a signal handler and when memory
+// has run out: it only unlinks names kept in fixed buffers.
+void remove_temporary_files();
 
 }  // namespace einvoice

@@ -11,54 +11,55 @@ namespace {
 
 // The master as the portal publishes it, in its order (alphabetical), so a
 // binary search finds a code.
-constexpr std::string_view kCodes[] = {
-    "BAG",  // bags
-    "BAL",  // bale
-    "BDL",  // bundles
-    "BKL",  // buckles
-    "BOU",  // billions of units
-    "BOX",  // box
-    "BTL",  // bottles
-    "BUN",  // bunches
-    "CAN",  // cans
-    "CBM",  // cubic metres
-    "CCM",  // cubic centimetres
-    "CMS",  // centimetres
-    "CTN",  // cartons
-    "DOZ",  // dozens
-    "DRM",  // drums
-    "GGK",  // great gross
-    "GMS",  // grammes
-    "GRS",  // gross
-    "GYD",  // gross yards
-    "KGS",  // kilograms
-    "KLR",  // kilolitre
-    "KME",  // kilometre
-    "LTR",  // litres
-    "MLT",  // millilitre
-    "MTR",  // metres
-    "MTS",  // metric ton
-    "NOS",  // numbers
-    "OTH",  // others
-    "PAC",  // packs
-    "PCS",  // pieces
-    "PRS",  // pairs
-    "QTL",  // quintal
-    "ROL",  // rolls
-    "SET",  // sets
-    "SQF",  // square feet
-    "SQM",  // square metres
-    "SQY",  // square yards
-    "TBS",  // tablets
-    "TGM",  // ten gross
-    "THD",  // thousands
-    "TON",  // tonnes
-    "TUB",  // tubes
-    "UGS",  // US gallons
-    "UNT",  // units
-    "YDS",  // yards
+constexpr Uqc kCodes[] = {
+    {"BAG", "bags"},
+    {"BAL", "bale"},
+    {"BDL", "bundles"},
+    {"BKL", "buckles"},
+    {"BOU", "billions of units"},
+    {"BOX", "box"},
+    {"BTL", "bottles"},
+    {"BUN", "bunches"},
+    {"CAN", "cans"},
+    {"CBM", "cubic metres"},
+    {"CCM", "cubic centimetres"},
+    {"CMS", "centimetres"},
+    {"CTN", "cartons"},
+    {"DOZ", "dozens"},
+    {"DRM", "drums"},
+    {"GGK", "great gross"},
+    {"GMS", "grammes"},
+    {"GRS", "gross"},
+    {"GYD", "gross yards"},
+    {"KGS", "kilograms"},
+    {"KLR", "kilolitre"},
+    {"KME", "kilometre"},
+    {"LTR", "litres"},
+    {"MLT", "millilitre"},
+    {"MTR", "metres"},
+    {"MTS", "metric ton"},
+    {"NOS", "numbers"},
+    {"OTH", "others"},
+    {"PAC", "packs"},
+    {"PCS", "pieces"},
+    {"PRS", "pairs"},
+    {"QTL", "quintal"},
+    {"ROL", "rolls"},
+    {"SET", "sets"},
+    {"SQF", "square feet"},
+    {"SQM", "square metres"},
+    {"SQY", "square yards"},
+    {"TBS", "tablets"},
+    {"TGM", "ten gross"},
+    {"THD", "thousands"},
+    {"TON", "tonnes"},
+    {"TUB", "tubes"},
+    {"UGS", "US gallons"},
+    {"UNT", "units"},
+    {"YDS", "yards"},
 };
-static_assert(std::is_sorted(std::begin(kCodes), std::end(kCodes)));
+static_assert(std::is_sorted(std::begin(kCodes), std::end(kCodes),
+                             [](const Uqc& a, const Uqc& b) { return a.code < b.code; }));
 
 struct Hint {
   std::string_view spelling;  // upper case
@@ -102,11 +103,13 @@ constexpr std::uint32_t packed(std::string_view code) {
 
 constexpr auto kPacked = [] {
   std::array<std::uint32_t, std::size(kCodes)> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = packed(kCodes[i]);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = packed(kCodes[i].code);
   return table;
 }();
 
 }  // namespace
+
+std::span<const Uqc> uqc_master() { return kCodes; }
 
 bool is_uqc(std::string_view unit) {
   if (unit.size() != 3) return false;
@@ -122,7 +125,11 @@ std::string_view uqc_hint(std::string_view unit) {
   }
   const std::string_view key(upper.data(), unit.size());
   // A master code in the wrong case means that code.
-  if (is_uqc(key)) return *std::lower_bound(std::begin(kCodes), std::end(kCodes), key);
+  if (is_uqc(key)) {
+    return std::lower_bound(std::begin(kCodes), std::end(kCodes), key,
+                            [](const Uqc& unit, std::string_view code) { return unit.code < code; })
+        ->code;
+  }
   for (const Hint& hint : kHints) {
     if (hint.spelling == key) return hint.code;
   }

@@ -7,6 +7,7 @@
 #include "base/exit_status.h"
 #include "base/record.h"
 #include "einvoice/batch.h"
+#include "einvoice/draft.h"
 #include "einvoice/gstin.h"
 #include "einvoice/irn.h"
 #include "einvoice/price.h"
@@ -48,6 +49,7 @@ using base::TextOut;
 namespace {
 
 constexpr std::string_view kToolDocument = "document";
+constexpr std::string_view kToolFacts = "facts";
 
 // The batch's report lines, handed on one document's lines at a time.
 class ReportLines : public einvoice::ReportSink {
@@ -121,16 +123,34 @@ struct ToolDocument {
   std::string irn;
 };
 
-ToolDocument check_tool_document(const OpValues& values, const einvoice::CheckOptions& options) {
+// `Reader` reads a document (einvoice::DocumentReader) or the facts one is
+// drafted from (einvoice::FactsReader); what follows is the same.
+template <typename Reader>
+ToolDocument check_tool_text(std::string_view text, const einvoice::CheckOptions& options,
+                             Reader& reader) {
   ToolDocument result;
-  einvoice::DocumentReader reader;
-  result.read = reader.read(values.text(kToolDocument), result.doc, result.findings);
+  result.read = reader.read(text, result.doc, result.findings);
   if (result.read) {
     result.pricing = einvoice::price(result.doc);
     einvoice::check_document(result.doc, result.pricing, options, result.findings);
     if (auto irn = einvoice::document_irn(result.doc)) result.irn = std::move(*irn);
   }
   return result;
+}
+
+ToolDocument check_tool_document(const OpValues& values, const einvoice::CheckOptions& options) {
+  einvoice::DocumentReader reader;
+  return check_tool_text(values.text(kToolDocument), options, reader);
+}
+
+// The findings a priced document's record shows: pricing answers the notice
+// of computed values left out.
+std::vector<einvoice::Finding> shown_findings(std::vector<einvoice::Finding>& findings) {
+  std::vector<einvoice::Finding> shown;
+  for (einvoice::Finding& finding : findings) {
+    if (!einvoice::is_uncomputed_notice(finding)) shown.push_back(std::move(finding));
+  }
+  return shown;
 }
 
 // The findings as lines; pricing answers the notice of computed values left
@@ -169,6 +189,10 @@ std::string check_einvoice_schema() { return record_schema<einvoice::SingleDocum
 std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
 
 std::string render_tax_invoice_schema() { return record_schema<TaxInvoiceRecord>(); }
+
+std::string draft_einvoice_schema() { return record_schema<DraftRecord>(); }
+
+std::string facts_schema() { return einvoice::facts_json_schema(); }
 
 std::string check_gstin_schema() { return record_schema<einvoice::GstinAnswer>(); }
 
@@ -238,6 +262,56 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
   return result;
 }
 
+OpResult run_draft_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
+  OpResult result;
+  einvoice::CheckOptions options;
+  if (!read_check_options(context, values, options, result)) return result;
+  einvoice::FactsReader reader;
+  if (!values.text(kToolFacts).empty()) {
+    ToolDocument drafted = check_tool_text(values.text(kToolFacts), options, reader);
+    const bool valid = drafted.read && !einvoice::has_error(drafted.findings);
+    write_findings(kToolFacts, drafted.findings, report, true);
+    std::string document;
+    if (valid) {
+      einvoice::fill_in(drafted.doc, drafted.pricing);
+      einvoice::append_document_json(document, drafted.doc);
+      report << "Drafted and priced the document " << drafted.doc.document.number.value
+             << "; its IRN will be " << drafted.irn
+             << ". Drafted on this machine; not a registered e-invoice: only the portal's signed "
+                "answer makes one.\n";
+    } else {
+      report << "Nothing was drafted: the document the facts give has errors.\n";
+      result.status = kExitDataError;
+    }
+    if (context.wants_record) {
+      const std::vector<einvoice::Finding> shown = shown_findings(drafted.findings);
+      const DraftRecord record{valid, drafted.irn, shown,
+                               valid ? std::optional<std::string_view>(document) : std::nullopt};
+      result.record = record_json(record, JsonStrings::document);
+    }
+    if (valid) {
+      result.document = OpDocument{"kestrelle-einvoice:drafted-document.json", "application/json",
+                                   std::vector<std::uint8_t>(document.begin(), document.end())};
+    }
+    return result;
+  }
+  const einvoice::ReadDocument read_facts = [&reader](std::string_view text,
+                                                      einvoice::Document& doc,
+                                                      std::vector<einvoice::Finding>& findings) {
+    return reader.read(text, doc, findings);
+  };
+  ReportLines output(report);
+  CollectedLines findings;
+  const einvoice::BatchSummary summary = einvoice::prepare_inputs(
+      inputs_of(values), options, values.text("output"), output, findings, read_facts);
+  result.error = std::move(findings.text_);
+  if (summary.status == kExitSuccess || summary.status == kExitDataError) {
+    result.error += einvoice::prepare_summary_line(summary, "drafted and priced");
+  }
+  result.status = status_of(summary);
+  return result;
+}
+
 OpResult run_irn_einvoice(OpContext& context, const OpValues& values, TextOut& report) {
   OpResult result;
   einvoice::CheckOptions options;
@@ -289,17 +363,14 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
     write_findings(kToolDocument, checked.findings, report, true);
     const std::string name = pdf_file_name(invoice.number);
     const bool registered = invoice.portal.has_value();
-    report << "Rendered the tax invoice " << invoice.number << " as " << name << ": "
-           << std::to_string(pdf.pages) << (pdf.pages == 1 ? " page, " : " pages, ")
-           << std::to_string(pdf.pdf.size()) << " bytes. "
+    report << "Rendered the tax invoice " << invoice.number << ": " << std::to_string(pdf.pages)
+           << (pdf.pages == 1 ? " page, " : " pages, ") << std::to_string(pdf.pdf.size())
+           << " bytes. "
            << (registered ? "It prints the portal's IRN, acknowledgement and signed QR code.\n"
                           : "It carries no answer of the portal, so it is not a registered "
                             "e-invoice: only the portal's signed answer makes one.\n");
     if (context.wants_record) {
-      std::vector<einvoice::Finding> shown;
-      for (einvoice::Finding& finding : checked.findings) {
-        if (!einvoice::is_uncomputed_notice(finding)) shown.push_back(std::move(finding));
-      }
+      const std::vector<einvoice::Finding> shown = shown_findings(checked.findings);
       const TaxInvoiceRecord record{
           invoice.number,
           name,
@@ -309,8 +380,12 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
           shown};
       result.record = record_json(record, JsonStrings::document);
     }
-    result.document =
-        OpDocument{"kestrelle-einvoice:tax-invoice/" + name, "application/pdf", std::move(pdf.pdf)};
+    result.document = OpDocument{.uri = "kestrelle-einvoice:tax-invoice/" + name,
+                                 .mime_type = "application/pdf",
+                                 .bytes = std::move(pdf.pdf),
+                                 .kept = true,
+                                 .embedded = values.flag("embed"),
+                                 .save = values.flag("save")};
     return result;
   }
 
@@ -332,9 +407,8 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
       render_inputs(inputs_of(values), run, open_renderer, lines, to_report);
-  if (summary.batch.status == kExitSuccess || summary.batch.status == kExitDataError) {
-    lines.write(pdf_summary_line(summary));
-  }
+  // However the run ended, it ends with what it did.
+  lines.write(pdf_summary_line(summary));
   result.error = std::move(to_error.text_);
   result.status = summary.batch.status;
   return result;

@@ -13,6 +13,8 @@ frontend::OpResult run_check_einvoice(frontend::OpContext& context,
                                       const frontend::OpValues& values, base::TextOut& report);
 frontend::OpResult run_prepare_einvoice(frontend::OpContext& context,
                                         const frontend::OpValues& values, base::TextOut& report);
+frontend::OpResult run_draft_einvoice(frontend::OpContext& context,
+                                      const frontend::OpValues& values, base::TextOut& report);
 frontend::OpResult run_irn_einvoice(frontend::OpContext& context, const frontend::OpValues& values,
                                     base::TextOut& report);
 frontend::OpResult run_check_gstin(frontend::OpContext& context, const frontend::OpValues& values,
@@ -22,6 +24,8 @@ frontend::OpResult run_render_tax_invoice(frontend::OpContext& context,
 
 std::string check_einvoice_schema();
 std::string prepare_einvoice_schema();
+std::string draft_einvoice_schema();
+std::string facts_schema();
 std::string check_gstin_schema();
 std::string render_tax_invoice_schema();
 

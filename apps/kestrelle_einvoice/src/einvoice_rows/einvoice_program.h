@@ -5,8 +5,9 @@
 namespace einvoice_rows {
 
 // kestrelle-einvoice: the commands over real e-invoice documents (check,
-// prepare, irn, gstin) and the tools that share their rows (check_einvoice,
-// prepare_einvoice, check_gstin).
+// prepare, draft, pdf, irn, gstin) and the tools that share their rows
+// (check_einvoice, prepare_einvoice, draft_einvoice, render_tax_invoice,
+// check_gstin).
 const frontend::Program& einvoice_program();
 
 }  // namespace einvoice_rows

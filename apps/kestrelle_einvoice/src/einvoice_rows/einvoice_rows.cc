@@ -4,6 +4,7 @@
 #include "einvoice/batch.h"
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
+#include "einvoice_rows/reference_data.h"
 
 namespace einvoice_rows {
 
@@ -91,13 +92,14 @@ and \fBleft_to_portal\fR, the checks only the portal can make.)",
     kDocument,
 };
 
-constexpr OptionRow kPrepareOptions[] = {
-    {.id = "output",
-     .short_name = 'o',
-     .long_name = "output",
-     .value_name = "OUT",
-     .help = "Write the priced documents to OUT, whole or not at all",
-     .manual = R"(Writes the priced documents to \fIOUT\fR instead of standard output: through a
+// Where prepare and draft write their documents.
+constexpr OptionRow kOutput = {
+    .id = "output",
+    .short_name = 'o',
+    .long_name = "output",
+    .value_name = "OUT",
+    .help = "Write the priced documents to OUT, whole or not at all",
+    .manual = R"(Writes the priced documents to \fIOUT\fR instead of standard output: through a
 temporary file in the same folder, renamed over \fIOUT\fR once every document is
 written, so that \fIOUT\fR is whole or untouched.
 Where \fIOUT\fR is a symbolic link, the file it points to is replaced and the
@@ -106,12 +108,34 @@ A file replaced keeps its mode; a new one gets the mode the umask leaves.
 A run stopped by SIGINT, SIGTERM or SIGHUP, or out of memory, removes its
 temporary file.
 An \fIOUT\fR that is one of the inputs is refused.)",
-     .reach = OptionReach::kCommandLine},
-    kToday,
-    kSandbox,
-    kFiles,
-    kDocument,
+    .reach = OptionReach::kCommandLine};
+
+constexpr OptionRow kPrepareOptions[] = {
+    kOutput, kToday, kSandbox, kFiles, kDocument,
 };
+
+constexpr OptionRow kFacts = {
+    .id = "facts",
+    .kind = ValueKind::kJson,
+    .required = true,
+    .description =
+        "What the document says, as a person would give it: the seller and the buyer, the "
+        "document's type, number and date, and the lines. Each party's state, the place of "
+        "supply, the supply type and the tax (IGST, or CGST and SGST) are derived, and every "
+        "amount is computed",
+    .reach = OptionReach::kTool,
+    .schema = facts_schema};
+
+constexpr OptionRow kFactsFiles = {
+    .id = "files",
+    .value_name = "FILE",
+    .repeated = true,
+    .manual = R"(A file of the facts of one document as a JSON object, or of JSON Lines, the
+facts of one document per line.
+With no \fIFILE\fR, or where it is \fB\-\fR, standard input is read.)",
+    .reach = OptionReach::kCommandLine};
+
+constexpr OptionRow kDraftOptions[] = {kOutput, kToday, kSandbox, kFactsFiles, kFacts};
 
 constexpr OptionRow kPdfOptions[] = {
     {.id = "output",
@@ -139,6 +163,20 @@ in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
     kSandbox,
     kFiles,
     kDocument,
+    {.id = "embed",
+     .kind = ValueKind::kFlag,
+     .description =
+         "True to have the whole PDF in the answer as well, base64-encoded (about 150 KB for "
+         "1,000 lines, which a host may pass on to the model); without it the answer links to "
+         "the PDF, which resources/read gives back for the rest of the session",
+     .reach = OptionReach::kTool},
+    {.id = "save",
+     .kind = ValueKind::kFlag,
+     .description =
+         "True to write the PDF into the first root folder the host declared, named from the "
+         "document number (INV/2026/001 gives INV_2026_001.pdf): whole or not at all, and never "
+         "over a file that is there; without roots from the host the call fails and says why",
+     .reach = OptionReach::kTool},
 };
 
 constexpr OptionRow kIrnOptions[] = {kToday, kSandbox, kFiles};
@@ -229,6 +267,53 @@ nothing is written.)",
          "resource, or the findings when the document has an error. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
      .output_schema = prepare_einvoice_schema},
+    {.command = "draft",
+     .tool = "draft_einvoice",
+     .about = "Draft e-invoice documents from the facts of each sale",
+     .options = kDraftOptions,
+     .run = run_draft_einvoice,
+     .manual = R"(Reads the facts of each document, a JSON object: \fBseller\fR and \fBbuyer\fR
+(\fBgstin\fR, \fBlegal_name\fR, \fBaddress\fR, \fBlocation\fR, \fBpin\fR, and
+optionally \fBtrade_name\fR, \fBaddress2\fR, \fBstate_code\fR, \fBphone\fR,
+\fBemail\fR, and the buyer's \fBplace_of_supply\fR), \fBdocument\fR (\fBtype\fR,
+INV when left out, \fBnumber\fR and \fBdate\fR, dd/mm/yyyy or yyyy\-mm\-dd),
+optionally \fBsupply_type\fR, \fBreverse_charge\fR and \fBigst_on_intra\fR, and
+\fBlines\fR, each with \fBdescription\fR, \fBhsn\fR, \fBquantity\fR,
+\fBunit_price\fR and \fBgst_rate\fR, and optionally \fBunit\fR, \fBis_service\fR,
+\fBdiscount\fR, \fBcess_rate\fR and \fBcess_non_advol_amount\fR.
+Numbers are read exactly as written, money to the paisa.
+From them it drafts the e\-invoice document: each party's state code from the
+first two digits of its GSTIN, the place of supply from the buyer's state,
+the supply type B2B, the serial numbers of the lines, and goods or service
+from each HSN or SAC code (chapter 99 is services), unless the facts give
+them; a buyer with GSTIN \fBURP\fR is outside India, with state code and place
+of supply 96 and PIN 999999, and the facts must then say whether the export
+is with payment of IGST (\fBEXPWP\fR) or without (\fBEXPWOP\fR).
+The document is then checked and priced as \fBprepare\fR does, IGST or CGST
+and SGST following from the seller's state and the place of supply, and
+written as JSON Lines.
+A finding about the facts names its member among them
+(\fBlines[0].quantity\fR); one about the document names the document's member.
+When any document has an error, the findings are printed to standard error and
+nothing is written.)",
+     .example_arguments = "--today 2026-12-15 sale.json",
+     .example_explanation =
+         "Writes the document drafted from the facts in sale.json, priced, to standard output.",
+     .title = "Draft a priced e-invoice document from the facts of a sale (offline)",
+     .description =
+         "Makes a complete e-invoice JSON document (schema 1.1) from the facts a person gives: "
+         "the seller and the buyer (GSTIN or URP, legal name, address, location, PIN), the "
+         "document's type, number and date, and each line's description, HSN or SAC, quantity, "
+         "unit, unit price, GST rate and optional discount and cess. Derives each party's "
+         "state code from its GSTIN, the place of supply from the buyer's state, the supply "
+         "type, the serial numbers and goods or service; chooses IGST or CGST and SGST; "
+         "prices every amount in exact paise as prepare_einvoice does; and checks the result "
+         "as check_einvoice does. Returns the findings, whether the document is valid, the IRN "
+         "the portal will compute for it, and the document itself (null when it has an "
+         "error), also as an application/json resource; pass it to check_einvoice or "
+         "render_tax_invoice as their document. Nothing is sent to the portal or registered: "
+         "only the portal's signed answer makes a registered e-invoice.",
+     .output_schema = draft_einvoice_schema},
     {.command = "pdf",
      .tool = "render_tax_invoice",
      .about = "Render e-invoice documents as PDF tax invoices",
@@ -266,9 +351,12 @@ report.)",
          "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
          "and tax, the totals in rupees and in words, and the signatory block; when the "
          "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
-         "the signed QR code. Returns the PDF as an application/pdf resource, or the findings "
-         "when the document has an error. Nothing is sent to the portal or registered.",
-     .output_schema = render_tax_invoice_schema},
+         "the signed QR code. Returns a link to the PDF, a resource kept for the rest of the "
+         "session (read it with resources/read), or the findings when the document has an "
+         "error; the PDF itself only with embed, and with save it is also written into the "
+         "host's first root folder. Nothing is sent to the portal or registered.",
+     .output_schema = render_tax_invoice_schema,
+     .tool_saves = true},
     {.command = "irn",
      .about = "Print the IRN the portal will give each document",
      .options = kIrnOptions,
@@ -331,12 +419,48 @@ constexpr ExitStatusRow kExitStatuses[] = {
     {&kOutputError},
 };
 
+// The reference data the documents are checked against, for a host or a
+// model to read.
+constexpr ReferenceRow kReferences[] = {
+    {.uri = "kestrelle-einvoice:reference/document-schema.json",
+     .name = "document-schema.json",
+     .title = "JSON Schema of an e-invoice document (schema 1.1)",
+     .description =
+         "The members of an e-invoice document of the GST e-invoice schema 1.1 (FORM GST "
+         "INV-01) with their forms, lengths and ranges, as check_einvoice reads them",
+     .mime_type = "application/schema+json",
+     .text = prepare_einvoice_schema},
+    {.uri = "kestrelle-einvoice:reference/gst-rates.json",
+     .name = "gst-rates.json",
+     .title = "GST rates the portal accepts",
+     .description = "The rates, in per cent, that an item's GstRt may take (error 2240 otherwise)",
+     .mime_type = "application/json",
+     .text = gst_rates_json},
+    {.uri = "kestrelle-einvoice:reference/state-codes.json",
+     .name = "state-codes.json",
+     .title = "GST state codes",
+     .description =
+         "The state master: each two-digit code a GSTIN begins with and a document's Stcd and "
+         "Pos may carry, with its state or territory; 96 is a place of supply outside India",
+     .mime_type = "application/json",
+     .text = state_codes_json},
+    {.uri = "kestrelle-einvoice:reference/uqc-units.json",
+     .name = "uqc-units.json",
+     .title = "Unit Quantity Codes (UQC)",
+     .description =
+         "The portal's unit master: the codes an item's Unit may carry (error 2177 otherwise), "
+         "each with the unit it stands for",
+     .mime_type = "application/json",
+     .text = uqc_units_json},
+};
+
 constexpr Program kProgram{
     .name = "kestrelle-einvoice",
     .version = KESTRELLE_VERSION,
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,
+    .references = kReferences,
 };
 
 }  // namespace

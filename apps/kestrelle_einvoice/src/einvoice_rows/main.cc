@@ -22,8 +22,8 @@ int run(int argc, char** argv, TextOut& out, TextOut& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A temporary file prepare was writing goes with the run.
-  return run_main(argc, argv,
-                  {.stream_threshold = 64 * 1024, .out_of_memory = einvoice::remove_temporary_file},
-                  run);
+  // The temporary files prepare and pdf were writing go with the run.
+  return run_main(
+      argc, argv,
+      {.stream_threshold = 64 * 1024, .out_of_memory = einvoice::remove_temporary_files}, run);
 }

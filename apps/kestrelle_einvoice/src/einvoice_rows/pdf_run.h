@@ -29,15 +29,24 @@ struct PdfRunOptions {
 
 struct PdfRunSummary {
   einvoice::BatchSummary batch;
-  std::size_t rendered = 0;
+  std::size_t rendered = 0;  // PDFs in place (or streamed)
   std::size_t pages = 0;
+  std::size_t not_written = 0;  // rendered, but their files could not be written
+  // Where the run stopped before its end, and why ("in.jsonl:7, as
+  // out/INV_7.pdf could not be written"); empty when it read every document.
+  std::string stopped;
 };
 
 // Renders every valid document of `inputs`. Each file is written whole: to a
 // temporary file in its folder, flushed to the disk and renamed into place,
 // so that a file of that name is either the whole invoice or what was there
-// before. An input is never written over. Findings and a line per file
-// written go to `report`; with output "-" the one PDF goes to `stream`.
+// before; the one file of -o that is a device or a pipe is written straight
+// to it. An input is never written over. Findings, a line per file in place
+// ("wrote") and a line per document whose file could not be written go to
+// `report`, in the order of the documents; with output "-" the one PDF goes
+// to `stream`. A file that cannot take its name (a folder has it) costs only
+// its document; one that cannot be written (the disk is full) stops the run,
+// with the files before it kept.
 PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRunOptions& options,
                             RendererOpener open_renderer, einvoice::ReportSink& report,
                             einvoice::ReportSink& stream);

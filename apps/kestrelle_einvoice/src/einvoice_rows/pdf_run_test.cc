@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace einvoice_rows {
 
@@ -28,6 +30,43 @@ TEST(PdfFileName, NamesAFileInsideTheFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(c.name, pdf_file_name(c.number));
+  }
+}
+
+// The summary says what was written, what was not, and where a run that
+// stopped early stopped; a run that wrote everything says no more than that.
+TEST(PdfSummaryLine, SaysWhatWasNotWrittenAndWhereTheRunStopped) {
+  constexpr std::string_view kNote =
+      " Rendered on this machine: a printed invoice is a registered e-invoice only with the "
+      "portal's IRN and signed QR code on it.\n";
+  struct Case {
+    std::string expected;
+    PdfRunSummary summary;
+  };
+  const auto summary = [](std::size_t documents, std::size_t with_errors, std::size_t rendered,
+                          std::size_t pages, std::size_t not_written, std::string stopped) {
+    PdfRunSummary s;
+    s.batch.documents = documents;
+    s.batch.with_errors = with_errors;
+    s.rendered = rendered;
+    s.pages = pages;
+    s.not_written = not_written;
+    s.stopped = std::move(stopped);
+    return s;
+  };
+  const Case cases[] = {
+      {"1 document: 1 rendered (1 page), 0 with errors not rendered.", summary(1, 0, 1, 1, 0, "")},
+      {"3 documents: 1 rendered (2 pages), 1 with errors not rendered, 1 not written.",
+       summary(3, 1, 1, 2, 1, "")},
+      {"6 documents: 5 rendered (5 pages), 0 with errors not rendered, 1 not written. Stopped at "
+       "in.jsonl:6, as out/G_6.pdf could not be written.",
+       summary(6, 0, 5, 5, 1, "in.jsonl:6, as out/G_6.pdf could not be written")},
+      {"2 documents: 0 rendered (0 pages), 0 with errors not rendered. Stopped at in.jsonl:2, a "
+       "second document for -o; nothing was written.",
+       summary(2, 0, 0, 0, 0, "in.jsonl:2, a second document for -o; nothing was written")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected + std::string(kNote), pdf_summary_line(c.summary));
   }
 }
 

@@ -1,7 +1,8 @@
 // One session of the official MCP TypeScript SDK client with kestrelle-invoice-mcp,
-// the way an assistant host uses it: connect, list the tools, call each one,
-// close. Every report is compared with what the command line prints for the
-// same inputs, and the invoice PDF with the bytes the engine renders.
+// the way an assistant host uses it: connect with a root folder of its own,
+// list the tools, call each one, read the resources, close. Every report is
+// compared with what the command line prints for the same inputs, and the
+// invoice PDFs with the bytes the engine renders.
 //
 // usage: node mcp_client_test.mjs SERVER CLI COMPILE_PDF_BYTES EINVOICE_CLI
 //   SERVER             the built kestrelle-invoice-mcp
@@ -11,12 +12,15 @@
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-import { McpError } from "@modelcontextprotocol/sdk/types.js";
+import { ListRootsRequestSchema, McpError } from "@modelcontextprotocol/sdk/types.js";
 
 const [serverPath, cliPath, pdfBytesPath, einvoicePath] = process.argv.slice(2);
 if (!einvoicePath) {
@@ -56,7 +60,17 @@ function reportOf(result) {
 
 describe("kestrelle-invoice-mcp with the official SDK client", () => {
   const transport = new StdioClientTransport({ command: serverPath, args: [], stderr: "pipe" });
-  const client = new Client({ name: "kestrelle-invoice-e2e", version: "1.0.0" });
+  // The host lends the server one folder, where a render may save its PDF.
+  const root = mkdtempSync(join(tmpdir(), "kestrelle-mcp-root-"));
+  const client = new Client(
+    { name: "kestrelle-invoice-e2e", version: "1.0.0" },
+    { capabilities: { roots: { listChanged: true } } },
+  );
+  let rootsAsked = 0;
+  client.setRequestHandler(ListRootsRequestSchema, async () => {
+    rootsAsked += 1;
+    return { roots: [{ uri: pathToFileURL(root).href, name: "invoices" }] };
+  });
   let stderr = "";
   transport.stderr.on("data", (chunk) => (stderr += chunk));
   let exited;
@@ -70,18 +84,22 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
   });
 
   after(() => {
+    rmSync(root, { recursive: true, force: true });
     if (stderr !== "") console.error(`server's standard error:\n${stderr}`);
   });
 
   it("introduces itself as the announcement line does", async () => {
     const announced = JSON.parse(cli("mcp")).result;
     assert.deepEqual(client.getServerVersion(), { name: announced.name, version: announced.version });
-    assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
+    assert.deepEqual(client.getServerCapabilities(), {
+      tools: { listChanged: false },
+      resources: { listChanged: false },
+    });
     assert.match(client.getInstructions(), /\S/);
     assert.deepEqual(await client.ping(), {});
   });
 
-  it("lists the announced tools, read-only and closed-world", async () => {
+  it("lists the announced tools, closed-world, read-only unless they save", async () => {
     const { tools } = await client.listTools();
     // The SDK reads every tool of the committed list, in its order; the
     // announcement names kestrelle-invoice's, which come first.
@@ -93,7 +111,9 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
       assert.match(tool.description ?? "", /\S/, tool.name);
       assert.equal(tool.inputSchema.type, "object", tool.name);
       assert.equal(tool.outputSchema?.type, "object", tool.name);
-      assert.equal(tool.annotations?.readOnlyHint, true, tool.name);
+      const saves = tool.name === "render_tax_invoice";
+      assert.equal(tool.annotations?.readOnlyHint, !saves, tool.name);
+      if (saves) assert.equal(tool.annotations?.destructiveHint, false, tool.name);
       assert.equal(tool.annotations?.openWorldHint, false, tool.name);
     }
     const byName = Object.fromEntries(tools.map((tool) => [tool.name, tool]));
@@ -238,31 +258,111 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
 
   const fixture = new URL("../einvoice/interstate.json", import.meta.url);
 
-  it("renders a document's tax invoice as the pdf command does, as a PDF resource", async () => {
+  const printedPdf = () =>
+    execFileSync(einvoicePath, ["pdf", "--today", "2026-12-15", "-o", "-", fixture.pathname], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+
+  it("renders a document's tax invoice as the pdf command does, linked as a resource", async () => {
     const document = JSON.parse(readFileSync(fixture, "utf8"));
     const result = await client.callTool({
       name: committedTool("render_tax_invoice"),
       arguments: { document, today: "2026-12-15" },
     });
-    assert.match(reportOf(result), /^Rendered the tax invoice KA\/2026\/101 as KA_2026_101\.pdf: 1 page, /);
+    const report = reportOf(result);
+    assert.match(report, /^Rendered the tax invoice KA\/2026\/101: 1 page, /);
+    assert.ok(!report.includes("KA_2026_101.pdf:"), report);
     assert.equal(result.content.length, 2);
-    const { type, resource } = result.content[1];
-    assert.equal(type, "resource");
-    assert.equal(resource.uri, "kestrelle-einvoice:tax-invoice/KA_2026_101.pdf");
-    assert.equal(resource.mimeType, "application/pdf");
-    const blob = Buffer.from(resource.blob, "base64");
-    const printed = execFileSync(einvoicePath, ["pdf", "--today", "2026-12-15", "-o", "-", fixture.pathname], {
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    assert.ok(blob.equals(printed), `PDF differs: ${blob.length} bytes, the command's ${printed.length}`);
+    const link = result.content[1];
+    assert.equal(link.type, "resource_link");
+    assert.equal(link.uri, "kestrelle-einvoice:tax-invoice/KA_2026_101.pdf");
+    assert.equal(link.name, "KA_2026_101.pdf");
+    assert.equal(link.mimeType, "application/pdf");
+    const printed = printedPdf();
+    assert.equal(link.size, printed.length);
     assert.deepEqual(result.structuredContent, {
       document_number: "KA/2026/101",
       file_name: "KA_2026_101.pdf",
       pages: 1,
-      bytes: blob.length,
+      bytes: printed.length,
       registered: false,
       irn: null,
       findings: [],
+    });
+
+    const { contents } = await client.readResource({ uri: link.uri });
+    assert.equal(contents.length, 1);
+    assert.equal(contents[0].mimeType, "application/pdf");
+    const blob = Buffer.from(contents[0].blob, "base64");
+    assert.ok(blob.equals(printed), `PDF differs: ${blob.length} bytes, the command's ${printed.length}`);
+  });
+
+  it("embeds the PDF only when asked, the same bytes", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const result = await client.callTool({
+      name: committedTool("render_tax_invoice"),
+      arguments: { document, today: "2026-12-15", embed: true },
+    });
+    assert.deepEqual(result.content.map((item) => item.type), ["text", "resource_link", "resource"]);
+    const { resource } = result.content[2];
+    assert.equal(resource.uri, "kestrelle-einvoice:tax-invoice/KA_2026_101-2.pdf");
+    assert.ok(Buffer.from(resource.blob, "base64").equals(printedPdf()));
+  });
+
+  it("saves the PDF into the host's root, whole and never over a file", async () => {
+    const document = JSON.parse(readFileSync(fixture, "utf8"));
+    const save = () =>
+      client.callTool({
+        name: committedTool("render_tax_invoice"),
+        arguments: { document, today: "2026-12-15", save: true },
+      });
+    const saved = await save();
+    const path = join(root, "KA_2026_101.pdf");
+    assert.ok(reportOf(saved).includes(`\nSaved as ${path}.\n`), reportOf(saved));
+    assert.ok(readFileSync(path).equals(printedPdf()));
+    assert.deepEqual(readdirSync(root), ["KA_2026_101.pdf"]);
+    assert.equal(rootsAsked, 1);
+
+    const again = await save();
+    assert.equal(again.isError, true);
+    assert.match(again.content[0].text, /Nothing was saved: .*KA_2026_101\.pdf already exists, and is never written over\.\n$/);
+    assert.ok(readFileSync(path).equals(printedPdf()));
+  });
+
+  it("asks for the roots again when the host says they changed", async () => {
+    await client.sendRootsListChanged();
+    // The server's question is answered before the ping's answer is read.
+    assert.deepEqual(await client.ping(), {});
+    assert.equal(rootsAsked, 2);
+  });
+
+  it("lists the reference data and reads it as the engine's tables hold it", async () => {
+    const { resources } = await client.listResources();
+    assert.deepEqual(
+      resources.map((resource) => resource.uri),
+      [
+        "kestrelle-einvoice:reference/document-schema.json",
+        "kestrelle-einvoice:reference/gst-rates.json",
+        "kestrelle-einvoice:reference/state-codes.json",
+        "kestrelle-einvoice:reference/uqc-units.json",
+      ],
+    );
+    const read = async (uri) => {
+      const { contents } = await client.readResource({ uri });
+      assert.equal(contents[0].uri, uri);
+      return JSON.parse(contents[0].text);
+    };
+    const { states } = await read(resources[2].uri);
+    assert.deepEqual(states.find((state) => state.code === "29"), { code: "29", name: "Karnataka" });
+    // The GSTIN tool names the state by the same master.
+    const gstin = await client.callTool({ name: "check_gstin", arguments: { gstin: "27AAPFU0939F1ZV" } });
+    assert.equal(states.find((state) => state.code === "27").name, gstin.structuredContent.state);
+    assert.deepEqual((await read(resources[1].uri)).rates, [0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, 28, 40]);
+    assert.ok((await read(resources[3].uri)).units.some((unit) => unit.code === "NOS"));
+    const byName = Object.fromEntries((await client.listTools()).tools.map((tool) => [tool.name, tool]));
+    assert.deepEqual(await read(resources[0].uri), byName.prepare_einvoice.outputSchema);
+    await assert.rejects(client.readResource({ uri: "kestrelle-einvoice:tax-invoice/NONE.pdf" }), {
+      code: -32002,
     });
   });
 
@@ -298,6 +398,69 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
       stdio: ["ignore", "pipe", "ignore"],
     });
     assert.deepEqual(result.structuredContent, JSON.parse(prepared));
+  });
+
+  // A model asked for an invoice gives the facts; the drafted document goes
+  // on to check_einvoice and render_tax_invoice as it came back.
+  it("drafts a document from facts, then checks and renders it", async () => {
+    const factsFile = new URL("../einvoice/facts/laptops.json", import.meta.url);
+    const facts = JSON.parse(readFileSync(factsFile, "utf8"));
+    const drafted = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts, today: "2026-12-15" },
+    });
+    assert.match(
+      reportOf(drafted),
+      /^Drafted and priced the document KA\/2026\/118; its IRN will be [0-9a-f]{64}\. /,
+    );
+    const printed = execFileSync(einvoicePath, ["draft", "--today", "2026-12-15", factsFile.pathname], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    const { valid, irn, findings, document } = drafted.structuredContent;
+    assert.equal(valid, true);
+    assert.deepEqual(findings, []);
+    assert.deepEqual(document, JSON.parse(printed));
+    assert.equal(document.BuyerDtls.Pos, "27");
+    assert.equal(document.ItemList[1].IsServc, "Y");
+    assert.equal(document.ValDtls.IgstVal, 99179.98);
+    assert.equal(drafted.content[1].resource.mimeType, "application/json");
+
+    const checked = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.ok(reportOf(checked).includes(`The document is valid; its IRN is ${irn}. `));
+    assert.deepEqual(checked.structuredContent.findings, []);
+
+    const rendered = await client.callTool({
+      name: committedTool("render_tax_invoice"),
+      arguments: { document, today: "2026-12-15" },
+    });
+    assert.match(reportOf(rendered), /^Rendered the tax invoice KA\/2026\/118: 1 page, /);
+    const { contents } = await client.readResource({ uri: rendered.content[1].uri });
+    const pdf = Buffer.from(contents[0].blob, "base64");
+    const byCommand = execFileSync(einvoicePath, ["pdf", "--today", "2026-12-15", "-o", "-"], {
+      input: printed,
+      stdio: ["pipe", "pipe", "ignore"],
+    });
+    assert.ok(pdf.equals(byCommand), `PDF differs: ${pdf.length} bytes, the command's ${byCommand.length}`);
+  });
+
+  it("answers facts that give a document with an error with its findings and no document", async () => {
+    const facts = JSON.parse(readFileSync(new URL("../einvoice/facts/laptops.json", import.meta.url), "utf8"));
+    facts.lines[0].gst_rate = 17;
+    delete facts.lines[1].hsn;
+    const result = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts, today: "2026-12-15" },
+    });
+    assert.match(reportOf(result), /Nothing was drafted: the document the facts give has errors\.\n$/);
+    const record = result.structuredContent;
+    assert.equal(record.valid, false);
+    assert.equal(record.document, null);
+    assert.ok(record.findings.some((finding) => finding.path === "ItemList[0].GstRt"));
+    assert.ok(record.findings.some((finding) => finding.path === "ItemList[1].HsnCd"));
   });
 
   it("checks a GSTIN as the gstin command does", async () => {

@@ -58,7 +58,7 @@ constexpr std::string_view kInitialize =
     R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
 constexpr std::string_view kInitialized =
     R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":)"
-    R"({"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
+    R"({"listChanged":false},"resources":{"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
     R"("},)"
     R"("instructions":"Offline Indian GST invoicing tools: compile tax invoices as PDF, compute )"
     R"(e-invoice acknowledgements locally, search HSN/SAC codes, split GST by place of supply )"
@@ -126,7 +126,8 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
       {"initialize answers the newest revision for an unknown one",
        {R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"1.0"}})"},
        R"({"jsonrpc":"2.0","id":"a","result":{"protocolVersion":"2025-11-25",)"
-       R"("capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":)"
+       R"("capabilities":{"tools":{"listChanged":false},"resources":{"listChanged":false}},)"
+       R"("serverInfo":{"name":)"
        R"("kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
        R"("},"instructions":"Offline Indian GST )"
        R"(invoicing tools: compile tax invoices as PDF, compute e-invoice acknowledgements )"
@@ -266,9 +267,9 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"(\"method\" must be a string"}})"
        "\n"},
       {"an unknown method",
-       {R"({"jsonrpc":"2.0","id":2,"method":"resources/list"})"},
+       {R"({"jsonrpc":"2.0","id":2,"method":"prompts/list"})"},
        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: )"
-       R"(\"resources/list\""}})"
+       R"(\"prompts/list\""}})"
        "\n"},
       {"tools/call params that are not an object",
        {R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":["status"]})"},
@@ -344,7 +345,14 @@ TEST(McpServer, ListsTheCommittedTools) {
     EXPECT_TRUE(tool["title"].is_string() && tool["description"].is_string());
     EXPECT_EQ(tool["inputSchema"]["type"], "object");
     EXPECT_EQ(tool["outputSchema"]["type"], "object");
-    EXPECT_EQ(tool["annotations"], Json::parse(R"({"readOnlyHint":true,"openWorldHint":false})"));
+    // Only the tool that can save into the host's folder is not read-only;
+    // it writes only new files, so it is not destructive either.
+    EXPECT_EQ(tool["annotations"],
+              Json::parse(tool["name"] == "render_tax_invoice"
+                              ? R"({"readOnlyHint":false,"destructiveHint":false,)"
+                                R"("openWorldHint":false})"
+                              : R"({"readOnlyHint":true,"openWorldHint":false})"))
+        << tool["name"];
   }
   EXPECT_NE(tools[2]["description"].get<std::string>().find(
                 "Nothing is sent to or registered with any government portal"),
@@ -405,6 +413,60 @@ TEST(McpServer, ADocumentWithAnErrorFailsTheCallsThatNeedAValidOne) {
   const Json checked = answer(session, call("2", "check_einvoice", document))["result"];
   EXPECT_EQ(checked["isError"], false);
   EXPECT_EQ(checked["structuredContent"]["valid"], false);
+}
+
+// draft_einvoice takes the facts of a sale and answers the priced document,
+// which check_einvoice then finds valid; facts that give a document with an
+// error answer the findings and no document. The facts' schema is listed.
+TEST(McpServer, DraftEinvoiceGivesADocumentCheckEinvoiceTakes) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string facts =
+      R"({"seller":{"gstin":"29AAFCC9980M1ZR","legal_name":"Cauvery Components Pvt Ltd",)"
+      R"("address":"12 Residency Road","location":"Bengaluru","pin":560025},)"
+      R"("buyer":{"gstin":"27AAPFU0939F1ZV","legal_name":"Umiya Fabricators",)"
+      R"("address":"Plot 7","location":"Pune","pin":411026},)"
+      R"("document":{"number":"KA/2026/140","date":"2026-12-10"},)"
+      R"("lines":[{"description":"Laptop","hsn":"84713010","quantity":10,"unit":"NOS",)"
+      R"("unit_price":54999.99,"gst_rate":18}]})";
+  const Json drafted = answer(
+      session,
+      call("1", "draft_einvoice", R"({"facts":)" + facts + R"(,"today":"2026-12-15"})"))["result"];
+  ASSERT_EQ(drafted["isError"], false) << drafted.dump();
+  const Json& record = drafted["structuredContent"];
+  EXPECT_EQ(record["valid"], true);
+  EXPECT_EQ(record["document"]["BuyerDtls"]["Pos"], "27");
+  EXPECT_EQ(record["document"]["ValDtls"]["IgstVal"], 98999.98);
+  EXPECT_EQ(record["document"]["ValDtls"]["TotInvVal"], 648999.88);
+  const Json checked = answer(session, call("2", "check_einvoice",
+                                            R"({"document":)" + record["document"].dump() +
+                                                R"(,"today":"2026-12-15"})"))["result"];
+  EXPECT_EQ(checked["structuredContent"]["valid"], true) << checked.dump();
+  EXPECT_EQ(checked["structuredContent"]["irn"], record["irn"]);
+
+  std::string wrong = facts;
+  wrong.replace(wrong.find(R"("gst_rate":18)"), 13, R"("gst_rate":17)");
+  const Json refused = answer(
+      session,
+      call("3", "draft_einvoice", R"({"facts":)" + wrong + R"(,"today":"2026-12-15"})"))["result"];
+  EXPECT_EQ(refused["isError"], false);
+  EXPECT_EQ(refused["structuredContent"]["valid"], false);
+  EXPECT_TRUE(refused["structuredContent"]["document"].is_null());
+  EXPECT_NE(std::string::npos, refused["content"][0]["text"].get<std::string>().find(
+                                   "facts ItemList[0].GstRt: error"));
+
+  const Json listed = answer(session, R"({"jsonrpc":"2.0","id":"4","method":"tools/list"})");
+  bool listed_draft = false;
+  for (const Json& tool : listed["result"]["tools"]) {
+    if (tool["name"] != "draft_einvoice") continue;
+    listed_draft = true;
+    const Json& schema = tool["inputSchema"]["properties"]["facts"];
+    EXPECT_EQ(schema["type"], "object");
+    EXPECT_EQ(schema["required"], Json::parse(R"(["seller","buyer","document","lines"])"));
+    EXPECT_TRUE(schema["description"].get<std::string>().starts_with("What the document says"));
+    EXPECT_EQ(tool["inputSchema"]["required"], Json::parse(R"(["facts"])"));
+  }
+  EXPECT_TRUE(listed_draft);
 }
 
 // The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
