@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "einvoice/check.h"
+#include "einvoice/draft.h"
 #include "einvoice/price.h"
 #include "einvoice/reader.h"
 #include "einvoice/syntax.h"
@@ -26,29 +27,14 @@ std::string check_findings(const std::vector<einvoice::Finding>& findings) {
   return "";
 }
 
-}  // namespace
-
-std::string check_einvoice_document(std::string_view input) {
-  einvoice::DocumentReader reader;
-  einvoice::Document doc;
-  std::vector<einvoice::Finding> findings;
-  const bool read = reader.read(input, doc, findings);
-  std::string_view json = input;
-  if (json.substr(0, 3) == "\xEF\xBB\xBF") json.remove_prefix(3);
-  if (read && einvoice::find_syntax_error(json)) return "text that is not JSON was read";
-  if (!read) {
-    if (findings.empty() || findings.back().path != "$" ||
-        findings.back().severity != einvoice::Severity::error) {
-      return "an unread document without an error at $";
-    }
-    return check_findings(findings);
-  }
+// Prices and checks a read document; what prepare (or draft) would write is
+// JSON and reads back, and a document without an error reads back without
+// one.
+std::string check_priced(einvoice::DocumentReader& reader, einvoice::Document& doc,
+                         std::vector<einvoice::Finding>& findings) {
   const einvoice::Pricing pricing = einvoice::price(doc);
   einvoice::check_document(doc, pricing, kOptions, findings);
   if (std::string problem = check_findings(findings); !problem.empty()) return problem;
-
-  // What prepare would write is JSON, and reads back; a document without an
-  // error reads back without one.
   const bool valid = !einvoice::has_error(findings);
   einvoice::fill_in(doc, pricing);
   std::string written;
@@ -67,6 +53,48 @@ std::string check_einvoice_document(std::string_view input) {
     }
   }
   return "";
+}
+
+// The same text read as the facts a document is drafted from.
+std::string check_facts(einvoice::DocumentReader& reader, std::string_view input) {
+  einvoice::FactsReader facts;
+  einvoice::Document doc;
+  std::vector<einvoice::Finding> findings;
+  const bool read = facts.read(input, doc, findings);
+  if (read && einvoice::find_syntax_error(input)) return "facts that are not JSON were read";
+  if (!read) {
+    if (findings.size() != 1 || findings.back().path != "$")
+      return "unread facts without one finding at $";
+    return check_findings(findings);
+  }
+  if (std::string problem = check_priced(reader, doc, findings); !problem.empty()) {
+    return "drafted: " + problem;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string check_einvoice_document(std::string_view input) {
+  einvoice::DocumentReader reader;
+  einvoice::Document doc;
+  std::vector<einvoice::Finding> findings;
+  const bool read = reader.read(input, doc, findings);
+  std::string_view json = input;
+  if (json.substr(0, 3) == "\xEF\xBB\xBF") json.remove_prefix(3);
+  if (read && einvoice::find_syntax_error(json)) return "text that is not JSON was read";
+  std::string problem;
+  if (!read) {
+    if (findings.empty() || findings.back().path != "$" ||
+        findings.back().severity != einvoice::Severity::error) {
+      return "an unread document without an error at $";
+    }
+    problem = check_findings(findings);
+  } else {
+    problem = check_priced(reader, doc, findings);
+  }
+  if (!problem.empty()) return problem;
+  return check_facts(reader, input);
 }
 
 }  // namespace fuzz_checks

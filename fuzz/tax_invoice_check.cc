@@ -16,7 +16,7 @@ namespace fuzz_checks {
 using test_support::as_text;
 using test_support::xref_offsets;
 
-using tax_invoice::default_font_paths;
+using tax_invoice::invoice_faces;
 using tax_invoice::Fonts;
 using tax_invoice::load_fonts;
 using tax_invoice::PortalAnswer;
@@ -45,7 +45,7 @@ TaxParty read_party(FieldReader& reader) {
 const Fonts& fonts() {
   static const std::unique_ptr<Fonts> loaded = [] {
     std::string error;
-    std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), error);
+    std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), error);
     if (!fonts) {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();
@@ -145,7 +145,7 @@ std::string check_tax_invoice_render(std::string_view input) {
   const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
   if (rendered.pages < 1) return "no page";
   for (const std::string& finding : rendered.findings) {
-    if (finding.find(": no embedded font has U+") == std::string::npos &&
+    if (finding.find(": no installed font has the ") == std::string::npos &&
         !finding.starts_with("signed QR code: too long")) {
       return "unexpected finding: " + finding;
     }

@@ -33,7 +33,7 @@
 
 using einvoice_rows::tax_invoice_from_document;
 
-using tax_invoice::default_font_paths;
+using tax_invoice::invoice_faces;
 using tax_invoice::encode_qr;
 using tax_invoice::Fonts;
 using tax_invoice::format_rupees;
@@ -289,7 +289,7 @@ std::string render_html(const TaxInvoice& invoice) {
 
 std::unique_ptr<Fonts> fonts_or_exit() {
   std::string error;
-  std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), error);
+  std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), error);
   if (!fonts) fail(error);
   return fonts;
 }

@@ -508,6 +508,15 @@ std::vector<DocBlock> fish_completion_blocks(const Program& program) {
   return {{"command-list", list}, {"command-options", options}, {"help-arguments", help_arguments}};
 }
 
+DocBlock file_list_block(std::string name, const std::vector<FileRow>& files) {
+  std::string text;
+  for (const FileRow& file : files) {
+    text.append(".TP\n").append(italic(file.path)).append("\n");
+    text.append(roff_text(file.about)).append("\n");
+  }
+  return {std::move(name), std::move(text)};
+}
+
 std::string date_of_epoch(long long epoch) {
   const std::chrono::year_month_day day{
       std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{epoch}})};

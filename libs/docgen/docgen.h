@@ -56,6 +56,16 @@ std::vector<DocBlock> fish_completion_blocks(const frontend::Program& program);
 // single spaces.
 std::vector<std::string> example_command_lines(const frontend::Program& program);
 
+// A file a program reads, for its manual's FILES section.
+struct FileRow {
+  std::string path;
+  std::string about;  // a sentence of running text
+};
+
+// The block `name` listing `files`, each as a tagged paragraph headed by its
+// path in italics.
+DocBlock file_list_block(std::string name, const std::vector<FileRow>& files);
+
 // The day of a SOURCE_DATE_EPOCH (seconds since 1970 in UTC) as YYYY-MM-DD.
 std::string date_of_epoch(long long seconds);
 

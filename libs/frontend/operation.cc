@@ -39,6 +39,20 @@ const std::vector<std::string>& OpValues::list(std::string_view id) const {
   return std::get<std::vector<std::string>>(values[option_slot(row(), id)]);
 }
 
+const std::vector<std::string>* OpValues::json_items(std::string_view id) const {
+  return std::get_if<std::vector<std::string>>(&values[option_slot(row(), id)]);
+}
+
+std::string option_name(const OpContext& context, const OperationRow& row, std::string_view id) {
+  const OptionRow& option = row.options[option_slot(row, id)];
+  if (context.surface == Surface::kTool || option.long_name.empty()) return std::string(option.id);
+  return "--" + std::string(option.long_name);
+}
+
+std::string_view operation_name(const OpContext& context, const OperationRow& row) {
+  return context.surface == Surface::kTool ? row.tool : row.command;
+}
+
 std::unique_ptr<ProgramState> make_program_state(const Program& program) {
   return program.make_state != nullptr ? program.make_state() : nullptr;
 }

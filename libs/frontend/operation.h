@@ -56,9 +56,16 @@ struct OptionRow {
   std::string_view manual{};       // the manual page's sentence, roff
   std::string_view description{};  // what a model reads about the tool argument
   OptionReach reach = OptionReach::kBoth;
-  // The JSON Schema of a JSON argument's object, so that a model knows its
-  // members; null: any object.
+  // The JSON Schema of a JSON argument's object, from the describe() of what
+  // it holds, so that a model knows its members; null: any object.
   std::string (*schema)() = nullptr;
+  // A JSON argument may also be an array of up to this many objects (0: one
+  // object only), each its own JSON text in the value's list.
+  std::size_t json_array_max = 0;
+  // A JSON argument may also be a string holding the object's JSON text,
+  // which keeps what parsing it would lose (a member given twice, the digits
+  // of a number).
+  bool json_text = false;
 };
 
 struct OperationRow;
@@ -66,6 +73,8 @@ struct OperationRow;
 // One value per option of the row, in the row's order: the given one or the
 // default. Text and JSON are a string, a number a double, a flag a bool, a
 // repeated argument its list.
+// A JSON argument is its JSON text, or the list of its items' texts when it
+// was given as an array.
 using OptionValue = std::variant<std::string, double, bool, std::vector<std::string>>;
 
 struct OpValues {
@@ -79,6 +88,9 @@ struct OpValues {
   double number(std::string_view id) const;
   bool flag(std::string_view id) const;
   const std::vector<std::string>& list(std::string_view id) const;
+  // A JSON argument given as an array: its items' JSON texts; null when it
+  // was given as one object or text.
+  const std::vector<std::string>* json_items(std::string_view id) const;
 };
 
 // Every option at its default.
@@ -98,6 +110,10 @@ class ProgramState {
   virtual ~ProgramState() = default;
 };
 
+// Which front end runs an operation: its texts name the command line's
+// commands and options, or the tools and their arguments.
+enum class Surface { kCommandLine, kTool };
+
 // What an operation runs against: its program's state (null for a program
 // without one) and the clock that stamps acknowledgements and tells today.
 struct OpContext {
@@ -106,7 +122,14 @@ struct OpContext {
   // Only the tool server reads records; the command line does not pay for
   // writing them.
   bool wants_record = false;
+  Surface surface = Surface::kCommandLine;
 };
+
+// What a text of `context`'s front end calls the option `id` of `row`: its
+// long form (--today) on the command line, its argument's name for a tool.
+std::string option_name(const OpContext& context, const OperationRow& row, std::string_view id);
+// What it calls the operation of `row`: its command, or its tool.
+std::string_view operation_name(const OpContext& context, const OperationRow& row);
 
 // A document an operation made. A tool returns it embedded in its answer,
 // or, when `kept`, as a link to a resource the tool server keeps for the rest
@@ -196,6 +219,9 @@ struct Program {
   std::span<const ExitStatusRow> exit_statuses{};
   // The state its operations share for one run; null: they need none.
   std::unique_ptr<ProgramState> (*make_state)() = nullptr;
+  // What a model reads about the program's tools as a whole, in the tool
+  // server's instructions: which work it is for, and which tool for what.
+  std::string_view instructions{};
   std::span<const ReferenceRow> references{};
 };
 

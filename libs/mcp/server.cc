@@ -35,9 +35,7 @@ constexpr int kResourceNotFound = -32002;
 constexpr std::string_view kProtocolVersions[] = {"2025-11-25", "2025-06-18", "2024-11-05"};
 
 constexpr std::string_view kInstructions =
-    "Offline Indian GST invoicing tools: compile tax invoices as PDF, compute e-invoice "
-    "acknowledgements locally, search HSN/SAC codes, split GST by place of supply and work out "
-    "Section 194Q TDS, all in rupees and without any network access.";
+    "Offline Indian GST invoicing tools, all in rupees and without any network access.";
 
 // `id` is the request's own id, already written as JSON ("null" when the
 // request had none that could be read).
@@ -119,7 +117,18 @@ bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-std::string initialize_result(const Json& params) {
+// The server's instructions, then each served program's.
+std::string instructions(const McpSession& session) {
+  std::string text(kInstructions);
+  for (const Program* program : session.programs) {
+    if (program->instructions.empty()) continue;
+    text += ' ';
+    text += program->instructions;
+  }
+  return text;
+}
+
+std::string initialize_result(const McpSession& session, const Json& params) {
   std::string_view version = kLatestProtocolVersion;
   if (params.is_object()) {
     const auto requested = params.find("protocolVersion");
@@ -144,7 +153,7 @@ std::string initialize_result(const Json& params) {
       .string(kServerVersion)
       .end_object()
       .key("instructions")
-      .string(kInstructions)
+      .string(instructions(session))
       .end_object();
   return result;
 }
@@ -458,7 +467,7 @@ void answer_request(McpSession& session, std::string_view id, std::string_view m
     session.roots.declared = capabilities != params.end() && capabilities->is_object() &&
                              capabilities->contains("roots") &&
                              (*capabilities)["roots"].is_object();
-    append_result(out, id, initialize_result(params));
+    append_result(out, id, initialize_result(session, params));
     return;
   }
   if (method == "ping") {

@@ -45,13 +45,37 @@ std::string default_number(std::string_view text) {
   return written;
 }
 
-// A JSON argument's own schema, its description put first among its members.
+std::string json_object_schema(const OptionRow& option) {
+  return option.schema != nullptr ? option.schema() : R"({"type":"object"})";
+}
+
+// A JSON argument's schema, its description put first among its members:
+// its object (the row's schema, or any object), or any of that object, an
+// array of such objects and the text of one where it may also be these. An
+// argument that may be an array names its object twice, so both refer to it
+// under the argument's name in the input schema's $defs.
 std::string described_schema(const OptionRow& option) {
-  const std::string schema = option.schema();
   std::string described;
-  JsonWriter(described).begin_object().key("description").string(option.description);
-  described += ',';
-  described.append(schema, 1);
+  JsonWriter json(described);
+  json.begin_object().key("description").string(option.description);
+  if (option.json_array_max == 0 && !option.json_text) {
+    described += ',';
+    described.append(json_object_schema(option), 1);
+    return described;
+  }
+  const std::string reference = R"({"$ref":"#/$defs/)" + std::string(option.id) + R"("})";
+  const std::string object = option.json_array_max > 0 ? reference : json_object_schema(option);
+  json.key("anyOf").begin_array().raw(object);
+  if (option.json_array_max > 0) {
+    json.begin_object().key("type").string("array").key("items").raw(object);
+    json.key("minItems").integer(1).key("maxItems").integer(option.json_array_max);
+    json.end_object();
+  }
+  if (option.json_text) {
+    json.begin_object().key("type").string("string").key("contentMediaType");
+    json.string("application/json").end_object();
+  }
+  json.end_array().end_object();
   return described;
 }
 
@@ -60,9 +84,9 @@ void write_input_schema(JsonWriter& json, const OperationRow& row) {
   bool any_required = false;
   for (const OptionRow& option : row.options) {
     if (!is_argument(option)) continue;
-    if (option.schema != nullptr) {
+    any_required = any_required || option.required;
+    if (option.schema != nullptr || option.json_array_max > 0 || option.json_text) {
       json.key(option.id).raw(described_schema(option));
-      any_required = any_required || option.required;
       continue;
     }
     json.key(option.id).begin_object();
@@ -73,9 +97,7 @@ void write_input_schema(JsonWriter& json, const OperationRow& row) {
       json.key("type").string(json_type(option.kind));
     }
     json.key("description").string(option.description);
-    if (option.required) {
-      any_required = true;
-    } else if (!option.default_text.empty()) {
+    if (!option.required && !option.default_text.empty()) {
       json.key("default");
       switch (option.kind) {
         case ValueKind::kNumber:
@@ -99,6 +121,16 @@ void write_input_schema(JsonWriter& json, const OperationRow& row) {
     }
     json.end_array();
   }
+  bool any_defined = false;
+  for (const OptionRow& option : row.options) {
+    if (!is_argument(option) || option.kind != ValueKind::kJson || option.json_array_max == 0) {
+      continue;
+    }
+    if (!any_defined) json.key("$defs").begin_object();
+    any_defined = true;
+    json.key(option.id).raw(json_object_schema(option));
+  }
+  if (any_defined) json.end_object();
   json.key("additionalProperties").boolean(false).end_object();
 }
 
@@ -119,8 +151,18 @@ std::string_view json_type_name(const Json& value) {
   }
 }
 
-std::string_view wanted_type(ValueKind kind) {
-  switch (kind) {
+std::string wanted_type(const OptionRow& option) {
+  if (option.repeated) return "an array of strings";
+  if (option.kind == ValueKind::kJson && (option.json_array_max > 0 || option.json_text)) {
+    std::string wanted = "an object";
+    if (option.json_array_max > 0) {
+      wanted += option.json_text ? ", " : " or ";
+      wanted += "an array of 1 to " + std::to_string(option.json_array_max) + " objects";
+    }
+    if (option.json_text) wanted += " or a string of JSON text";
+    return wanted;
+  }
+  switch (option.kind) {
     case ValueKind::kNumber:
       return "a number";
     case ValueKind::kFlag:
@@ -133,10 +175,23 @@ std::string_view wanted_type(ValueKind kind) {
   return "a string";
 }
 
+std::string json_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 // The value of a given argument, or nothing when its JSON type is not the
 // option's.
-std::optional<OptionValue> read_argument(ValueKind kind, const Json& given) {
-  switch (kind) {
+std::optional<OptionValue> read_argument(const OptionRow& option, const Json& given) {
+  if (option.repeated) {
+    if (!given.is_array()) return std::nullopt;
+    std::vector<std::string> items;
+    for (const Json& item : given) {
+      if (!item.is_string()) return std::nullopt;
+      items.push_back(item.get<std::string>());
+    }
+    return items;
+  }
+  switch (option.kind) {
     case ValueKind::kNumber:
       if (given.is_number()) return given.get<double>();
       break;
@@ -144,7 +199,17 @@ std::optional<OptionValue> read_argument(ValueKind kind, const Json& given) {
       if (given.is_boolean()) return given.get<bool>();
       break;
     case ValueKind::kJson:
-      if (given.is_object()) return given.dump(-1, ' ', false, Json::error_handler_t::replace);
+      if (given.is_object()) return json_text(given);
+      if (option.json_text && given.is_string()) return given.get<std::string>();
+      if (option.json_array_max > 0 && given.is_array() && !given.empty() &&
+          given.size() <= option.json_array_max) {
+        std::vector<std::string> items;
+        for (const Json& item : given) {
+          if (!item.is_object()) return std::nullopt;
+          items.push_back(json_text(item));
+        }
+        return items;
+      }
       break;
     case ValueKind::kText:
       if (given.is_string()) return given.get<std::string>();
@@ -157,7 +222,8 @@ std::optional<OptionValue> read_argument(ValueKind kind, const Json& given) {
 
 ToolOutput Tool::run(ProgramState* state, const UtcClock& clock,
                      const ToolArguments& arguments) const {
-  OpContext op{.state = state, .clock = clock, .wants_record = true};
+  OpContext op{
+      .state = state, .clock = clock, .wants_record = true, .surface = frontend::Surface::kTool};
   TextOut report;
   OpResult result = row->run(op, arguments, report);
   return ToolOutput{.report = report.str(),
@@ -244,24 +310,13 @@ std::variant<ToolArguments, std::string> check_arguments(const Tool& tool,
     const OptionRow& option = row.options[k];
     if (!is_argument(option)) continue;
     const std::string name(option.id);
-    const std::string wanted =
-        option.repeated ? "an array of strings" : std::string(wanted_type(option.kind));
+    const std::string wanted = wanted_type(option);
     const auto given = arguments.find(name);
     if (given == arguments.end()) {
       if (option.required) problem("missing required argument \"" + name + "\" (" + wanted + ")");
       continue;
     }
-    std::optional<OptionValue> value;
-    if (option.repeated && given->is_array()) {
-      std::vector<std::string> items;
-      for (const Json& item : *given) {
-        if (!item.is_string()) break;
-        items.push_back(item.get<std::string>());
-      }
-      if (items.size() == given->size()) value = std::move(items);
-    } else if (!option.repeated) {
-      value = read_argument(option.kind, *given);
-    }
+    std::optional<OptionValue> value = read_argument(option, *given);
     if (!value) {
       problem("argument \"" + name + "\" must be " + wanted + ", not " +
               std::string(json_type_name(*given)));

@@ -16,6 +16,8 @@
 #include "docgen/docgen.h"
 #include "einvoice_rows/einvoice_program.h"
 #include "main/invoice_program.h"
+#include "tax_invoice/font_sources.h"
+#include "tax_invoice/fonts.h"
 #include "tool_server/served_programs.h"
 
 using tool_server::served_programs;
@@ -28,12 +30,18 @@ using einvoice_rows::einvoice_program;
 using docgen::bash_completion_blocks;
 using docgen::date_of_epoch;
 using docgen::DocBlock;
+using docgen::file_list_block;
+using docgen::FileRow;
 using docgen::fill_template;
 using docgen::FilledTemplate;
 using docgen::fish_completion_blocks;
 using docgen::man_page_blocks;
 using docgen::tool_server_page_blocks;
 using docgen::zsh_completion_blocks;
+
+using tax_invoice::FaceSource;
+using tax_invoice::invoice_faces;
+using tax_invoice::script_name;
 
 using frontend::manual_gaps;
 using frontend::Program;
@@ -77,6 +85,30 @@ bool render(const std::string& template_path, const std::string& output_path,
 
 }  // namespace
 
+namespace {
+
+// The fonts kestrelle-einvoice sets tax invoices in, where Debian installs
+// them, for its manual's FILES section.
+std::vector<FileRow> font_files() {
+  std::vector<FileRow> files;
+  for (const FaceSource& face : invoice_faces()) {
+    std::string scripts;
+    for (const std::uint32_t script : face.scripts) {
+      const std::string name = script_name(script);
+      if (name == "symbol") continue;
+      scripts += scripts.empty() ? "" : ", ";
+      scripts += name;
+    }
+    std::string about = face.family + (scripts.empty() ? ", for what no other font has"
+                                                       : ", for " + scripts + " text");
+    about += face.path_first ? ", read from this path before fontconfig is asked." : ".";
+    files.push_back({face.path, std::move(about)});
+  }
+  return files;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 5) {
     std::cerr << "usage: kestrelle-docgen TEMPLATE_DIR OUTPUT_DIR VERSION SOURCE_DATE_EPOCH_FILE\n";
@@ -108,6 +140,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string date = date_of_epoch(epoch);
+  std::vector<DocBlock> einvoice_page_blocks = man_page_blocks(einvoice, argv[3], date);
+  einvoice_page_blocks.push_back(file_list_block("font-files", font_files()));
   const bool ok =
       render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
              man_page_blocks(program, argv[3], date)) &&
@@ -121,7 +155,7 @@ int main(int argc, char** argv) {
       render(templates + "/kestrelle-invoice.fish.in", dir + "/kestrelle-invoice.fish",
              fish_completion_blocks(program)) &&
       render(templates + "/kestrelle-einvoice.1.in", dir + "/kestrelle-einvoice.1",
-             man_page_blocks(einvoice, argv[3], date)) &&
+             einvoice_page_blocks) &&
       render(templates + "/kestrelle-einvoice.bash.in", dir + "/kestrelle-einvoice.bash",
              bash_completion_blocks(einvoice)) &&
       render(templates + "/kestrelle-einvoice.zsh.in", dir + "/_kestrelle-einvoice",

@@ -63,8 +63,9 @@ done
 for library in libharfbuzz0b libharfbuzz-subset0 libqrencode4 zlib1g; do
   [[ "$(field Depends)" == *"$library "* ]] || fail "Depends lacks $library: $(field Depends)"
 done
-# The fonts tax invoices are set in are read at run time.
-for font in fonts-dejavu-core fonts-noto-core; do
+# The fonts tax invoices are set in are read at run time, and fontconfig,
+# which finds them, is opened then.
+for font in fonts-dejavu-core fonts-noto-core libfontconfig1; do
   [[ ", $(field Depends)," == *", $font,"* ]] || fail "Depends lacks $font: $(field Depends)"
 done
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"

@@ -13,10 +13,14 @@
 #include "docgen/docgen.h"
 #include "main/invoice_program.h"
 #include "process.h"
+#include "tax_invoice/font_sources.h"
 
 namespace test_support {
 
 using gateway_rows::invoice_program;
+
+using tax_invoice::FaceSource;
+using tax_invoice::invoice_faces;
 
 using docgen::date_of_epoch;
 using docgen::example_command_lines;
@@ -225,6 +229,25 @@ std::string command_words(bool sorted) {
   std::string joined;
   for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
   return joined;
+}
+
+// kestrelle-einvoice's FILES section names the path of every font a tax
+// invoice may be set in, one to a line as man renders it.
+TEST(ManPageTest, TheEinvoicePageNamesEveryFontFile) {
+  const std::string page = kDocsDir + "/kestrelle-einvoice.1";
+  const ProcessResult groff = run_tool({"groff", "-ww", "-man", "-z", page});
+  EXPECT_EQ("", groff.err);
+  const ProcessResult r =
+      run_tool({"LC_ALL=C.UTF-8", "MANWIDTH=120", "man", "--no-hyphenation", "-l", page});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  const std::vector<std::string> lines = lines_of(r.out);
+  const auto files = std::find(lines.begin(), lines.end(), "FILES");
+  const auto exit_status = std::find(lines.begin(), lines.end(), "EXIT STATUS");
+  ASSERT_LT(files, exit_status) << r.out;
+  const std::vector<std::string> section(files, exit_status);
+  for (const FaceSource& face : invoice_faces()) {
+    EXPECT_TRUE(has_line(section, face.path)) << face.path << "\n" << r.out;
+  }
 }
 
 TEST(BashCompletionTest, OffersCommandsOptionsNotYetGivenAndNothingForValues) {

@@ -275,7 +275,9 @@ TEST(McpServerE2eTest, AStopSignalEndsTheServerAfterAWholeAnswer) {
       const std::vector<Json> lines = answers(r.out);
       for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["id"], i);
       if (mode == StdinMode::kData) {
-        EXPECT_GT(lines.size(), 4u);
+        // The answer to tools/list, with the document's schema, may alone
+        // fill the pipe; it is finished whole all the same.
+        EXPECT_GE(lines.size(), 2u);
         EXPECT_LT(lines.size(), 1004u);
       } else {
         EXPECT_EQ(r.out, "");

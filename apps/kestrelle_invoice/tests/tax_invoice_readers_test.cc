@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -24,9 +27,9 @@
 
 namespace test_support {
 
-using tax_invoice::default_font_paths;
 using tax_invoice::Fonts;
 using tax_invoice::format_rupees;
+using tax_invoice::invoice_faces;
 using tax_invoice::load_fonts;
 using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
@@ -38,7 +41,7 @@ namespace {
 const Fonts& fonts() {
   static const std::unique_ptr<Fonts> loaded = [] {
     std::string error;
-    std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), error);
+    std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), error);
     if (!fonts) throw std::runtime_error(error);
     return fonts;
   }();
@@ -243,20 +246,169 @@ TEST(TaxInvoiceReaders, A120LineDocumentRunsOverThreePagesWithEveryLineOnce) {
             1u);
 }
 
-TEST(TaxInvoiceReaders, TextNoFontHasIsAFindingAndIsLeftOut) {
-  // Tamil is in none of the embedded fonts.
-  const RenderedTaxInvoice rendered = render_tax_invoice(
-      sample_tax_invoice({.portal = false, .buyer_name = "Murugan \u0BA4\u0BAE\u0BBF Stores"}),
-      fonts());
-  EXPECT_EQ(
-      rendered.findings,
-      (std::vector<std::string>{"recipient name: no embedded font has U+0BA4, which is left out",
-                                "recipient name: no embedded font has U+0BAE, which is left out",
-                                "recipient name: no embedded font has U+0BBF, which is left out"}));
+// The fonts pdffonts lists for a PDF, by their names without the subset tag.
+std::vector<std::string> embedded_fonts(const std::string& pdf) {
+  const ProcessResult listing = run_tool({"pdffonts", pdf});
+  EXPECT_EQ(listing.exit_status, 0) << listing.err;
+  std::istringstream lines(listing.out);
+  std::string line;
+  std::vector<std::string> names;
+  const std::regex row(R"(^[A-Z]{6}\+(\S+)\s.*)");
+  for (int number = 0; std::getline(lines, line); ++number) {
+    std::smatch match;
+    if (number >= 2 && std::regex_match(line, match, row)) names.push_back(match[1]);
+  }
+  return names;
+}
+
+// pdftotext marks a stretch of text read from the right with the embedding
+// controls U+202B and U+202C; the characters between are those given.
+std::string without_embedding_marks(std::string text) {
+  for (const std::string mark : {"\u202B", "\u202C"}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+      text.erase(at, mark.size());
+    }
+  }
+  return text;
+}
+
+TEST(TaxInvoiceReaders, EveryScriptOfIndiaComesBackFromPdftotextInItsOwnFace) {
+  const struct {
+    std::string script;
+    std::string name;
+    std::string font;
+  } cases[] = {
+      // A conjunct, a vowel sign drawn before its consonant and one drawn
+      // around it, a reph: each script's shaping, not only its letters.
+      {"Bengali",
+       "\u09B6\u09CD\u09B0\u09C0 \u09A6\u09C1\u09B0\u09CD\u0997\u09BE "
+       "\u09AD\u09BE\u09A3\u09CD\u09A1\u09BE\u09B0",
+       "NotoSansBengali-Regular"},
+      {"Gujarati",
+       "\u0AB6\u0ACD\u0AB0\u0AC0 \u0A95\u0AC3\u0AB7\u0ACD\u0AA3 "
+       "\u0A9F\u0ACD\u0AB0\u0AC7\u0AA1\u0AB0\u0ACD\u0AB8",
+       "NotoSansGujarati-Regular"},
+      {"Gurmukhi", "\u0A17\u0A41\u0A30\u0A42 \u0A28\u0A3E\u0A28\u0A15 \u0A38\u0A1F\u0A4B\u0A30",
+       "NotoSansGurmukhi-Regular"},
+      {"Odia", "\u0B36\u0B4D\u0B30\u0B40 \u0B1C\u0B17\u0B28\u0B4D\u0B28\u0B3E\u0B25",
+       "NotoSansOriya-Regular"},
+      {"Tamil",
+       "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD "
+       "\u0BB8\u0BCD\u0B9F\u0BCB\u0BB0\u0BCD\u0BB8\u0BCD",
+       "NotoSansTamil-Regular"},
+      {"Telugu",
+       "\u0C36\u0C4D\u0C30\u0C40 \u0C32\u0C15\u0C4D\u0C37\u0C4D\u0C2E\u0C40 "
+       "\u0C1F\u0C4D\u0C30\u0C47\u0C21\u0C30\u0C4D\u0C38\u0C4D",
+       "NotoSansTelugu-Regular"},
+      {"Kannada",
+       "\u0CB6\u0CCD\u0CB0\u0CC0 \u0CAE\u0C82\u0C9C\u0CC1\u0CA8\u0CBE\u0CA5 "
+       "\u0CB8\u0CCD\u0C9F\u0CCB\u0CB0\u0CCD\u0CB8\u0CCD",
+       "NotoSansKannada-Regular"},
+      {"Malayalam",
+       "\u0D36\u0D4D\u0D30\u0D40 \u0D15\u0D43\u0D37\u0D4D\u0D23 "
+       "\u0D38\u0D4D\u0D31\u0D4D\u0D31\u0D4B\u0D34\u0D4D\u0D38\u0D4D",
+       "NotoSansMalayalam-Regular"},
+      {"Devanagari",
+       "\u0936\u094D\u0930\u0940 \u0917\u0923\u0947\u0936 \u092D\u0902\u0921\u093E\u0930",
+       "NotoSansDevanagari-Regular"},
+      {"Ol Chiki", "\u1C5A\u1C5E \u1C6A\u1C64\u1C60\u1C64", "NotoSansOlChiki-Regular"},
+      {"Meetei Mayek", "\uABC3\uABE4\uABC7\uABE9 \uABC2\uABE3\uABDF",
+       "NotoSansMeeteiMayek-Regular"},
+      {"Urdu",
+       "\u0645\u062D\u0645\u062F \u0627\u0633\u0644\u0645 \u0627\u06CC\u0646\u0688 "
+       "\u0633\u0646\u0632",
+       "NotoNaskhArabic-Regular"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const RenderedTaxInvoice rendered =
+        render_tax_invoice(sample_tax_invoice({.portal = false, .buyer_name = c.name}), fonts());
+    EXPECT_EQ(rendered.findings, std::vector<std::string>{});
+    TempFolder folder;
+    const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+    expect_clean_qpdf_check(pdf);
+    const std::string text = without_embedding_marks(extracted_text(pdf));
+    EXPECT_EQ(occurrences(text, c.name), 1u) << text;
+    const std::vector<std::string> fonts_listed = embedded_fonts(pdf);
+    EXPECT_EQ(std::count(fonts_listed.begin(), fonts_listed.end(), c.font), 1) << c.font;
+  }
+}
+
+// The characters of `text` in the opposite order.
+std::string reversed(std::string_view text) {
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    characters.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  std::string out;
+  for (auto c = characters.rbegin(); c != characters.rend(); ++c) out += *c;
+  return out;
+}
+
+TEST(TaxInvoiceReaders, AnUrduNameIsSetFromTheRightWithItsFiguresFromTheLeft) {
+  // "Muhammad Aslam and Sons 12": read from the right, the first word stands
+  // rightmost and the shop's number, read from the left, leftmost.
+  const std::vector<std::string> words = {"\u0645\u062D\u0645\u062F", "\u0627\u0633\u0644\u0645",
+                                          "\u0627\u06CC\u0646\u0688", "\u0633\u0646\u0632", "12"};
+  std::string name;
+  for (const std::string& word : words) name += (name.empty() ? "" : " ") + word;
+  const RenderedTaxInvoice rendered =
+      render_tax_invoice(sample_tax_invoice({.portal = false, .buyer_name = name}), fonts());
+  EXPECT_EQ(rendered.findings, std::vector<std::string>{});
+  TempFolder folder;
+  const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+  // pdftotext -bbox gives each word where it stands, its characters as they
+  // stand from the left.
+  const ProcessResult boxes = run_tool({"pdftotext", "-bbox", pdf, "-"});
+  ASSERT_EQ(boxes.exit_status, 0) << boxes.err;
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  std::vector<std::pair<double, std::string>> line;  // the words on the name's line
+  std::string name_y;
+  for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (m[3] == reversed(words[0])) name_y = m[2];
+  }
+  ASSERT_FALSE(name_y.empty()) << boxes.out;
+  for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (m[2] == name_y) line.emplace_back(std::stod(m[1]), m[3]);
+  }
+  std::sort(line.begin(), line.end());
+  std::vector<std::string> from_left;
+  for (const auto& [x, text] : line) from_left.push_back(text);
+  EXPECT_EQ(from_left, (std::vector<std::string>{"12", reversed(words[3]), reversed(words[2]),
+                                                 reversed(words[1]), reversed(words[0])}));
+}
+
+TEST(TaxInvoiceReaders, TextNoFontHasIsOneFindingPerScriptAndIsLeftOut) {
+  // Egyptian hieroglyphs and Linear B are in no font the invoice is set in,
+  // wherever in the document and however many of them there are.
+  TaxInvoice invoice = sample_tax_invoice(
+      {.portal = false, .buyer_name = "Murugan \U00013000\U00013001\U00013002 Stores"});
+  invoice.buyer.address_lines.push_back("\U00013003\U00013000 Lane");
+  invoice.lines[0].description = "Cash drawer \U00010000\U00010001";
+  invoice.lines[1].description =
+      "Scanner \U00013004\U00013005\U00013006\U00013007\U00013008"
+      "\U00013009\U0001300A";
+  const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
+  EXPECT_EQ(rendered.findings,
+            (std::vector<std::string>{
+                "recipient name, recipient address, line 2 description: no installed font has the "
+                "Egyp characters U+13000 U+13001 U+13002 U+13003 U+13004 U+13005 U+13006 U+13007 "
+                "(11 in all), which are left out",
+                "line 1 description: no installed font has the Linb characters U+10000 U+10001, "
+                "which are left out"}));
   TempFolder folder;
   const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
   expect_clean_qpdf_check(pdf);
-  EXPECT_GT(occurrences(extracted_text(pdf), "Murugan Stores"), 0u);
+  const std::string text = extracted_text(pdf);
+  EXPECT_GT(occurrences(text, "Murugan Stores"), 0u);
+  EXPECT_GT(occurrences(text, "Lane"), 0u);
 }
 
 }  // namespace

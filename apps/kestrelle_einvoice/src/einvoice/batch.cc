@@ -181,6 +181,24 @@ class Pipeline {
     summary.key_table_bytes = keys_.bytes();
   }
 
+  // Runs `each(label)` for every text, one document each.
+  template <typename Each>
+  void run_texts(const std::vector<std::string>& texts, const std::vector<std::string>& labels,
+                 BatchSummary& summary, Each each) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      ++summary.documents;
+      findings.clear();
+      process(texts[k], summary);
+      tally(summary);
+      if (!each(labels[k])) return;
+    }
+  }
+
+  // The document just read, as the run hands it on.
+  RunDocument current(const std::string& label) {
+    return RunDocument{label, doc, pricing, findings, read_ok};
+  }
+
   Document doc;
   Pricing pricing;
   std::vector<Finding> findings;
@@ -299,8 +317,19 @@ BatchSummary for_each_document(const std::vector<std::string>& inputs, const Che
   BatchSummary summary;
   Pipeline pipeline(options);
   pipeline.run(inputs, summary, report, [&](const std::string& label) {
-    RunDocument document{label, pipeline.doc, pipeline.pricing, pipeline.findings,
-                         pipeline.read_ok};
+    RunDocument document = pipeline.current(label);
+    return each(document);
+  });
+  return summary;
+}
+
+BatchSummary for_each_text(const std::vector<std::string>& texts,
+                           const std::vector<std::string>& labels, const CheckOptions& options,
+                           const std::function<bool(RunDocument&)>& each) {
+  BatchSummary summary;
+  Pipeline pipeline(options);
+  pipeline.run_texts(texts, labels, summary, [&](const std::string& label) {
+    RunDocument document = pipeline.current(label);
     return each(document);
   });
   return summary;

@@ -85,6 +85,14 @@ void worsen(BatchSummary& summary, int status);
 BatchSummary for_each_document(const std::vector<std::string>& inputs, const CheckOptions& options,
                                ReportSink& report, const std::function<bool(RunDocument&)>& each);
 
+// Hands on each of `texts`, the JSON text of one document each, read,
+// priced and checked as for_each_document does (duplicates across them
+// included), with its label of `labels`; stops early when `each` returns
+// false.
+BatchSummary for_each_text(const std::vector<std::string>& texts,
+                           const std::vector<std::string>& labels, const CheckOptions& options,
+                           const std::function<bool(RunDocument&)>& each);
+
 // The report of check, or with `json` one DocumentCheck record (records.h)
 // a line.
 BatchSummary check_inputs(const std::vector<std::string>& inputs, const CheckOptions& options,

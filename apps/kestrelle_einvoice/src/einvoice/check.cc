@@ -30,7 +30,8 @@ bool all_digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-constexpr std::string_view kUncomputedEnd = "); the portal needs them, and prepare fills them in";
+constexpr std::string_view kUncomputedMiddle = "); the portal needs them, and ";
+constexpr std::string_view kUncomputedEnd = " fills them in";
 
 class Checker {
  public:
@@ -69,10 +70,11 @@ class Checker {
 
     // Members are checked with their parent's path; their own path is only
     // made when there is something to say about them.
-    void text(std::string_view name, const Text& field, const TextRule& rule) {
+    void text(std::string_view name, const Text& field, const TextRule& rule, std::string_view) {
       checker.check_text(path, name, field, rule);
     }
-    void number(std::string_view name, const Number& field, const NumberRule& rule) {
+    void number(std::string_view name, const Number& field, const NumberRule& rule,
+                std::string_view) {
       if (!field.given) {
         // Computed values the schema leaves optional (CGST on an IGST
         // supply, a cess total) are filled in by prepare but not missed by
@@ -90,7 +92,7 @@ class Checker {
       }
     }
     template <typename Part>
-    void object(std::string_view name, const Part& part, bool required) {
+    void object(std::string_view name, const Part& part, bool required, std::string_view) {
       const std::size_t mark = enter(name);
       if (part.given) {
         const_cast<Part&>(part).describe(*this);
@@ -99,7 +101,8 @@ class Checker {
       }
       path.resize(mark);
     }
-    void items(std::string_view name, const std::vector<Item>& items, bool given) {
+    void items(std::string_view name, const std::vector<Item>& items, bool given,
+               std::string_view) {
       const std::size_t mark = enter(name);
       if (!given) {
         checker.add(path, Severity::error, 0, std::string(name) + " is required");
@@ -119,7 +122,7 @@ class Checker {
       }
       path.resize(mark);
     }
-    void raw(std::string_view, const Raw&, char) {}
+    void raw(std::string_view, const Raw&, char, std::string_view) {}
   };
 
   static std::string child(std::string_view parent, std::string_view name) {
@@ -287,6 +290,7 @@ class Checker {
           std::to_string(uncomputed_count_) +
               (uncomputed_count_ == 1 ? " computed value is" : " computed values are") +
               " not given (" + uncomputed_ + (uncomputed_count_ > 3 ? ", ..." : "") +
+              std::string(kUncomputedMiddle) + std::string(options_.pricer) +
               std::string(kUncomputedEnd));
     }
     check_version();
@@ -800,7 +804,9 @@ bool accepted_gst_rate(std::int64_t rate_milli) {
 }
 
 bool is_uncomputed_notice(const Finding& finding) {
-  return finding.severity == Severity::warning && finding.message.ends_with(kUncomputedEnd);
+  return finding.severity == Severity::warning && finding.path == "$" &&
+         finding.message.find(kUncomputedMiddle) != std::string::npos &&
+         finding.message.ends_with(kUncomputedEnd);
 }
 
 void check_document(const Document& doc, const Pricing& pricing, const CheckOptions& options,

@@ -21,6 +21,9 @@ struct CheckOptions {
   // not follow the production form (a 0 for the entity number, a wrong check
   // character): what is wrong with a GSTIN's form is then a warning.
   bool sandbox = false;
+  // What fills in the computed values, as the user calls it: the notice of
+  // values left out names it (the command, or the tool).
+  std::string_view pricer = "prepare";
 };
 
 // The tax rates (in thousandths of a per cent) the portal accepts on a line

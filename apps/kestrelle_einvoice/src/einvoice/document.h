@@ -109,11 +109,16 @@ struct TransactionDetails {
 
   template <typename V>
   void describe(V& v) {
-    v.text("TaxSch", tax_scheme, choice_rule(3, 10, true, kTaxSchemes));
-    v.text("SupTyp", supply_type, choice_rule(3, 10, true, kSupplyTypes));
-    v.text("RegRev", reverse_charge, choice_rule(1, 1, false, kYesNo, 2159));
-    v.text("EcmGstin", ecom_gstin, text_rule(15, 15, false, Form::gstin));
-    v.text("IgstOnIntra", igst_on_intra, choice_rule(1, 1, false, kYesNo));
+    v.text("TaxSch", tax_scheme, choice_rule(3, 10, true, kTaxSchemes), "Tax scheme: GST");
+    v.text("SupTyp", supply_type, choice_rule(3, 10, true, kSupplyTypes),
+           "Type of supply: B2B, to an SEZ with tax paid (SEZWP) or without (SEZWOP), export with "
+           "tax paid (EXPWP) or without (EXPWOP), deemed export (DEXP)");
+    v.text("RegRev", reverse_charge, choice_rule(1, 1, false, kYesNo, 2159),
+           "Y when the recipient pays the tax on reverse charge, else N");
+    v.text("EcmGstin", ecom_gstin, text_rule(15, 15, false, Form::gstin),
+           "GSTIN of the e-commerce operator collecting tax at source on the supply");
+    v.text("IgstOnIntra", igst_on_intra, choice_rule(1, 1, false, kYesNo),
+           "Y when IGST is charged on a supply within one state (such as to an SEZ), else N");
   }
 };
 
@@ -124,9 +129,12 @@ struct DocumentDetails {
 
   template <typename V>
   void describe(V& v) {
-    v.text("Typ", type, choice_rule(3, 3, true, kDocumentTypes));
-    v.text("No", number, text_rule(1, 16, true, Form::document_no));
-    v.text("Dt", date, text_rule(10, 10, true, Form::date, 2282));
+    v.text("Typ", type, choice_rule(3, 3, true, kDocumentTypes),
+           "Document type: INV (tax invoice), CRN (credit note) or DBN (debit note)");
+    v.text("No", number, text_rule(1, 16, true, Form::document_no),
+           "Document number, unique in the financial year: up to 16 letters, digits, / and -, not "
+           "starting with 0, / or -");
+    v.text("Dt", date, text_rule(10, 10, true, Form::date, 2282), "Document date, dd/mm/yyyy");
   }
 };
 
@@ -148,29 +156,39 @@ struct Party {
   template <typename V>
   void describe(V& v) {
     const bool seller = role == PartyRole::seller, buyer = role == PartyRole::buyer;
-    if (seller) v.text("Gstin", gstin, TextRule{15, 15, true, Form::gstin, nullptr, 0, 0, 2155});
-    if (buyer) v.text("Gstin", gstin, text_rule(3, 15, true, Form::gstin_or_urp));
+    if (seller)
+      v.text("Gstin", gstin, TextRule{15, 15, true, Form::gstin, nullptr, 0, 0, 2155},
+             "The supplier's GSTIN");
+    if (buyer)
+      v.text("Gstin", gstin, text_rule(3, 15, true, Form::gstin_or_urp),
+             "The recipient's GSTIN, or URP for a recipient outside India");
     if (role == PartyRole::ship)
-      v.text("Gstin", gstin, text_rule(3, 15, false, Form::gstin_or_urp));
+      v.text("Gstin", gstin, text_rule(3, 15, false, Form::gstin_or_urp),
+             "GSTIN of the place shipped to, or URP");
     if (role == PartyRole::dispatch) {
-      v.text("Nm", name, text_rule(3, 100, true));
+      v.text("Nm", name, text_rule(3, 100, true),
+             "Name of the place the goods are dispatched from");
     } else {
-      v.text("LglNm", legal_name, text_rule(3, 100, true));
-      v.text("TrdNm", trade_name, text_rule(3, 100, false));
+      v.text("LglNm", legal_name, text_rule(3, 100, true), "Legal name, as registered");
+      v.text("TrdNm", trade_name, text_rule(3, 100, false), "Trade name");
     }
-    if (buyer) v.text("Pos", place_of_supply, text_rule(1, 2, true, Form::state_code, 2243));
-    v.text("Addr1", address1, text_rule(1, 100, true));
-    v.text("Addr2", address2, text_rule(3, 100, false));
-    v.text("Loc", location, text_rule(3, 50, true));
-    v.number("Pin", pin, NumberRule{0, !buyer, false, 100000, 999999});
+    if (buyer)
+      v.text("Pos", place_of_supply, text_rule(1, 2, true, Form::state_code, 2243),
+             "Place of supply: the state code, as text (96 for a supply outside India)");
+    v.text("Addr1", address1, text_rule(1, 100, true), "Address, first line");
+    v.text("Addr2", address2, text_rule(3, 100, false), "Address, second line");
+    v.text("Loc", location, text_rule(3, 50, true), "Place: city, town or village");
+    v.number("Pin", pin, NumberRule{0, !buyer, false, 100000, 999999},
+             "PIN code, a 6-digit number (999999 for a place outside India)");
     v.text("Stcd", state_code,
            text_rule(1, 2, true, Form::state_code,
                      seller  ? 2259
                      : buyer ? 2260
-                             : 0));
+                             : 0),
+           "State code, as text (such as \"29\"; 96 outside India)");
     if (seller || buyer) {
-      v.text("Ph", phone, text_rule(6, 12, false, Form::digits));
-      v.text("Em", email, text_rule(6, 100, false, Form::email));
+      v.text("Ph", phone, text_rule(6, 12, false, Form::digits), "Phone number, 6 to 12 digits");
+      v.text("Em", email, text_rule(6, 100, false, Form::email), "E-mail address");
     }
   }
 };
@@ -188,36 +206,56 @@ struct Item {
 
   template <typename V>
   void describe(V& v) {
-    v.text("SlNo", serial_no, text_rule(1, 6, true, Form::digits));
-    v.text("PrdDesc", description, text_rule(3, 300, false));
-    v.text("IsServc", is_service, choice_rule(1, 1, true, kYesNo));
-    v.text("HsnCd", hsn, text_rule(4, 8, true, Form::digits, 2176));
-    v.text("Barcde", barcode, text_rule(3, 30, false));
-    v.number("Qty", quantity, fine());
-    v.number("FreeQty", free_quantity, fine());
-    v.text("Unit", unit, text_rule(3, 8, false, Form::letters));
-    v.number("UnitPrice", unit_price, fine(true, kMaxUnitPrice));
-    v.number("TotAmt", total_amount, money(true, true));
-    v.number("Discount", discount, money());
-    v.number("PreTaxVal", pre_tax_value, money());
-    v.number("AssAmt", assessable_amount, money(true, true));
-    v.number("GstRt", gst_rate, fine(true, 999999));
-    v.number("IgstAmt", igst_amount, money(false, true));
-    v.number("CgstAmt", cgst_amount, money(false, true));
-    v.number("SgstAmt", sgst_amount, money(false, true));
-    v.number("CesRt", cess_rate, fine(false, 999999));
-    v.number("CesAmt", cess_amount, money());
-    v.number("CesNonAdvlAmt", cess_non_advol_amount, money());
-    v.number("StateCesRt", state_cess_rate, fine(false, 999999));
-    v.number("StateCesAmt", state_cess_amount, money());
-    v.number("StateCesNonAdvlAmt", state_cess_non_advol_amount, money());
-    v.number("OthChrg", other_charges, money());
-    v.number("TotItemVal", total_item_value, money(true, true));
-    v.text("OrdLineRef", order_line_ref, text_rule(1, 50, false));
-    v.text("OrgCntry", origin_country, text_rule(2, 2, false));
-    v.text("PrdSlNo", product_serial_no, text_rule(1, 20, false));
-    v.raw("BchDtls", batch, '{');
-    v.raw("AttribDtls", attributes, '[');
+    v.text("SlNo", serial_no, text_rule(1, 6, true, Form::digits),
+           "Serial number of the line, digits as text (such as \"1\")");
+    v.text("PrdDesc", description, text_rule(3, 300, false), "Description of the goods or service");
+    v.text("IsServc", is_service, choice_rule(1, 1, true, kYesNo), "Y for a service, N for goods");
+    v.text("HsnCd", hsn, text_rule(4, 8, true, Form::digits, 2176),
+           "HSN code of the goods or SAC of the service, 4 to 8 digits as text");
+    v.text("Barcde", barcode, text_rule(3, 30, false), "Barcode");
+    v.number("Qty", quantity, fine(), "Quantity, up to 3 decimals");
+    v.number("FreeQty", free_quantity, fine(), "Quantity given free, up to 3 decimals");
+    v.text("Unit", unit, text_rule(3, 8, false, Form::letters),
+           "Unit quantity code (UQC) of the portal, such as NOS, KGS or OTH");
+    v.number("UnitPrice", unit_price, fine(true, kMaxUnitPrice),
+             "Price of one unit in rupees, before tax, up to 3 decimals");
+    v.number("TotAmt", total_amount, money(true, true),
+             "Gross amount: quantity times unit price, in rupees; computed when left out");
+    v.number("Discount", discount, money(), "Discount on the line, in rupees");
+    v.number("PreTaxVal", pre_tax_value, money(), "Pre-tax value, in rupees");
+    v.number("AssAmt", assessable_amount, money(true, true),
+             "Taxable value: gross amount less discount plus other charges, in rupees; computed "
+             "when left out");
+    v.number("GstRt", gst_rate, fine(true, 999999),
+             "GST rate in percent, one the portal accepts (0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, "
+             "18, 28, 40)");
+    v.number("IgstAmt", igst_amount, money(false, true),
+             "IGST on the line, in rupees; computed when left out");
+    v.number("CgstAmt", cgst_amount, money(false, true),
+             "CGST on the line, in rupees; computed when left out");
+    v.number("SgstAmt", sgst_amount, money(false, true),
+             "SGST or UTGST on the line, in rupees; computed when left out");
+    v.number("CesRt", cess_rate, fine(false, 999999), "Compensation cess rate in percent");
+    v.number("CesAmt", cess_amount, money(), "Compensation cess on the taxable value, in rupees");
+    v.number("CesNonAdvlAmt", cess_non_advol_amount, money(),
+             "Compensation cess not charged on value (per unit), in rupees");
+    v.number("StateCesRt", state_cess_rate, fine(false, 999999), "State cess rate in percent");
+    v.number("StateCesAmt", state_cess_amount, money(),
+             "State cess on the taxable value, in rupees");
+    v.number("StateCesNonAdvlAmt", state_cess_non_advol_amount, money(),
+             "State cess not charged on value, in rupees");
+    v.number("OthChrg", other_charges, money(), "Other charges on the line, in rupees");
+    v.number("TotItemVal", total_item_value, money(true, true),
+             "Total of the line: taxable value with every tax, cess and charge, in rupees; "
+             "computed when left out");
+    v.text("OrdLineRef", order_line_ref, text_rule(1, 50, false),
+           "Reference of the line in the purchase order");
+    v.text("OrgCntry", origin_country, text_rule(2, 2, false),
+           "Country of origin, its 2-letter code");
+    v.text("PrdSlNo", product_serial_no, text_rule(1, 20, false), "Serial number of the product");
+    v.raw("BchDtls", batch, '{', "Batch: name (Nm), expiry date (ExpDt) and warranty date (WrDt)");
+    v.raw("AttribDtls", attributes, '[',
+          "Attributes of the product: name (Nm) and value (Val) pairs");
   }
 };
 
@@ -229,17 +267,25 @@ struct ValueDetails {
 
   template <typename V>
   void describe(V& v) {
-    v.number("AssVal", assessable, money(true, true));
-    v.number("CgstVal", cgst, money(false, true));
-    v.number("SgstVal", sgst, money(false, true));
-    v.number("IgstVal", igst, money(false, true));
-    v.number("CesVal", cess, money(false, true));
-    v.number("StCesVal", state_cess, money(false, true));
-    v.number("Discount", discount, money());
-    v.number("OthChrg", other_charges, money());
-    v.number("RndOffAmt", round_off, NumberRule{2, false, false, -9999, 9999});
-    v.number("TotInvVal", total_invoice, money(true, true));
-    v.number("TotInvValFc", total_invoice_foreign, money());
+    v.number("AssVal", assessable, money(true, true),
+             "Taxable value of the document, the sum of the lines; computed when left out");
+    v.number("CgstVal", cgst, money(false, true), "CGST of the document; computed when left out");
+    v.number("SgstVal", sgst, money(false, true),
+             "SGST or UTGST of the document; computed when left out");
+    v.number("IgstVal", igst, money(false, true), "IGST of the document; computed when left out");
+    v.number("CesVal", cess, money(false, true),
+             "Compensation cess of the document; computed when left out");
+    v.number("StCesVal", state_cess, money(false, true),
+             "State cess of the document; computed when left out");
+    v.number("Discount", discount, money(),
+             "Discount on the whole document, after the lines, in rupees");
+    v.number("OthChrg", other_charges, money(), "Other charges on the whole document, in rupees");
+    v.number("RndOffAmt", round_off, NumberRule{2, false, false, -9999, 9999},
+             "Rounding of the total, -99.99 to 99.99 rupees");
+    v.number("TotInvVal", total_invoice, money(true, true),
+             "Total value of the document, in rupees; computed when left out");
+    v.number("TotInvValFc", total_invoice_foreign, money(),
+             "Total value in the foreign currency of an export");
   }
 };
 
@@ -251,13 +297,17 @@ struct ExportDetails {
 
   template <typename V>
   void describe(V& v) {
-    v.text("ShipBNo", shipping_bill_no, text_rule(1, 20, false));
-    v.text("ShipBDt", shipping_bill_date, text_rule(10, 10, false, Form::date));
-    v.text("Port", port, text_rule(2, 10, false));
-    v.text("RefClm", refund_claim, choice_rule(1, 1, false, kYesNo));
-    v.text("ForCur", foreign_currency, text_rule(3, 16, false));
-    v.text("CntCode", country_code, text_rule(2, 2, false));
-    v.number("ExpDuty", export_duty, money());
+    v.text("ShipBNo", shipping_bill_no, text_rule(1, 20, false), "Shipping bill number");
+    v.text("ShipBDt", shipping_bill_date, text_rule(10, 10, false, Form::date),
+           "Shipping bill date, dd/mm/yyyy");
+    v.text("Port", port, text_rule(2, 10, false), "Port code");
+    v.text("RefClm", refund_claim, choice_rule(1, 1, false, kYesNo),
+           "Y when a refund is claimed, else N");
+    v.text("ForCur", foreign_currency, text_rule(3, 16, false),
+           "Foreign currency code, such as USD");
+    v.text("CntCode", country_code, text_rule(2, 2, false),
+           "Country of destination, its 2-letter code");
+    v.number("ExpDuty", export_duty, money(), "Export duty, in rupees");
   }
 };
 
@@ -270,14 +320,19 @@ struct EwayBillDetails {
 
   template <typename V>
   void describe(V& v) {
-    v.text("TransId", transporter_id, text_rule(15, 15, false, Form::transporter));
-    v.text("TransName", transporter_name, text_rule(3, 100, false));
-    v.text("TransMode", mode, choice_rule(1, 1, false, kTransportModes));
-    v.number("Distance", distance, NumberRule{0, true, false, 0, 4000});
-    v.text("TransDocNo", transport_doc_no, text_rule(1, 15, false));
-    v.text("TransDocDt", transport_doc_date, text_rule(10, 10, false, Form::date));
-    v.text("VehNo", vehicle_no, text_rule(4, 20, false));
-    v.text("VehType", vehicle_type, choice_rule(1, 1, false, kVehicleTypes));
+    v.text("TransId", transporter_id, text_rule(15, 15, false, Form::transporter),
+           "Transporter's GSTIN or enrolment id");
+    v.text("TransName", transporter_name, text_rule(3, 100, false), "Transporter's name");
+    v.text("TransMode", mode, choice_rule(1, 1, false, kTransportModes),
+           "Mode of transport: 1 road, 2 rail, 3 air, 4 ship");
+    v.number("Distance", distance, NumberRule{0, true, false, 0, 4000},
+             "Distance in km, 0 to 4000 (0: the portal works it out from the PINs)");
+    v.text("TransDocNo", transport_doc_no, text_rule(1, 15, false), "Transport document number");
+    v.text("TransDocDt", transport_doc_date, text_rule(10, 10, false, Form::date),
+           "Transport document date, dd/mm/yyyy");
+    v.text("VehNo", vehicle_no, text_rule(4, 20, false), "Vehicle number");
+    v.text("VehType", vehicle_type, choice_rule(1, 1, false, kVehicleTypes),
+           "Vehicle type: R regular, O over-dimensional cargo");
   }
 };
 
@@ -301,31 +356,46 @@ struct Document {
 
   template <typename V>
   void describe(V& v) {
-    v.text("Version", version, text_rule(1, 6, true));
-    v.text("Irn", irn, text_rule(64, 64, false));
-    v.object("TranDtls", transaction, true);
-    v.object("DocDtls", document, true);
-    v.object("SellerDtls", seller, true);
-    v.object("BuyerDtls", buyer, true);
-    v.object("DispDtls", dispatch, false);
-    v.object("ShipDtls", ship, false);
-    v.items("ItemList", items, items_given);
+    v.text("Version", version, text_rule(1, 6, true), "Version of the e-invoice schema: 1.1");
+    v.text("Irn", irn, text_rule(64, 64, false),
+           "Invoice Reference Number in the portal's answer, 64 hexadecimal digits");
+    v.object("TranDtls", transaction, true,
+             "Transaction details: tax scheme, type of supply, reverse charge");
+    v.object("DocDtls", document, true, "Document details: type, number and date");
+    v.object("SellerDtls", seller, true, "The supplier");
+    v.object("BuyerDtls", buyer, true, "The recipient");
+    v.object("DispDtls", dispatch, false,
+             "Where the goods are dispatched from, when not the supplier's address");
+    v.object("ShipDtls", ship, false,
+             "Where the goods are shipped to, when not the recipient's address");
+    v.items("ItemList", items, items_given, "The lines of the document, 1 to 1000");
     // Required by the portal, but every member is computed: a document
     // without it is priced like one that leaves each total out.
-    v.object("ValDtls", values, false);
-    v.raw("PayDtls", payment, '{');
-    v.raw("RefDtls", references, '{');
-    v.raw("AddlDocDtls", additional_documents, '[');
-    v.object("ExpDtls", export_details, false);
-    v.object("EwbDtls", eway_bill, false);
-    v.number("AckNo", ack_no, NumberRule{0, false, false, 0, 999999999999999999});
-    v.text("AckDt", ack_date, text_rule(1, 30, false));
-    v.text("SignedInvoice", signed_invoice, text_rule(1, 100000, false));
-    v.text("SignedQRCode", signed_qr_code, text_rule(1, 100000, false));
-    v.text("Status", status, text_rule(1, 10, false));
-    v.number("EwbNo", eway_bill_no, NumberRule{0, false, false, 0, 999999999999999999});
-    v.text("EwbDt", eway_bill_date, text_rule(1, 30, false));
-    v.text("EwbValidTill", eway_bill_valid_till, text_rule(1, 30, false));
+    v.object("ValDtls", values, false,
+             "Totals of the document; every member is computed when left out");
+    v.raw("PayDtls", payment, '{', "Payment details: payee, mode, terms, account");
+    v.raw("RefDtls", references, '{', "References: invoice period, preceding documents, contracts");
+    v.raw("AddlDocDtls", additional_documents, '[',
+          "Supporting documents: URL, document and further information");
+    v.object("ExpDtls", export_details, false, "Export details");
+    v.object("EwbDtls", eway_bill, false,
+             "E-way bill details: transporter, mode, distance, vehicle");
+    v.number("AckNo", ack_no, NumberRule{0, false, false, 0, 999999999999999999},
+             "Acknowledgement number in the portal's answer");
+    v.text("AckDt", ack_date, text_rule(1, 30, false),
+           "Acknowledgement date and time in the portal's answer");
+    v.text("SignedInvoice", signed_invoice, text_rule(1, 100000, false),
+           "The invoice signed by the portal, in the portal's answer");
+    v.text("SignedQRCode", signed_qr_code, text_rule(1, 100000, false),
+           "The signed QR code text in the portal's answer");
+    v.text("Status", status, text_rule(1, 10, false),
+           "Status of the IRN in the portal's answer (ACT or CNL)");
+    v.number("EwbNo", eway_bill_no, NumberRule{0, false, false, 0, 999999999999999999},
+             "E-way bill number in the portal's answer");
+    v.text("EwbDt", eway_bill_date, text_rule(1, 30, false),
+           "E-way bill date in the portal's answer");
+    v.text("EwbValidTill", eway_bill_valid_till, text_rule(1, 30, false),
+           "Last day the e-way bill is valid, in the portal's answer");
   }
 };
 

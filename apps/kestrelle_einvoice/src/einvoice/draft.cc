@@ -190,8 +190,9 @@ class FactsWalk {
   explicit FactsWalk(std::vector<Finding>& findings) : findings_(findings) {}
 
   simdjson::error_code error = simdjson::SUCCESS;
-  // A member the facts do not have was passed over; its text was not read.
-  bool skipped = false;
+  // A value was passed over unread (a member the facts do not have, or one of
+  // the wrong type), so its text is yet to be found JSON.
+  bool passed_over = false;
 
   template <typename Part>
   void read_object(od::object& object, Part& part, const std::string& path) {
@@ -208,7 +209,7 @@ class FactsWalk {
       if (match.found < 0) {
         NameList names;
         part.describe(names);
-        skipped = true;
+        passed_over = true;
         add(at(path, key), Severity::error,
             quoted_text(key) + " is not one of the members here: " + names.listed);
         continue;
@@ -282,6 +283,8 @@ class FactsWalk {
   }
 
   void add(std::string path, Severity severity, std::string message) {
+    // A member named "" at the top has no path of its own: it is the facts'.
+    if (path.empty()) path = "$";
     findings_.push_back(Finding{std::move(path), severity, 0, std::move(message)});
   }
 
@@ -350,6 +353,7 @@ class FactsWalk {
       error = confirm_null(value);
       return false;
     }
+    passed_over = true;
     add(path, Severity::error,
         std::string("is ") + json_type_name(type) + ", not " + json_type_name(wanted));
     return false;
@@ -593,9 +597,11 @@ bool FactsReader::read(std::string_view text, Document& doc, std::vector<Finding
     if (!walk.error) walk.read_object(object, facts, std::string());
     if (!walk.error && !json.current_location().error()) walk.error = simdjson::TRAILING_CONTENT;
   }
-  // The text of a member passed over was not read, so a fault in it is
-  // looked for once, as the slow reading that locates faults.
-  if (!walk.error && walk.skipped && find_syntax_error(text)) walk.error = simdjson::TAPE_ERROR;
+  // A value passed over was not read, so a fault in its text is looked for
+  // once, by the slow reading that locates faults.
+  if (!walk.error && walk.passed_over && find_syntax_error(text)) {
+    walk.error = simdjson::TAPE_ERROR;
+  }
   if (walk.error) {
     findings.resize(findings_before);
     const std::optional<SyntaxError> fault = find_syntax_error(text);

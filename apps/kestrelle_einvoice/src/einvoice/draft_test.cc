@@ -205,6 +205,12 @@ TEST(Draft, FindsWhatIsWrongWithTheFactsAndTheDocument) {
       {"a state outside the master", [](Json& f) { f["buyer"]["state_code"] = "40"; },
        "BuyerDtls.Stcd", "40"},
       {"no lines", [](Json& f) { f["lines"] = Json::array(); }, "ItemList", ""},
+      {"more lines than a document takes",
+       [](Json& f) {
+         const Json line = f["lines"][0];
+         f["lines"] = Json(std::vector<Json>(1001, line));
+       },
+       "lines[1000]", "at most 1000 lines"},
       {"no number", [](Json& f) { f["document"].erase("number"); }, "DocDtls.No", ""},
   };
   for (const Case& c : cases) {

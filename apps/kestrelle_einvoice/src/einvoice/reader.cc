@@ -103,21 +103,23 @@ struct MemberCollector {
                              &read_member<Field>});
     set_words(members.back());
   }
-  void text(std::string_view name, Text& field, const TextRule& rule) {
+  void text(std::string_view name, Text& field, const TextRule& rule, std::string_view) {
     add(name, field, 0, rule.required);
   }
-  void number(std::string_view name, Number& field, const NumberRule& rule) {
+  void number(std::string_view name, Number& field, const NumberRule& rule, std::string_view) {
     add(name, field, rule.decimals, rule.required && !rule.computed);
   }
   template <typename Part>
-  void object(std::string_view name, Part& part, bool required) {
+  void object(std::string_view name, Part& part, bool required, std::string_view) {
     add(name, part, 0, required);
   }
-  void items(std::string_view name, std::vector<Item>& items, bool& given) {
+  void items(std::string_view name, std::vector<Item>& items, bool& given, std::string_view) {
     add(name, items, reinterpret_cast<const char*>(&given) - reinterpret_cast<const char*>(&items),
         true);
   }
-  void raw(std::string_view name, Raw& field, char kind) { add(name, field, kind, false); }
+  void raw(std::string_view name, Raw& field, char kind, std::string_view) {
+    add(name, field, kind, false);
+  }
 };
 
 // The members of one kind of part and a perfect hash of their names: a

@@ -68,6 +68,19 @@ void describe(Visitor& v, const CheckRun& r) {
   v.texts("left_to_portal", kLeftToPortal);
 }
 
+// A run of many documents (a tool call given an array): each document's
+// check, then the run's counts and what only the portal can check.
+struct ManyDocumentsCheck {
+  std::span<const DocumentCheck> checks;
+  CheckRun run;
+};
+
+template <typename Visitor>
+void describe(Visitor& v, const ManyDocumentsCheck& r) {
+  v.list("checks", r.checks);
+  describe(v, r.run);
+}
+
 // A GSTIN as given and what its form says: valid with its kind, state and
 // PAN (or TAN), or what is wrong.
 struct GstinAnswer {

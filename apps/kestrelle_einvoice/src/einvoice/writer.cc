@@ -1,5 +1,6 @@
 #include "einvoice/writer.h"
 
+#include "base/json_string.h"
 #include "base/json_writer.h"
 #include "base/record.h"
 #include "einvoice/decimal.h"
@@ -18,28 +19,30 @@ struct DocumentJson {
   std::string number_text;
 
   template <typename Rule>
-  void text(std::string_view member, const Text& field, const Rule&) {
+  void text(std::string_view member, const Text& field, const Rule&, std::string_view) {
     if (field.given) json.key(member).string(field.value);
   }
-  void number(std::string_view member, const Number& field, const NumberRule& rule) {
+  void number(std::string_view member, const Number& field, const NumberRule& rule,
+              std::string_view) {
     if (!field.given) return;
     number_text.clear();
     append_decimal(number_text, field.value, rule.decimals, rule.decimals == kMoneyDecimals);
     json.key(member).number_text(number_text);
   }
   template <typename Part>
-  void object(std::string_view member, const Part& part, bool) {
+  void object(std::string_view member, const Part& part, bool, std::string_view) {
     if (!part.given) return;
     json.key(member);
     write_object(part);
   }
-  void items(std::string_view member, const std::vector<Item>& items, bool given) {
+  void items(std::string_view member, const std::vector<Item>& items, bool given,
+             std::string_view) {
     if (!given) return;
     json.key(member).begin_array();
     for (const Item& item : items) write_object(item);
     json.end_array();
   }
-  void raw(std::string_view member, const Raw& field, char) {
+  void raw(std::string_view member, const Raw& field, char, std::string_view) {
     if (field.given) json.key(member).raw(field.json);
   }
   template <typename Part>
@@ -77,11 +80,12 @@ std::string_view pattern_of(Form form) {
   }
 }
 
-// The JSON Schema of a part: each member's facts as the checks read them.
+// The JSON Schema of a part: each member's facts as the checks read them,
+// with what the member means to the portal, for a model filling one in.
 struct DocumentSchema {
   SchemaWriter& schema;
 
-  void text(std::string_view member, const Text&, const TextRule& rule) {
+  void text(std::string_view member, const Text&, const TextRule& rule, std::string_view meaning) {
     std::string facts;
     JsonWriter json(facts, JsonStrings::document);
     json.begin_object().key("type").string("string");
@@ -93,29 +97,33 @@ struct DocumentSchema {
     }
     const std::string_view pattern = pattern_of(rule.form);
     if (!pattern.empty()) json.key("pattern").string(pattern);
-    json.end_object();
+    json.key("description").string(meaning).end_object();
     schema.property(member, facts, rule.required);
   }
-  void number(std::string_view member, const Number&, const NumberRule& rule) {
+  void number(std::string_view member, const Number&, const NumberRule& rule,
+              std::string_view meaning) {
     std::string facts;
     JsonWriter(facts, JsonStrings::document)
         .begin_object()
         .key("type")
-        .string("number")
+        .string(rule.decimals == 0 ? "integer" : "number")
         .key("minimum")
         .number_text(format_decimal(rule.min, rule.decimals, false))
         .key("maximum")
         .number_text(format_decimal(rule.max, rule.decimals, false))
+        .key("description")
+        .string(meaning)
         .end_object();
     // Computed values may be left out before pricing, so only the inputs are
     // required, as in the checks.
     schema.property(member, facts, rule.required && !rule.computed);
   }
   template <typename Part>
-  void object(std::string_view member, const Part& part, bool is_required) {
-    schema.property(member, schema_of(part), is_required);
+  void object(std::string_view member, const Part& part, bool is_required,
+              std::string_view meaning) {
+    schema.property(member, described(schema_of(part), meaning), is_required);
   }
-  void items(std::string_view member, const std::vector<Item>&, bool) {
+  void items(std::string_view member, const std::vector<Item>&, bool, std::string_view meaning) {
     std::string facts;
     JsonWriter(facts, JsonStrings::document)
         .begin_object()
@@ -127,11 +135,15 @@ struct DocumentSchema {
         .integer(1000)
         .key("items")
         .raw(schema_of(Item{}))
+        .key("description")
+        .string(meaning)
         .end_object();
     schema.property(member, facts);
   }
-  void raw(std::string_view member, const Raw&, char kind) {
-    schema.property(member, kind == '{' ? R"({"type":"object"})" : R"({"type":"array"})", false);
+  void raw(std::string_view member, const Raw&, char kind, std::string_view meaning) {
+    schema.property(
+        member, described(kind == '{' ? R"({"type":"object"})" : R"({"type":"array"})", meaning),
+        false);
   }
   // Every part lists its required members, even when it has none.
   template <typename Part>
@@ -142,6 +154,14 @@ struct DocumentSchema {
     copy.describe(members);
     return inner.finish(/*list_empty_required=*/true);
   }
+  // An object's schema with its description as its last member.
+  static std::string described(std::string schema, std::string_view meaning) {
+    schema.pop_back();
+    schema += R"(,"description":)";
+    base::append_json_string(schema, meaning, JsonStrings::document);
+    schema += '}';
+    return schema;
+  }
 };
 
 }  // namespace
@@ -151,10 +171,6 @@ void append_document_json(std::string& out, const Document& doc) {
   writer.write_object(doc);
 }
 
-std::string document_json_schema() {
-  // The document's own object, opened after the $schema member.
-  return R"({"$schema":"http://json-schema.org/draft-07/schema#",)" +
-         DocumentSchema::schema_of(Document{}).substr(1);
-}
+std::string document_json_schema() { return DocumentSchema::schema_of(Document{}); }
 
 }  // namespace einvoice

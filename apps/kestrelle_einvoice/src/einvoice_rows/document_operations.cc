@@ -81,6 +81,8 @@ class CollectedLines : public einvoice::ReportSink {
 bool read_check_options(const OpContext& context, const OpValues& values,
                         einvoice::CheckOptions& options, OpResult& result) {
   options.sandbox = values.flag("sandbox");
+  options.pricer =
+      frontend::operation_name(context, *frontend::find_command(einvoice_program(), "prepare"));
   const std::string& given = values.text("today");
   if (given.empty()) {
     using namespace std::chrono;
@@ -89,15 +91,16 @@ bool read_check_options(const OpContext& context, const OpValues& values,
     options.today = einvoice::date_of_day(days);
     return true;
   }
+  const std::string today = frontend::option_name(context, values.row(), "today");
   switch (einvoice::read_given_date(given, options.today)) {
     case einvoice::GivenDate::date:
       return true;
     case einvoice::GivenDate::no_such_date:
-      result.error = "error: --today " + given + " is no such date\n";
+      result.error = "error: " + today + " " + given + " is no such date\n";
       break;
     case einvoice::GivenDate::not_a_date:
-      result.error =
-          "error: --today takes a date written yyyy-mm-dd or dd/mm/yyyy, not '" + given + "'\n";
+      result.error = "error: " + today + " takes a date written yyyy-mm-dd or dd/mm/yyyy, not '" +
+                     given + "'\n";
       break;
   }
   result.status = kExitUsage;
@@ -110,25 +113,27 @@ std::vector<std::string> inputs_of(const OpValues& values) {
   return files;
 }
 
-bool tool_call(const OpValues& values) { return !values.text(kToolDocument).empty(); }
+bool tool_call(const OpContext& context) { return context.surface == frontend::Surface::kTool; }
 
 int status_of(const einvoice::BatchSummary& summary) { return summary.status; }
 
 // One document of a tool call: read, priced and checked.
 struct ToolDocument {
+  std::string label;
   einvoice::Document doc;
   einvoice::Pricing pricing;
   std::vector<einvoice::Finding> findings;
   bool read = false;
   std::string irn;
+  std::string priced;  // the document priced, when asked for and it has no error
 };
 
-// `Reader` reads a document (einvoice::DocumentReader) or the facts one is
-// drafted from (einvoice::FactsReader); what follows is the same.
-template <typename Reader>
+// The facts of a document to draft, read (einvoice::FactsReader), priced and
+// checked.
 ToolDocument check_tool_text(std::string_view text, const einvoice::CheckOptions& options,
-                             Reader& reader) {
+                             einvoice::FactsReader& reader) {
   ToolDocument result;
+  result.label = kToolFacts;
   result.read = reader.read(text, result.doc, result.findings);
   if (result.read) {
     result.pricing = einvoice::price(result.doc);
@@ -138,9 +143,51 @@ ToolDocument check_tool_text(std::string_view text, const einvoice::CheckOptions
   return result;
 }
 
-ToolDocument check_tool_document(const OpValues& values, const einvoice::CheckOptions& options) {
-  einvoice::DocumentReader reader;
-  return check_tool_text(values.text(kToolDocument), options, reader);
+// The documents of a tool call: one (an object, or a string of its JSON
+// text) or an array of them, read, priced and checked as one run, so that
+// the array's duplicates are found as a command's batch finds them.
+struct ToolDocuments {
+  std::vector<ToolDocument> documents;
+  einvoice::BatchSummary summary;
+  bool many = false;
+};
+
+ToolDocuments check_tool_documents(const OpValues& values, const einvoice::CheckOptions& options,
+                                   bool price_each = false) {
+  ToolDocuments result;
+  std::vector<std::string> texts, labels;
+  if (const std::vector<std::string>* items = values.json_items(kToolDocument)) {
+    result.many = true;
+    texts = *items;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      labels.push_back(std::string(kToolDocument) + "[" + std::to_string(k) + "]");
+    }
+  } else {
+    texts.push_back(values.text(kToolDocument));
+    labels.emplace_back(kToolDocument);
+  }
+  result.documents.reserve(texts.size());
+  result.summary = einvoice::for_each_text(texts, labels, options, [&](einvoice::RunDocument& run) {
+    ToolDocument& checked = result.documents.emplace_back();
+    checked.label = run.label;
+    checked.read = run.read;
+    checked.findings = std::move(run.findings);
+    if (run.read) {
+      if (auto irn = einvoice::document_irn(run.doc)) checked.irn = std::move(*irn);
+      if (price_each && !einvoice::has_error(checked.findings)) {
+        einvoice::fill_in(run.doc, run.pricing);
+        einvoice::append_document_json(checked.priced, run.doc);
+      }
+      // An array's documents are only priced or checked again one at a
+      // time, so only a single document is kept whole.
+      if (!result.many) {
+        checked.doc = std::move(run.doc);
+        checked.pricing = std::move(run.pricing);
+      }
+    }
+    return true;
+  });
+  return result;
 }
 
 // The findings a priced document's record shows: pricing answers the notice
@@ -170,7 +217,7 @@ void write_findings(std::string_view label, const std::vector<einvoice::Finding>
 // has its findings reported and the call ends with status 65.
 bool usable(const ToolDocument& checked, std::string_view made, TextOut& report, OpResult& result) {
   if (checked.read && !einvoice::has_error(checked.findings)) return true;
-  write_findings(kToolDocument, checked.findings, report);
+  write_findings(checked.label, checked.findings, report);
   report << "Nothing was " << made << ": the document has errors.\n";
   result.status = kExitDataError;
   return false;
@@ -178,15 +225,81 @@ bool usable(const ToolDocument& checked, std::string_view made, TextOut& report,
 
 // The record of check_einvoice: a run of one document, whose label is the
 // tool's argument.
-einvoice::SingleDocumentCheck check_record(const ToolDocument& checked) {
-  return {{kToolDocument, !einvoice::has_error(checked.findings), checked.irn, checked.findings}};
+einvoice::DocumentCheck check_record(const ToolDocument& checked) {
+  return {checked.label, !einvoice::has_error(checked.findings), checked.irn, checked.findings};
+}
+
+// check_einvoice over an array: each document's findings under its label,
+// the counts, and one record per document.
+void check_many(const OpContext& context, const ToolDocuments& checked, TextOut& report,
+                OpResult& result) {
+  for (const ToolDocument& document : checked.documents) {
+    write_findings(document.label, document.findings, report);
+  }
+  report << einvoice::check_summary_line(checked.summary);
+  result.status = status_of(checked.summary);
+  if (!context.wants_record) return;
+  std::vector<einvoice::DocumentCheck> records;
+  for (const ToolDocument& document : checked.documents) records.push_back(check_record(document));
+  const einvoice::BatchSummary& summary = checked.summary;
+  result.record = record_json(
+      einvoice::ManyDocumentsCheck{
+          records, {summary.documents, summary.valid, summary.with_errors, summary.warnings}},
+      JsonStrings::document);
+}
+
+// prepare_einvoice over an array: every document priced, or, when any has
+// an error, none and the findings.
+void prepare_many(const OpContext& context, const ToolDocuments& checked, TextOut& report,
+                  OpResult& result) {
+  const einvoice::BatchSummary& summary = checked.summary;
+  if (summary.with_errors > 0) {
+    for (const ToolDocument& document : checked.documents) {
+      write_findings(document.label, document.findings, report);
+    }
+    report << "Nothing was priced: " << std::to_string(summary.with_errors) << " of the "
+           << std::to_string(summary.documents) << " documents have errors.\n";
+    result.status = kExitDataError;
+    return;
+  }
+  std::string lines;
+  for (const ToolDocument& document : checked.documents) {
+    write_findings(document.label, document.findings, report, true);
+    lines += document.priced;
+    lines += '\n';
+  }
+  report << "The " << std::to_string(summary.documents)
+         << " documents are priced. Priced on this machine; not registered e-invoices: only the "
+            "portal's signed answer makes one.\n";
+  if (context.wants_record) {
+    std::string record;
+    base::JsonWriter json(record, JsonStrings::document);
+    json.begin_object().key("documents").begin_array();
+    for (const ToolDocument& document : checked.documents) json.raw(document.priced);
+    json.end_array().end_object();
+    result.record = std::move(record);
+  }
+  result.document = OpDocument{"kestrelle-einvoice:prepared-documents.jsonl", "application/jsonl",
+                               std::vector<std::uint8_t>(lines.begin(), lines.end())};
 }
 
 }  // namespace
 
-std::string check_einvoice_schema() { return record_schema<einvoice::SingleDocumentCheck>(); }
+// One document's check, or, for an array, each document's and the counts.
+std::string check_einvoice_schema() {
+  return R"({"type":"object","anyOf":[)" + record_schema<einvoice::SingleDocumentCheck>() + "," +
+         record_schema<einvoice::ManyDocumentsCheck>() + "]}";
+}
 
-std::string prepare_einvoice_schema() { return einvoice::document_json_schema(); }
+// A priced document, or, for an array, all of them; the document's schema
+// is given once, in $defs.
+std::string prepare_einvoice_schema() {
+  return R"({"type":"object","$defs":{"document":)" + einvoice::document_json_schema() +
+         R"(},"anyOf":[{"$ref":"#/$defs/document"},{"type":"object","properties":{"documents":)"
+         R"({"type":"array","items":{"$ref":"#/$defs/document"}}},"required":["documents"]}]})";
+}
+
+std::string document_argument_schema() { return einvoice::document_json_schema(); }
 
 std::string render_tax_invoice_schema() { return record_schema<TaxInvoiceRecord>(); }
 
@@ -200,8 +313,13 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
   OpResult result;
   einvoice::CheckOptions options;
   if (!read_check_options(context, values, options, result)) return result;
-  if (tool_call(values)) {
-    const ToolDocument checked = check_tool_document(values, options);
+  if (tool_call(context)) {
+    const ToolDocuments all = check_tool_documents(values, options);
+    if (all.many) {
+      check_many(context, all, report, result);
+      return result;
+    }
+    const ToolDocument& checked = all.documents.front();
     const bool valid = !einvoice::has_error(checked.findings);
     write_findings(kToolDocument, checked.findings, report);
     report << "The document is " << (valid ? "valid" : "not valid") << "; its IRN "
@@ -211,7 +329,8 @@ OpResult run_check_einvoice(OpContext& context, const OpValues& values, TextOut&
     report << einvoice::left_to_portal_line();
     if (!valid) result.status = kExitDataError;
     if (context.wants_record) {
-      result.record = record_json(check_record(checked), JsonStrings::document);
+      result.record =
+          record_json(einvoice::SingleDocumentCheck{check_record(checked)}, JsonStrings::document);
     }
     return result;
   }
@@ -235,13 +354,16 @@ OpResult run_prepare_einvoice(OpContext& context, const OpValues& values, TextOu
   OpResult result;
   einvoice::CheckOptions options;
   if (!read_check_options(context, values, options, result)) return result;
-  if (tool_call(values)) {
-    ToolDocument checked = check_tool_document(values, options);
+  if (tool_call(context)) {
+    ToolDocuments all = check_tool_documents(values, options, true);
+    if (all.many) {
+      prepare_many(context, all, report, result);
+      return result;
+    }
+    ToolDocument& checked = all.documents.front();
     if (!usable(checked, "priced", report, result)) return result;
     write_findings(kToolDocument, checked.findings, report, true);
-    einvoice::fill_in(checked.doc, checked.pricing);
-    std::string priced;
-    einvoice::append_document_json(priced, checked.doc);
+    const std::string& priced = checked.priced;
     report << "The document is priced; its IRN will be " << checked.irn
            << ". Priced on this machine; not a registered e-invoice: only the portal's signed "
               "answer makes one.\n";
@@ -267,7 +389,7 @@ OpResult run_draft_einvoice(OpContext& context, const OpValues& values, TextOut&
   einvoice::CheckOptions options;
   if (!read_check_options(context, values, options, result)) return result;
   einvoice::FactsReader reader;
-  if (!values.text(kToolFacts).empty()) {
+  if (tool_call(context)) {
     ToolDocument drafted = check_tool_text(values.text(kToolFacts), options, reader);
     const bool valid = drafted.read && !einvoice::has_error(drafted.findings);
     write_findings(kToolFacts, drafted.findings, report, true);
@@ -343,8 +465,9 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   OpResult result;
   einvoice::CheckOptions options;
   if (!read_check_options(context, values, options, result)) return result;
-  if (tool_call(values)) {
-    ToolDocument checked = check_tool_document(values, options);
+  if (tool_call(context)) {
+    ToolDocuments all = check_tool_documents(values, options);
+    ToolDocument& checked = all.documents.front();
     if (!usable(checked, "rendered", report, result)) return result;
     std::string error;
     const Renderer* renderer = open_renderer(error);

@@ -28,5 +28,7 @@ std::string draft_einvoice_schema();
 std::string facts_schema();
 std::string check_gstin_schema();
 std::string render_tax_invoice_schema();
+// The schema of one document as a tool takes it.
+std::string document_argument_schema();
 
 }  // namespace einvoice_rows

@@ -64,14 +64,36 @@ portal's taxpayer master.)",
         "follow the production form: faults in the form or check character of a GSTIN or of "
         "the transporter id (EwbDtls.TransId) are then warnings instead of errors"};
 
+// A tool's document: the object, or a string of its JSON text, which keeps
+// what a host's parser would lose (a member given twice, every digit of a
+// number), so that the findings are those the command gives for that text.
 constexpr OptionRow kDocument = {
     .id = "document",
     .kind = ValueKind::kJson,
     .required = true,
     .description =
-        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST "
-        "INV-01) as a JSON object, as it would be uploaded to the portal",
-    .reach = OptionReach::kTool};
+        "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+        "would be uploaded to the portal: a JSON object, or a string holding its JSON text "
+        "(which keeps a member given twice and every digit of a number). Computed values (line "
+        "amounts, taxes, totals, ValDtls) may be left out",
+    .reach = OptionReach::kTool,
+    .schema = document_argument_schema,
+    .json_text = true};
+
+// check_einvoice and prepare_einvoice also take an array of documents, as
+// the commands take a batch.
+constexpr OptionRow documents_option() {
+  OptionRow option = kDocument;
+  option.description =
+      "One e-invoice document of the GST e-invoice schema version 1.1 (FORM GST INV-01) as it "
+      "would be uploaded to the portal: a JSON object, a string holding its JSON text (which "
+      "keeps a member given twice and every digit of a number), or an array of 1 to 1000 "
+      "documents, checked as one batch (a number met twice is a duplicate). Computed values "
+      "(line amounts, taxes, totals, ValDtls) may be left out";
+  option.json_array_max = 1000;
+  return option;
+}
+constexpr OptionRow kDocuments = documents_option();
 
 constexpr OptionRow kCheckOptions[] = {
     {.id = "json",
@@ -89,7 +111,7 @@ and \fBleft_to_portal\fR, the checks only the portal can make.)",
     kToday,
     kSandbox,
     kFiles,
-    kDocument,
+    kDocuments,
 };
 
 // Where prepare and draft write their documents.
@@ -111,7 +133,7 @@ An \fIOUT\fR that is one of the inputs is refused.)",
     .reach = OptionReach::kCommandLine};
 
 constexpr OptionRow kPrepareOptions[] = {
-    kOutput, kToday, kSandbox, kFiles, kDocument,
+    kOutput, kToday, kSandbox, kFiles, kDocuments,
 };
 
 constexpr OptionRow kFacts = {
@@ -230,13 +252,16 @@ documents registered before.)",
      .example_explanation = "Checks every line of invoices.jsonl as it stood on 15 December 2026.",
      .title = "Check an e-invoice document (offline)",
      .description =
-         "Checks one e-invoice JSON document (schema 1.1) on this machine against the schema's "
+         "Checks a real e-invoice JSON document (schema 1.1), or an array of up to 1000 checked "
+         "as one batch, on this machine against the schema's "
          "field rules and the portal's published validations: GSTINs and their check "
          "character, state codes and PINs, document number and date, HSN codes, the GST rates "
          "accepted today, which tax applies, and every computed value recomputed in exact "
-         "paise within the portal's tolerance. Returns the findings (JSON path, severity, the "
-         "portal's error code where it publishes one, message), whether the document is valid, "
-         "the IRN the portal will compute for it, and left_to_portal: the checks only the "
+         "paise within the portal's tolerance, and for an array the documents with the seller, "
+         "year, type and number of an earlier one. Returns the findings (JSON path, severity, "
+         "the portal's error code where it publishes one, message), whether the document is "
+         "valid, the IRN the portal will compute for it (for an array, one such record per "
+         "document under checks, with the counts), and left_to_portal: the checks only the "
          "portal can make (GSTINs registered and active, taxpayer type, HSN master, documents "
          "registered before), which a valid answer has not passed. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
@@ -260,11 +285,13 @@ nothing is written.)",
      .example_explanation = "Writes the documents of invoices.jsonl, priced, to priced.jsonl.",
      .title = "Price an e-invoice document (offline)",
      .description =
-         "Fills in every computed value of one e-invoice JSON document (line amounts, "
-         "assessable values, IGST or CGST and SGST, cesses, line and invoice totals) in exact "
-         "paise, with halves rounded away from zero, and returns the priced document (Version "
-         "1.1, the members given kept) as structured content and as an application/json "
-         "resource, or the findings when the document has an error. Nothing is sent to the "
+         "Fills in every computed value of a real e-invoice JSON document, or of each of an "
+         "array of up to 1000 (line amounts, assessable values, IGST or CGST and SGST, cesses, "
+         "line and invoice totals) in exact paise, with halves rounded away from zero, after "
+         "checking it as check_einvoice does. Returns the priced document (Version 1.1, the "
+         "members given kept) as structured content and as an application/json resource (for "
+         "an array: under documents, and as JSON Lines), or the findings when a document has "
+         "an error, and then none is priced. Nothing is sent to the "
          "portal or registered: only the portal's signed answer makes a registered e-invoice.",
      .output_schema = prepare_einvoice_schema},
     {.command = "draft",
@@ -345,7 +372,8 @@ report.)",
          "invoices.",
      .title = "Render an e-invoice document as a PDF tax invoice (offline)",
      .description =
-         "Checks one e-invoice JSON document (schema 1.1) as check_einvoice does, prices it, "
+         "Checks a real e-invoice JSON document (schema 1.1) as check_einvoice does, prices it "
+         "as prepare_einvoice does, "
          "and renders it as an A4 PDF tax invoice with everything a tax invoice must show: "
          "supplier and recipient with addresses, GSTINs and states, document number and date, "
          "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
@@ -460,6 +488,13 @@ constexpr Program kProgram{
     .about = "Check, price and identify real GST e-invoice documents offline",
     .operations = kOperations,
     .exit_statuses = kExitStatuses,
+    .instructions =
+        "For real e-invoices (GST e-invoice schema 1.1) use the document tools: "
+        "draft_einvoice makes a priced document from the facts of a sale, check_einvoice "
+        "checks a document (or an array of them) against the schema and the portal's rules and "
+        "gives the IRN the portal will compute, prepare_einvoice fills in its computed values, "
+        "render_tax_invoice renders it as a PDF tax invoice and check_gstin checks a GSTIN. "
+        "Nothing is sent to the portal: only its signed answer makes a registered e-invoice.",
     .references = kReferences,
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tax_invoice/font_sources.h"
 #include "tax_invoice/utf8.h"
 
 namespace tax_invoice {
@@ -84,21 +85,19 @@ bool covers(const FontFace& face, char32_t c) {
   return hb_font_get_nominal_glyph(face.font, c, &gid) != 0;
 }
 
-// Marks, joiners, spaces and punctuation shared by all scripts belong with
-// the letters around them: splitting a Devanagari syllable or a name between
-// two fonts would break its shaping.
-bool stays_with_neighbours(char32_t c) {
-  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+bool is_mark(hb_unicode_funcs_t* unicode, char32_t c) {
   switch (hb_unicode_general_category(unicode, c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
       return true;
     default:
-      break;
+      return false;
   }
-  const hb_script_t script = hb_unicode_script(unicode, c);
-  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
+}
+
+bool is_common(hb_script_t script) {
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
 // One shaping buffer per thread, emptied between texts: creating a buffer
@@ -115,13 +114,16 @@ hb_buffer_t* shaping_buffer() {
 
 // Shapes `text` in `face` and appends its glyphs, their clusters moved on by
 // `offset`; returns their advance. `script` is the one of the text `text`
-// is part of, or HB_SCRIPT_INVALID to take it from `text` itself.
+// is part of, or HB_SCRIPT_INVALID to take it from `text` itself; text read
+// from the right comes out in the order drawn, its first glyph rightmost.
 std::int64_t append_shaped(const FontFace& face, std::string_view text, hb_script_t script,
-                           std::uint32_t offset, std::vector<ShapedGlyph>& glyphs) {
+                           std::uint32_t offset, std::vector<ShapedGlyph>& glyphs,
+                           hb_direction_t direction = HB_DIRECTION_INVALID) {
   hb_buffer_t* buffer = shaping_buffer();
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0,
                      static_cast<int>(text.size()));
   if (script != HB_SCRIPT_INVALID) hb_buffer_set_script(buffer, script);
+  if (direction != HB_DIRECTION_INVALID) hb_buffer_set_direction(buffer, direction);
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(face.font, buffer, nullptr, 0);
   unsigned count = 0;
@@ -138,11 +140,6 @@ std::int64_t append_shaped(const FontFace& face, std::string_view text, hb_scrip
     advance += position[i].x_advance;
   }
   return advance;
-}
-
-void shape_run(const FontFace& face, GlyphRun& run) {
-  run.glyphs.clear();
-  run.advance = append_shaped(face, run.text, HB_SCRIPT_INVALID, 0, run.glyphs);
 }
 
 std::string subset_tag(const std::string& key) {
@@ -289,7 +286,7 @@ void find_word_characters(FontFace& face) {
 // kept for the batch. False where a character is not one the face was
 // found to shape the same beside a space.
 bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
-  const FontFace& face = *fonts.faces[0];
+  const FontFace& face = *fonts.face(0);
   if (face.word_characters.empty()) return false;
   bool latin = false;
   for (std::size_t position = 0; position < text.size();) {
@@ -363,6 +360,233 @@ bool set_plain(const FontFace& face, std::string_view text, GlyphRun& run) {
   return true;
 }
 
+// Reads and parses one face; null if its file is not there or is no font.
+std::unique_ptr<FontFace> read_face(const FaceSource& source, bool first, std::string& error) {
+  const FaceFile file = find_face_file(source);
+  const std::string& named = source.family.empty() ? source.path : source.family;
+  if (file.path.empty()) {
+    error = "cannot find the font " + named;
+    return nullptr;
+  }
+  auto face = std::make_unique<FontFace>();
+  face->path = file.path;
+  face->blob = hb_blob_create_from_file_or_fail(file.path.c_str());
+  if (face->blob == nullptr) {
+    error = "cannot read the font " + file.path;
+    return nullptr;
+  }
+  face->face = hb_face_create(face->blob, file.index);
+  face->glyph_count = hb_face_get_glyph_count(face->face);
+  if (face->glyph_count == 0) {
+    error = "the font " + file.path + " has no glyphs (not a TrueType or OpenType font)";
+    return nullptr;
+  }
+  face->units_per_em = hb_face_get_upem(face->face);
+  face->font = hb_font_create(face->face);
+  const int upem = static_cast<int>(face->units_per_em);
+  hb_font_set_scale(face->font, upem, upem);
+  face->postscript_name = postscript_name(face->face);
+  face->ascent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, face->units_per_em);
+  face->descent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, face->units_per_em);
+  face->cap_height = metric(face->font, HB_OT_METRICS_TAG_CAP_HEIGHT, face->units_per_em);
+  read_font_box(*face);
+  face->widths.resize(face->glyph_count);
+  for (unsigned gid = 0; gid < face->glyph_count; ++gid) {
+    const hb_position_t advance = hb_font_get_glyph_h_advance(face->font, gid);
+    face->widths[gid] =
+        static_cast<std::uint16_t>(std::clamp((advance * 1000 + upem / 2) / upem, 0, 65535));
+  }
+  if (first) {
+    for (char32_t c = 0x20; c <= 0x20B9; ++c) {
+      hb_codepoint_t gid = 0;
+      if (is_everyday_character(c) && hb_font_get_nominal_glyph(face->font, c, &gid)) {
+        face->base_glyphs.push_back(gid);
+      }
+    }
+    std::sort(face->base_glyphs.begin(), face->base_glyphs.end());
+    face->base_glyphs.erase(std::unique(face->base_glyphs.begin(), face->base_glyphs.end()),
+                            face->base_glyphs.end());
+    find_plain_glyphs(*face);
+    find_word_characters(*face);
+  }
+  hb_font_make_immutable(face->font);
+  return face;
+}
+
+// The faces that may set a character of `script`, in the order tried: those
+// made for the script, then those for any text.
+bool face_for_any_script(const FaceSource& source) {
+  return source.scripts.empty() || std::find(source.scripts.begin(), source.scripts.end(),
+                                             HB_SCRIPT_COMMON) != source.scripts.end();
+}
+
+bool face_made_for(const FaceSource& source, hb_script_t script) {
+  return std::find(source.scripts.begin(), source.scripts.end(),
+                   static_cast<std::uint32_t>(script)) != source.scripts.end();
+}
+
+// The first face for `script` that has `c`, or face_count() if none has.
+std::size_t find_face(const Fonts& fonts, hb_script_t script, char32_t c) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < fonts.face_count(); ++i) {
+      const FaceSource& source = fonts.sources[i];
+      const bool made_for = face_made_for(source, script);
+      if (pass == 0 ? !made_for : made_for || !face_for_any_script(source)) continue;
+      const FontFace* face = fonts.face(i);
+      if (face != nullptr && covers(*face, c)) return i;
+    }
+  }
+  return fonts.face_count();
+}
+
+// How a character takes part in laying out text in both directions: the
+// strong letters of each direction, figures, and the rest, which follow
+// what is around them.
+enum class Direction : std::uint8_t { kLeft, kRight, kFigure, kNeutral };
+
+struct Character {
+  std::size_t begin = 0, end = 0;  // bytes of the text
+  char32_t code = 0;
+  hb_script_t own = HB_SCRIPT_COMMON;     // the script the character belongs to
+  hb_script_t script = HB_SCRIPT_COMMON;  // the script of the text it stands in
+  Direction direction = Direction::kNeutral;
+  int level = 0;  // even: read from the left, odd: from the right
+  std::size_t face = 0;
+};
+
+bool is_figure(hb_unicode_funcs_t* unicode, char32_t c) {
+  return hb_unicode_general_category(unicode, c) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER;
+}
+
+// Gives each character the script of the text it stands in: a character
+// common to scripts, or a mark, takes the script before it, or at the start
+// of a text the first script after it.
+void resolve_scripts(std::vector<Character>& characters) {
+  hb_script_t last = HB_SCRIPT_COMMON;
+  for (Character& c : characters) {
+    if (!is_common(c.own)) last = c.own;
+    c.script = is_common(c.own) ? last : c.own;
+  }
+  hb_script_t next = HB_SCRIPT_COMMON;
+  for (auto c = characters.rbegin(); c != characters.rend(); ++c) {
+    if (!is_common(c->script)) {
+      next = c->script;
+    } else {
+      c->script = next;
+    }
+  }
+}
+
+// The levels of the Unicode bidirectional algorithm for text without
+// explicit embeddings, which names and addresses do not carry: letters of a
+// script written from the right at level 1; the text's own level from its
+// first letter; figures read from the left inside text read from the right;
+// and what stands between takes the direction of both sides where they
+// agree, else the text's own.
+bool assign_levels(std::vector<Character>& characters) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  bool any_right = false;
+  for (Character& c : characters) {
+    if (is_figure(unicode, c.code)) {
+      c.direction = Direction::kFigure;
+    } else if (!is_common(c.own) && !is_mark(unicode, c.code)) {
+      const bool right = hb_script_get_horizontal_direction(c.own) == HB_DIRECTION_RTL;
+      c.direction = right ? Direction::kRight : Direction::kLeft;
+      any_right = any_right || right;
+    }
+  }
+  if (!any_right) return false;
+  int paragraph = 0;
+  for (const Character& c : characters) {
+    if (c.direction == Direction::kLeft || c.direction == Direction::kRight) {
+      paragraph = c.direction == Direction::kRight ? 1 : 0;
+      break;
+    }
+  }
+  // Figures after a letter read from the right count as read from the right
+  // for what lies between them and their neighbours.
+  std::vector<bool> right_side(characters.size(), paragraph == 1);
+  bool right = paragraph == 1;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const Direction d = characters[i].direction;
+    if (d == Direction::kLeft || d == Direction::kRight) right = d == Direction::kRight;
+    right_side[i] = right;
+  }
+  const auto level_of = [paragraph](bool from_right) {
+    return from_right ? 1 : (paragraph == 0 ? 0 : 2);
+  };
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    Character& c = characters[i];
+    switch (c.direction) {
+      case Direction::kLeft:
+        c.level = level_of(false);
+        break;
+      case Direction::kRight:
+        c.level = 1;
+        break;
+      case Direction::kFigure:
+        c.level = right_side[i] ? 2 : level_of(false);
+        break;
+      case Direction::kNeutral: {
+        // The strong direction before and after, figures counting as the
+        // direction of the letters they follow.
+        std::size_t after = i;
+        while (after < characters.size() && characters[after].direction == Direction::kNeutral) {
+          ++after;
+        }
+        const bool before_right = i > 0 ? (characters[i - 1].direction == Direction::kFigure
+                                               ? right_side[i - 1]
+                                               : characters[i - 1].level % 2 == 1)
+                                        : paragraph == 1;
+        const bool after_right = after < characters.size()
+                                     ? (characters[after].direction == Direction::kFigure
+                                            ? right_side[after]
+                                            : characters[after].direction == Direction::kRight)
+                                     : paragraph == 1;
+        c.level = level_of(before_right == after_right ? before_right : paragraph == 1);
+        // A mark keeps to the letter it sits on.
+        if (i > 0 && is_mark(unicode, c.code)) c.level = characters[i - 1].level;
+        break;
+      }
+    }
+  }
+  return paragraph == 1;
+}
+
+// Reverses, from the highest level down to the lowest odd one, each stretch
+// of runs at that level or above, so that the runs stand left to right.
+void order_runs(std::vector<GlyphRun>& runs, const std::vector<int>& levels) {
+  if (runs.size() < 2) return;
+  std::vector<std::size_t> order(runs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const int highest = *std::max_element(levels.begin(), levels.end());
+  for (int level = highest; level >= 1; --level) {
+    for (std::size_t i = 0; i < order.size();) {
+      if (levels[order[i]] < level) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < order.size() && levels[order[end]] >= level) ++end;
+      std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                   order.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+    }
+  }
+  std::vector<GlyphRun> ordered;
+  ordered.reserve(runs.size());
+  for (std::size_t i : order) ordered.push_back(std::move(runs[i]));
+  runs = std::move(ordered);
+}
+
+// Shapes `run` in its face, in its script and direction.
+void shape_run(const FontFace& face, hb_script_t script, bool from_right, GlyphRun& run) {
+  run.glyphs.clear();
+  run.right_to_left = from_right;
+  run.advance = append_shaped(face, run.text, is_common(script) ? HB_SCRIPT_INVALID : script, 0,
+                              run.glyphs, from_right ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+}
+
 }  // namespace
 
 FontFace::~FontFace() {
@@ -372,73 +596,35 @@ FontFace::~FontFace() {
   hb_blob_destroy(blob);
 }
 
-std::vector<std::string> default_font_paths() {
-  return {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-          "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const FontFace* Fonts::face(std::size_t index) const {
+  Slot& slot = slots[index];
+  std::call_once(slot.read, [&] {
+    std::string error;
+    slot.face = read_face(sources[index], index == 0, error);
+  });
+  return slot.face.get();
 }
 
-std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::string& error) {
-  auto fonts = std::make_unique<Fonts>();
-  for (const std::string& path : paths) {
-    auto face = std::make_unique<FontFace>();
-    face->path = path;
-    face->blob = hb_blob_create_from_file_or_fail(path.c_str());
-    if (face->blob == nullptr) {
-      error = "cannot read the font " + path;
-      return nullptr;
-    }
-    face->face = hb_face_create(face->blob, 0);
-    face->glyph_count = hb_face_get_glyph_count(face->face);
-    if (face->glyph_count == 0) {
-      error = "the font " + path + " has no glyphs (not a TrueType or OpenType font)";
-      return nullptr;
-    }
-    face->units_per_em = hb_face_get_upem(face->face);
-    face->font = hb_font_create(face->face);
-    const int upem = static_cast<int>(face->units_per_em);
-    hb_font_set_scale(face->font, upem, upem);
-    face->postscript_name = postscript_name(face->face);
-    face->ascent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, face->units_per_em);
-    face->descent = metric(face->font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, face->units_per_em);
-    face->cap_height = metric(face->font, HB_OT_METRICS_TAG_CAP_HEIGHT, face->units_per_em);
-    read_font_box(*face);
-    face->widths.resize(face->glyph_count);
-    for (unsigned gid = 0; gid < face->glyph_count; ++gid) {
-      const hb_position_t advance = hb_font_get_glyph_h_advance(face->font, gid);
-      face->widths[gid] =
-          static_cast<std::uint16_t>(std::clamp((advance * 1000 + upem / 2) / upem, 0, 65535));
-    }
-    if (fonts->faces.empty()) {
-      for (char32_t c = 0x20; c <= 0x20B9; ++c) {
-        hb_codepoint_t gid = 0;
-        if (is_everyday_character(c) && hb_font_get_nominal_glyph(face->font, c, &gid)) {
-          face->base_glyphs.push_back(gid);
-        }
-      }
-      std::sort(face->base_glyphs.begin(), face->base_glyphs.end());
-      face->base_glyphs.erase(std::unique(face->base_glyphs.begin(), face->base_glyphs.end()),
-                              face->base_glyphs.end());
-    }
-    if (fonts->faces.empty()) {
-      find_plain_glyphs(*face);
-      find_word_characters(*face);
-    }
-    hb_font_make_immutable(face->font);
-    fonts->faces.push_back(std::move(face));
-  }
-  if (fonts->faces.empty()) {
+std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& error) {
+  if (sources.empty()) {
     error = "no font to set the invoice in";
     return nullptr;
   }
+  auto fonts = std::make_unique<Fonts>();
+  fonts->sources = std::move(sources);
+  fonts->slots = std::make_unique<Fonts::Slot[]>(fonts->sources.size());
+  Fonts::Slot& first = fonts->slots[0];
+  std::call_once(first.read,
+                 [&] { first.face = read_face(fonts->sources[0], /*first=*/true, error); });
+  if (first.face == nullptr) return nullptr;
   return fonts;
 }
 
 ShapedText shape_text(const Fonts& fonts, std::string_view text) {
   ShapedText shaped;
-  if (!fonts.faces.empty()) {
+  {
     GlyphRun run;
-    if (set_plain(*fonts.faces[0], text, run)) {
+    if (set_plain(*fonts.face(0), text, run)) {
       if (!run.glyphs.empty()) shaped.runs.push_back(std::move(run));
       return shaped;
     }
@@ -453,39 +639,65 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text) {
     auto found = fonts.shaped.find(std::string(text));
     if (found != fonts.shaped.end()) return found->second;
   }
-  std::size_t current = fonts.faces.size();  // no run open
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const std::size_t start = position;
-    const char32_t c = decode_utf8(text, position);
-    std::size_t face = fonts.faces.size();
-    if (current < fonts.faces.size() && stays_with_neighbours(c) &&
-        covers(*fonts.faces[current], c)) {
+
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  std::vector<Character> characters;
+  characters.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();) {
+    Character c;
+    c.begin = position;
+    c.code = decode_utf8(text, position);
+    c.end = position;
+    c.own = hb_unicode_script(unicode, c.code);
+    characters.push_back(c);
+  }
+  resolve_scripts(characters);
+  shaped.right_to_left = assign_levels(characters);
+
+  // Each character in the face of its text's script; marks, joiners,
+  // spaces and punctuation stay in the face of the letters before them
+  // where it has them, since splitting a syllable or a name between two
+  // faces would break its shaping.
+  const std::size_t none = fonts.face_count();
+  std::size_t current = none;
+  std::vector<int> levels;
+  std::vector<hb_script_t> scripts;
+  int current_level = -1;
+  hb_script_t current_script = HB_SCRIPT_INVALID;
+  for (Character& c : characters) {
+    std::size_t face = none;
+    const bool follows = is_common(c.own) || is_mark(unicode, c.code);
+    if (current != none && follows && covers(*fonts.face(current), c.code)) {
       face = current;
     } else {
-      for (std::size_t i = 0; i < fonts.faces.size(); ++i) {
-        if (covers(*fonts.faces[i], c)) {
-          face = i;
-          break;
-        }
-      }
+      face = find_face(fonts, c.script, c.code);
     }
-    if (face == fonts.faces.size()) {
+    if (face == none) {
       // Left out rather than drawn as an empty box; the caller reports it.
-      if (std::find(shaped.uncovered.begin(), shaped.uncovered.end(), c) ==
-          shaped.uncovered.end()) {
-        shaped.uncovered.push_back(c);
+      if (std::none_of(shaped.uncovered.begin(), shaped.uncovered.end(),
+                       [&](const UncoveredCharacter& u) { return u.character == c.code; })) {
+        shaped.uncovered.push_back(
+            {c.code, static_cast<std::uint32_t>(c.own == HB_SCRIPT_INHERITED ? c.script : c.own)});
       }
       continue;
     }
-    if (face != current || shaped.runs.empty()) {
+    if (face != current || c.level != current_level || c.script != current_script ||
+        shaped.runs.empty()) {
       shaped.runs.emplace_back();
       shaped.runs.back().face = face;
+      levels.push_back(c.level);
+      scripts.push_back(c.script);
       current = face;
+      current_level = c.level;
+      current_script = c.script;
     }
-    shaped.runs.back().text.append(text.substr(start, position - start));
+    shaped.runs.back().text.append(text.substr(c.begin, c.end - c.begin));
   }
-  for (GlyphRun& run : shaped.runs) shape_run(*fonts.faces[run.face], run);
+  for (std::size_t i = 0; i < shaped.runs.size(); ++i) {
+    GlyphRun& run = shaped.runs[i];
+    shape_run(*fonts.face(run.face), scripts[i], levels[i] % 2 == 1, run);
+  }
+  order_runs(shaped.runs, levels);
   if (kept) {
     std::lock_guard lock(fonts.shaped_mutex);
     if (fonts.shaped.size() >= kShapedCacheLimit) fonts.shaped.clear();
@@ -497,9 +709,64 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text) {
 double text_width(const Fonts& fonts, const ShapedText& text, double size) {
   double width = 0;
   for (const GlyphRun& run : text.runs) {
-    width += static_cast<double>(run.advance) * size / fonts.faces[run.face]->units_per_em;
+    width += static_cast<double>(run.advance) * size / fonts.face(run.face)->units_per_em;
   }
   return width;
+}
+
+std::string script_name(std::uint32_t script) {
+  static constexpr struct {
+    hb_script_t script;
+    std::string_view name;
+  } kNames[] = {
+      {HB_SCRIPT_LATIN, "Latin"},
+      {HB_SCRIPT_DEVANAGARI, "Devanagari"},
+      {HB_SCRIPT_BENGALI, "Bengali"},
+      {HB_SCRIPT_GUJARATI, "Gujarati"},
+      {HB_SCRIPT_GURMUKHI, "Gurmukhi"},
+      {HB_SCRIPT_ORIYA, "Odia"},
+      {HB_SCRIPT_TAMIL, "Tamil"},
+      {HB_SCRIPT_TELUGU, "Telugu"},
+      {HB_SCRIPT_KANNADA, "Kannada"},
+      {HB_SCRIPT_MALAYALAM, "Malayalam"},
+      {HB_SCRIPT_ARABIC, "Arabic"},
+      {HB_SCRIPT_OL_CHIKI, "Ol Chiki"},
+      {HB_SCRIPT_MEETEI_MAYEK, "Meetei Mayek"},
+      {HB_SCRIPT_HAN, "Han"},
+      {HB_SCRIPT_HIRAGANA, "Hiragana"},
+      {HB_SCRIPT_KATAKANA, "Katakana"},
+      {HB_SCRIPT_HANGUL, "Hangul"},
+      {HB_SCRIPT_THAI, "Thai"},
+      {HB_SCRIPT_SINHALA, "Sinhala"},
+      {HB_SCRIPT_TIBETAN, "Tibetan"},
+      {HB_SCRIPT_COMMON, "symbol"},
+      {HB_SCRIPT_INHERITED, "symbol"},
+      {HB_SCRIPT_UNKNOWN, "unassigned"},
+  };
+  for (const auto& entry : kNames) {
+    if (static_cast<std::uint32_t>(entry.script) == script) return std::string(entry.name);
+  }
+  char tag[5] = {};
+  hb_tag_to_string(static_cast<hb_tag_t>(script), tag);
+  return tag;
+}
+
+std::size_t cluster_end(std::string_view text, std::size_t position) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  std::size_t end = position;
+  char32_t previous = decode_utf8(text, end);
+  while (end < text.size()) {
+    std::size_t next = end;
+    const char32_t c = decode_utf8(text, next);
+    const bool after_virama =
+        hb_unicode_combining_class(unicode, previous) == HB_UNICODE_COMBINING_CLASS_VIRAMA;
+    if (!is_mark(unicode, c) && c != 0x200C && c != 0x200D && previous != 0x200D && !after_virama) {
+      break;
+    }
+    previous = c;
+    end = next;
+  }
+  return end;
 }
 
 std::shared_ptr<const FontSubset> subset_font(const FontFace& face,

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tax_invoice/font_sources.h"
+
 // HarfBuzz's own types, declared where its header declares them.
 struct hb_blob_t;
 struct hb_face_t;
@@ -35,12 +37,28 @@ struct GlyphRun {
   std::string text;
   std::vector<ShapedGlyph> glyphs;
   std::int64_t advance = 0;  // font units
+  // Set from the right: the glyphs stand left to right as drawn, the last
+  // of the text first.
+  bool right_to_left = false;
+};
+
+// A character no face has, with the script it belongs to (for a mark that
+// goes with any script, the script of the text it sits in; for a symbol
+// or emoji, the common script).
+struct UncoveredCharacter {
+  char32_t character = 0;
+  std::uint32_t script = 0;  // HarfBuzz's script tag
 };
 
 struct ShapedText {
+  // Left to right as drawn: runs of right-to-left text come in the order
+  // they are read from the right.
   std::vector<GlyphRun> runs;
   // Characters no font has, in the order met (each once per text).
-  std::vector<char32_t> uncovered;
+  std::vector<UncoveredCharacter> uncovered;
+  // Whether the text's first letter is of a script written from the right,
+  // and so the text reads from its right end.
+  bool right_to_left = false;
 };
 
 // A font file cut down to the glyphs a document uses. Glyph ids are kept as
@@ -98,7 +116,21 @@ struct FontFace {
 
 struct Fonts {
   // In the order text falls back through them.
-  std::vector<std::unique_ptr<FontFace>> faces;
+  std::vector<FaceSource> sources;
+
+  // The face at `index` of the sources, read and parsed the first time text
+  // needs it (the first face when the fonts are loaded); null where it is
+  // not installed or cannot be read.
+  const FontFace* face(std::size_t index) const;
+  std::size_t face_count() const { return sources.size(); }
+
+  // Per source, the face once read: most documents need two or three of the
+  // faces, and parsing one costs more than rendering a page.
+  struct Slot {
+    std::once_flag read;
+    std::unique_ptr<FontFace> face;
+  };
+  std::unique_ptr<Slot[]> slots;
 
   // Texts met again (labels, the supplier's details, item descriptions) are
   // shaped once per batch.
@@ -121,16 +153,25 @@ struct Fonts {
   mutable WordMap latin_words, common_words;
 };
 
-// The fonts from Debian's font packages an invoice is set in: Noto Sans,
-// Noto Sans Devanagari, then DejaVu Sans for what neither has.
-std::vector<std::string> default_font_paths();
+// Reads the first of `sources`, which sets the labels and figures of every
+// invoice, and fails (with `error` set) when it cannot be read; the others
+// are read when a text first needs one.
+std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& error);
 
-// Reads each font; fails (with `error` set) only when one cannot be read.
-std::unique_ptr<Fonts> load_fonts(const std::vector<std::string>& paths, std::string& error);
-
-// Sets `text` in the first font that has each character; a combining mark,
-// a joiner and a space stay in the font of the text around them.
+// Sets `text` in runs by script, each in the first face for its script that
+// has its characters (then in the faces for any script, in order); a mark,
+// a joiner, a space or a figure stays with the script of the text around
+// it. Runs of a script written from the right are set from the right, with
+// figures in them from the left, and the runs placed as the text is read.
 ShapedText shape_text(const Fonts& fonts, std::string_view text);
+
+// The English name of a HarfBuzz script tag ("Tamil"), or its ISO 15924 tag
+// for a script no face is meant for.
+std::string script_name(std::uint32_t script);
+
+// The end of the character at `position` in `text` with what must stay
+// with it on a line: its marks, joiners, and a consonant after a virama.
+std::size_t cluster_end(std::string_view text, std::size_t position);
 
 // Width of shaped text at `size` points.
 double text_width(const Fonts& fonts, const ShapedText& text, double size);

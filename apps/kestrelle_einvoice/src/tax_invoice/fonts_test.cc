@@ -50,7 +50,7 @@ std::string describe(const std::vector<ShapedGlyph>& glyphs) {
 // Every run as HarfBuzz sets its text whole, and the advance their sum.
 void expect_runs_shaped_whole(const Fonts& fonts, const ShapedText& shaped, std::string_view text) {
   for (const GlyphRun& run : shaped.runs) {
-    const std::vector<ShapedGlyph> expected = shape_whole(*fonts.faces[run.face], run.text);
+    const std::vector<ShapedGlyph> expected = shape_whole(*fonts.face(run.face), run.text);
     EXPECT_EQ(describe(expected), describe(run.glyphs)) << text;
     std::int64_t advance = 0;
     for (const ShapedGlyph& g : expected) advance += g.x_advance;
@@ -60,7 +60,7 @@ void expect_runs_shaped_whole(const Fonts& fonts, const ShapedText& shaped, std:
 
 std::unique_ptr<Fonts> default_fonts() {
   std::string error;
-  std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), error);
+  std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), error);
   EXPECT_NE(nullptr, fonts) << error;
   return fonts;
 }
@@ -68,7 +68,7 @@ std::unique_ptr<Fonts> default_fonts() {
 TEST(TaxInvoiceFontsTest, WordsShapedApartMatchTheWholeText) {
   const std::unique_ptr<Fonts> fonts = default_fonts();
   ASSERT_NE(nullptr, fonts);
-  const FontFace& face = *fonts->faces[0];
+  const FontFace& face = *fonts->face(0);
   // The face the invoices are set in keeps its spaces out of its kerning, so
   // all of these take the word at a time path.
   ASSERT_FALSE(face.word_characters.empty());
@@ -120,6 +120,139 @@ TEST(TaxInvoiceFontsTest, OtherTextIsShapedInWholeRuns) {
     const ShapedText shaped = shape_text(*fonts, c.text);
     EXPECT_EQ(c.runs, shaped.runs.size()) << c.text;
     expect_runs_shaped_whole(*fonts, shaped, c.text);
+  }
+}
+
+// The family of each run's face and its text, left to right as drawn.
+std::vector<std::string> runs_of(const Fonts& fonts, const ShapedText& shaped) {
+  std::vector<std::string> runs;
+  for (const GlyphRun& run : shaped.runs) {
+    runs.push_back(fonts.sources[run.face].family + (run.right_to_left ? " <" : " >") + "|" +
+                   run.text);
+  }
+  return runs;
+}
+
+TEST(TaxInvoiceFontsTest, TextIsSetInRunsByScriptEachInItsOwnFace) {
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  const struct {
+    std::string_view text;
+    std::vector<std::string> runs;
+  } cases[] = {
+      // Spaces and figures stay with the script before them.
+      {"Ravi \u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD 42 Traders",
+       {"Noto Sans >|Ravi ", "Noto Sans Tamil >|\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD 42 ",
+        "Noto Sans >|Traders"}},
+      // Before any letter, they take the script after them.
+      {"(1) \u09B6\u09CD\u09B0\u09C0", {"Noto Sans Bengali >|(1) \u09B6\u09CD\u09B0\u09C0"}},
+      {"\u0A95\u0AC3\u0AB7\u0ACD\u0AA3 \u0A17\u0A41\u0A30\u0A42",
+       {"Noto Sans Gujarati >|\u0A95\u0AC3\u0AB7\u0ACD\u0AA3 ",
+        "Noto Sans Gurmukhi >|\u0A17\u0A41\u0A30\u0A42"}},
+      {"\u0C36\u0C4D\u0C30\u0C40-\u0CB6\u0CCD\u0CB0\u0CC0-\u0D36\u0D4D\u0D30\u0D40-"
+       "\u0B36\u0B4D\u0B30\u0B40",
+       {"Noto Sans Telugu >|\u0C36\u0C4D\u0C30\u0C40-",
+        "Noto Sans Kannada >|\u0CB6\u0CCD\u0CB0\u0CC0-",
+        "Noto Sans Malayalam >|\u0D36\u0D4D\u0D30\u0D40-",
+        "Noto Sans Oriya >|\u0B36\u0B4D\u0B30\u0B40"}},
+      // Text read from the right: its runs stand from the right, a figure
+      // in it reads from the left, and the space between them goes with
+      // the letters.
+      {"\u0645\u062D\u0645\u062F 12",
+       {"Noto Naskh Arabic >|12", "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F "}},
+      {"\u062F\u06A9\u0627\u0646 \u0646\u0645\u0628\u0631 \u06F1\u06F2",
+       {"Noto Naskh Arabic >|\u06F1\u06F2",
+        "Noto Naskh Arabic <|\u062F\u06A9\u0627\u0646 \u0646\u0645\u0628\u0631 "}},
+      // Inside text read from the left, a name read from the right keeps
+      // its place, and the spaces and comma around it read from the left.
+      {"To \u0645\u062D\u0645\u062F \u0627\u0633\u0644\u0645, Pune",
+       {"Noto Sans >|To ", "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F \u0627\u0633\u0644\u0645",
+        "Noto Naskh Arabic >|, ", "Noto Sans >|Pune"}},
+      // Latin inside text read from the right reads from the left, in the
+      // runs' order from the right.
+      {"\u0645\u062D\u0645\u062F Traders \u0627\u0633\u0644\u0645",
+       {"Noto Naskh Arabic <|\u0627\u0633\u0644\u0645", "Noto Sans <| ", "Noto Sans >|Traders",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F "}},
+  };
+  for (const auto& c : cases) {
+    const ShapedText shaped = shape_text(*fonts, c.text);
+    EXPECT_EQ(c.runs, runs_of(*fonts, shaped)) << c.text;
+    EXPECT_TRUE(shaped.uncovered.empty()) << c.text;
+  }
+}
+
+TEST(TaxInvoiceFontsTest, TextReadFromTheRightIsMarkedSoAndSetFromItsEnd) {
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  EXPECT_TRUE(shape_text(*fonts, "\u0645\u062D\u0645\u062F Traders").right_to_left);
+  EXPECT_FALSE(shape_text(*fonts, "Traders \u0645\u062D\u0645\u062F").right_to_left);
+  EXPECT_FALSE(shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD").right_to_left);
+  // The glyphs of a run set from the right stand from its last character.
+  const ShapedText shaped = shape_text(*fonts, "\u0627\u0628\u062A");
+  ASSERT_EQ(1u, shaped.runs.size());
+  const std::vector<ShapedGlyph>& glyphs = shaped.runs[0].glyphs;
+  ASSERT_FALSE(glyphs.empty());
+  EXPECT_GT(glyphs.front().cluster, glyphs.back().cluster);
+}
+
+TEST(TaxInvoiceFontsTest, AFaceIsReadOnlyWhenATextFirstNeedsIt) {
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  const auto read = [&] {
+    std::vector<std::string> families;
+    for (std::size_t i = 0; i < fonts->face_count(); ++i) {
+      if (fonts->slots[i].face != nullptr) families.push_back(fonts->sources[i].family);
+    }
+    return families;
+  };
+  EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans"}));
+  shape_text(*fonts, "Apex Global Logistics Ltd, \u20B91,18,000.00");
+  EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans"}));
+  shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD Stores");
+  EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans", "Noto Sans Tamil"}));
+}
+
+TEST(TaxInvoiceFontsTest, CharactersNoFaceHasAreLeftOutWithTheirScript) {
+  // Only the Latin face: the Tamil letters are left out as Tamil, the
+  // space after them is the Tamil text's, and the emoji belongs to no
+  // script.
+  std::string error;
+  const std::unique_ptr<Fonts> fonts =
+      load_fonts(faces_at({"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}), error);
+  ASSERT_NE(nullptr, fonts) << error;
+  const ShapedText shaped = shape_text(*fonts, "Murugan \u0BA4\u0BAE\u0BBF Stores \U0001F600");
+  std::vector<std::string> uncovered;
+  for (const UncoveredCharacter& u : shaped.uncovered) {
+    uncovered.push_back(std::to_string(static_cast<unsigned>(u.character)) + " " +
+                        script_name(u.script));
+  }
+  EXPECT_EQ(uncovered,
+            (std::vector<std::string>{"2980 Tamil", "2990 Tamil", "3007 Tamil", "128512 symbol"}));
+  EXPECT_EQ(runs_of(*fonts, shaped),
+            (std::vector<std::string>{" >|Murugan ", " >| ", " >|Stores "}));
+}
+
+TEST(TaxInvoiceFontsTest, ACharacterKeepsItsMarksJoinersAndConjunctsOnItsLine) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string_view> clusters;
+  } cases[] = {
+      {"abc", {"a", "b", "c"}},
+      {"e\u0301x", {"e\u0301", "x"}},
+      // A consonant after a virama, and anything after a joiner, joins it.
+      {"\u0915\u094D\u0937\u093F", {"\u0915\u094D\u0937\u093F"}},
+      {"\u0BB8\u0BCD\u0B9F\u0BCB\u0BB0", {"\u0BB8\u0BCD\u0B9F\u0BCB", "\u0BB0"}},
+      {"\u0D23\u0D4D\u200D\u0D15", {"\u0D23\u0D4D\u200D\u0D15"}},
+      {"\u0645\u064E\u062D", {"\u0645\u064E", "\u062D"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> clusters;
+    for (std::size_t at = 0; at < c.text.size();) {
+      const std::size_t end = cluster_end(c.text, at);
+      clusters.push_back(c.text.substr(at, end - at));
+      at = end;
+    }
+    EXPECT_EQ(c.clusters, clusters) << c.text;
   }
 }
 

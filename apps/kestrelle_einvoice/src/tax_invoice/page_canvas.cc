@@ -16,8 +16,8 @@ constexpr int kDecimals = 2;
 }  // namespace
 
 PageCanvas::PageCanvas(const Fonts& fonts) : fonts_(fonts), slots_(thread_slots()) {
-  uses_.resize(fonts.faces.size());
-  if (slots_.size() < fonts.faces.size()) slots_.resize(fonts.faces.size());
+  uses_.resize(fonts.face_count());
+  if (slots_.size() < fonts.face_count()) slots_.resize(fonts.face_count());
 }
 
 PageCanvas::~PageCanvas() {
@@ -57,7 +57,7 @@ void PageCanvas::draw(const ShapedText& shaped, double x, double y, double size,
   }
   std::string& out = *page_;
   for (const GlyphRun& run : shaped.runs) {
-    const FontFace& face = *fonts_.faces[run.face];
+    const FontFace& face = *fonts_.face(run.face);
     FaceUse& use = uses_[run.face];
     std::vector<std::int32_t>& slots = slots_[run.face];
     if (slots.size() < face.glyph_count) slots.resize(face.glyph_count, -1);
@@ -67,20 +67,23 @@ void PageCanvas::draw(const ShapedText& shaped, double x, double y, double size,
     // glyph. A cluster of several glyphs is where shaping reordered or
     // merged characters.
     // Whether the glyphs' texts read back in order give the run's text,
-    // compared as they are met.
+    // compared as they are met. A run set from the right is drawn from its
+    // last character, so its glyphs read back from the end of its text, as
+    // a reader reads a line of such text.
     std::size_t read_back = 0;
     bool differs = false;
     bool reordered = false;
+    const bool from_right = run.right_to_left;
     const std::size_t count = run.glyphs.size();
     for (std::size_t i = 0; i < count;) {
       const std::uint32_t cluster = run.glyphs[i].cluster;
       std::size_t end = i + 1;
       while (end < count && run.glyphs[end].cluster == cluster) ++end;
       std::uint32_t next_cluster = static_cast<std::uint32_t>(run.text.size());
-      if (end < count && run.glyphs[end].cluster > cluster) {
+      if (end < count && run.glyphs[end].cluster > cluster && !from_right) {
         next_cluster = run.glyphs[end].cluster;
-      } else if (end < count) {
-        reordered = true;
+      } else if (end < count || from_right) {
+        if (end < count && (run.glyphs[end].cluster > cluster) != from_right) reordered = true;
         for (const ShapedGlyph& g : run.glyphs) {
           if (g.cluster > cluster && g.cluster < next_cluster) next_cluster = g.cluster;
         }
@@ -99,10 +102,11 @@ void PageCanvas::draw(const ShapedText& shaped, double x, double y, double size,
         if (k == i) {
           std::string& stands_for = use.text[static_cast<std::size_t>(slot)];
           if (stands_for.empty()) stands_for.assign(run.text, cluster, next_cluster - cluster);
+          const std::size_t at =
+              from_right ? run.text.size() - read_back - stands_for.size() : read_back;
           if (!differs && run.text.size() - read_back >= stands_for.size() &&
-              (stands_for.size() == 1
-                   ? run.text[read_back] == stands_for[0]
-                   : run.text.compare(read_back, stands_for.size(), stands_for) == 0)) {
+              (stands_for.size() == 1 ? run.text[at] == stands_for[0]
+                                      : run.text.compare(at, stands_for.size(), stands_for) == 0)) {
             read_back += stands_for.size();
           } else {
             differs = true;
@@ -111,7 +115,10 @@ void PageCanvas::draw(const ShapedText& shaped, double x, double y, double size,
       }
       i = end;
     }
-    const bool actual_text = reordered || differs || read_back != run.text.size();
+    // A reader puts text set from the right back in reading order itself
+    // where each glyph stands for its own characters, whatever the number
+    // of glyphs a letter takes.
+    const bool actual_text = differs || read_back != run.text.size() || (reordered && !from_right);
 
     if (!in_text_) {
       out += "BT\n";

@@ -19,7 +19,7 @@ namespace tax_invoice {
 
 // What the module gives the program.
 struct Renderer {
-  // The fonts of the process (default_font_paths()), read the first time
+  // The fonts of the process (invoice_faces()), read the first time
   // they are asked for and kept for the life of the process; null, with
   // `error` set, when one cannot be read.
   const Fonts* (*process_fonts)(std::string& error) = nullptr;

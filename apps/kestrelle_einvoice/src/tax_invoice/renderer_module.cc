@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "tax_invoice/font_sources.h"
 #include "tax_invoice/fonts.h"
 #include "tax_invoice/renderer.h"
 #include "tax_invoice/tax_invoice_pdf.h"
@@ -16,7 +17,7 @@ namespace {
 // call's invoice with them, and a batch every document's.
 const Fonts* process_fonts(std::string& error) {
   static std::string load_error;
-  static const std::unique_ptr<Fonts> fonts = load_fonts(default_font_paths(), load_error);
+  static const std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), load_error);
   if (fonts == nullptr) error = load_error;
   return fonts.get();
 }

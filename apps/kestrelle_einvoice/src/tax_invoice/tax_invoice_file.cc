@@ -46,7 +46,7 @@ std::vector<std::uint8_t> write_tax_invoice_file(const PageCanvas& canvas, const
   pdf.end_object();
 
   for (std::size_t k = 0; k < used_faces.size(); ++k) {
-    write_font_objects(pdf, 3 + kObjectsPerFont * k, *fonts.faces[used_faces[k]],
+    write_font_objects(pdf, 3 + kObjectsPerFont * k, *fonts.face(used_faces[k]),
                        uses[used_faces[k]]);
   }
 

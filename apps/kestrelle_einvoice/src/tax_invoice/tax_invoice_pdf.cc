@@ -63,6 +63,7 @@ class Renderer {
 
  private:
   ShapedText shape(std::string_view text, std::string_view where);
+  void report_missing_scripts();
   void text(std::string_view text, double x, double y, double size, Align align = Align::kLeft,
             bool bold = false, std::string_view where = {});
   std::vector<ShapedText> wrap(std::string_view text, double max_width, double size,
@@ -81,6 +82,13 @@ class Renderer {
   const Fonts& fonts_;
   PageCanvas canvas_;
   std::vector<std::string> findings_;
+  // Characters no installed font has, by script, where they were met.
+  struct MissingScript {
+    std::uint32_t script = 0;
+    std::vector<std::string> places;
+    std::vector<char32_t> characters;
+  };
+  std::vector<MissingScript> missing_;
 
   // The table, measured once.
   double table_size_ = kTableSizes[0];
@@ -93,14 +101,51 @@ class Renderer {
 
 ShapedText Renderer::shape(std::string_view text, std::string_view where) {
   ShapedText shaped = shape_text(fonts_, text);
-  for (char32_t c : shaped.uncovered) {
-    std::string finding(where.empty() ? std::string_view("text") : where);
-    finding += ": no embedded font has ";
-    finding += code_point_name(c);
-    finding += ", which is left out";
-    findings_.push_back(std::move(finding));
+  for (const UncoveredCharacter& c : shaped.uncovered) {
+    auto missing = std::find_if(missing_.begin(), missing_.end(),
+                                [&](const MissingScript& m) { return m.script == c.script; });
+    if (missing == missing_.end()) {
+      missing = missing_.insert(missing_.end(), MissingScript());
+      missing->script = c.script;
+    }
+    const std::string place(where.empty() ? std::string_view("text") : where);
+    if (std::find(missing->places.begin(), missing->places.end(), place) == missing->places.end()) {
+      missing->places.push_back(place);
+    }
+    if (std::find(missing->characters.begin(), missing->characters.end(), c.character) ==
+        missing->characters.end()) {
+      missing->characters.push_back(c.character);
+    }
   }
   return shaped;
+}
+
+// One finding for each script of the document that no installed font has,
+// however many of its characters and texts there are: the places and the
+// first characters name it well enough to act on.
+void Renderer::report_missing_scripts() {
+  constexpr std::size_t kPlacesNamed = 3;
+  constexpr std::size_t kCharactersNamed = 8;
+  for (const MissingScript& missing : missing_) {
+    std::string finding;
+    for (std::size_t i = 0; i < missing.places.size() && i < kPlacesNamed; ++i) {
+      if (i > 0) finding += ", ";
+      finding += missing.places[i];
+    }
+    if (missing.places.size() > kPlacesNamed) {
+      finding += " and " + std::to_string(missing.places.size() - kPlacesNamed) + " other texts";
+    }
+    finding += ": no installed font has the " + script_name(missing.script) + " characters";
+    for (std::size_t i = 0; i < missing.characters.size() && i < kCharactersNamed; ++i) {
+      finding += ' ';
+      finding += code_point_name(missing.characters[i]);
+    }
+    if (missing.characters.size() > kCharactersNamed) {
+      finding += " (" + std::to_string(missing.characters.size()) + " in all)";
+    }
+    finding += ", which are left out";
+    findings_.push_back(std::move(finding));
+  }
 }
 
 void Renderer::text(std::string_view text, double x, double y, double size, Align align, bool bold,
@@ -141,20 +186,8 @@ std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, 
     }
     std::size_t position = 0;
     while (position < word.size()) {
-      std::size_t next = position;
-      decode_utf8(word, next);
       // Marks and joiners go with the character before them.
-      std::size_t after = next;
-      while (after < word.size()) {
-        std::size_t probe = after;
-        const char32_t c = decode_utf8(word, probe);
-        const bool joins = (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) ||
-                           (c >= 0x0951 && c <= 0x0957) || (c >= 0x0962 && c <= 0x0963) ||
-                           c == 0x200C || c == 0x200D || (c >= 0x0300 && c <= 0x036F);
-        const bool after_virama = after > 0 && word.substr(0, after).ends_with("\u094D");
-        if (!joins && !after_virama) break;
-        after = probe;
-      }
+      const std::size_t after = cluster_end(word, position);
       std::string candidate = line + std::string(word.substr(position, after - position));
       if (!line.empty() && !fits(candidate)) {
         lines.push_back(shape_text(fonts_, line));
@@ -549,6 +582,7 @@ RenderedTaxInvoice Renderer::render() {
   RenderedTaxInvoice rendered;
   rendered.pages = static_cast<int>(count);
   rendered.pdf = write_tax_invoice_file(canvas_, fonts_);
+  report_missing_scripts();
   rendered.findings = std::move(findings_);
   return rendered;
 }

@@ -223,11 +223,14 @@ read in UTC.)",
          "Acknowledges that invoice at its grand total: acknowledgement number 112233740580.",
      .title = "E-invoice acknowledgement (offline)",
      .description =
-         "Computes an offline e-invoice acknowledgement on this machine: the IRN (SHA-256 of "
-         "the supplier GSTIN, financial year, document type and invoice number), an "
-         "acknowledgement number, the acknowledgement time from this machine's clock in UTC, "
-         "and the QR text. Nothing is sent to or registered with any government portal and "
-         "nothing is signed: this is not a registered e-invoice.",
+         "Works on the gateway's built-in sample invoice only: makes the sample gateway's own "
+         "offline acknowledgement of an invoice number, with an IRN hashed from the gateway's "
+         "own GSTIN (not the seller's), an acknowledgement number from the total, the "
+         "acknowledgement time from this machine's clock in UTC, and the QR text. Its IRN is "
+         "never the one the portal gives a real document: for a real e-invoice, check_einvoice "
+         "gives that IRN, and draft_einvoice, prepare_einvoice and render_tax_invoice make, "
+         "price and render the document. Nothing is sent to or registered with any government "
+         "portal and nothing is signed: this is not a registered e-invoice.",
      .output_schema = einvoice_schema},
     {.command = "hsn",
      .tool = "hsn_lookup",
@@ -330,6 +333,14 @@ constexpr Program kProgram = {
     .default_command = "status",
     .exit_statuses = kExitStatuses,
     .make_state = make_gateway_state,
+    .instructions =
+        "The sample gateway's tools work on its built-in samples, not on real documents: "
+        "compile_invoice prices and renders a one-line sample invoice, generate_einvoice makes "
+        "the gateway's own offline acknowledgement of a sample invoice (its IRN hashes the "
+        "gateway's GSTIN, so it is never the IRN of a real document), hsn_lookup searches a "
+        "built-in directory of eight HSN/SAC codes, route_pos splits GST by place of supply "
+        "from the gateway's state, calculate_tds works out Section 194Q TDS and status counts "
+        "this session's work.",
 };
 
 }  // namespace

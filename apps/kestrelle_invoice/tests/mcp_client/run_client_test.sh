@@ -4,6 +4,8 @@
 # has neither; the test then says what is missing and exits 77, which ctest
 # reports as skipped rather than passed.
 #   run_client_test.sh NODE SERVER CLI COMPILE_PDF_BYTES EINVOICE_CLI
+# CLIENT_SCRIPT names another script of this folder to run with the
+# arguments after NODE (schema_test.mjs: SERVER EINVOICE_CLI).
 set -eu
 node=$1
 shift
@@ -17,4 +19,4 @@ if ! [ -f "$here/node_modules/@modelcontextprotocol/sdk/package.json" ]; then
   exit 77
 fi
 cd "$here"
-exec "$node" mcp_client_test.mjs "$@"
+exec "$node" "${CLIENT_SCRIPT:-mcp_client_test.mjs}" "$@"

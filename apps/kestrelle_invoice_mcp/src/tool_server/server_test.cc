@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <nettle/base64.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/console.h"
+#include "einvoice/batch.h"
+#include "einvoice/date.h"
 #include "lib/samples.h"
 #include "main/commands.h"
 #include "main/reports.h"
@@ -53,6 +58,24 @@ using Json = nlohmann::json;
 
 const UtcClock kClock = [] { return UtcTime(sys_days(2026y / 12 / 14)) + 8h + 45min + 12s + 5ms; };
 
+// The instructions a host reads: the server's own, then each program's,
+// which send real documents to kestrelle-einvoice's tools and say that the
+// gateway's work on its samples.
+#define KESTRELLE_TEST_INSTRUCTIONS                                                                \
+  "Offline Indian GST invoicing tools, all in rupees and without any network access. The "         \
+  "sample gateway's tools work on its built-in samples, not on real documents: compile_invoice "   \
+  "prices and renders a one-line sample invoice, generate_einvoice makes the gateway's own "       \
+  "offline acknowledgement of a sample invoice (its IRN hashes the gateway's GSTIN, so it is "     \
+  "never the IRN of a real document), hsn_lookup searches a built-in directory of eight HSN/SAC "  \
+  "codes, route_pos splits GST by place of supply from the gateway's state, calculate_tds works "  \
+  "out Section 194Q TDS and status counts this session's work. For real e-invoices (GST "          \
+  "e-invoice schema 1.1) use the document tools: draft_einvoice makes a priced document from the " \
+  "facts of a sale, check_einvoice checks a document (or an array of them) against the schema "    \
+  "and the portal's rules and gives the IRN the portal will compute, prepare_einvoice fills in "   \
+  "its computed values, render_tax_invoice renders it as a PDF tax invoice and check_gstin "       \
+  "checks a GSTIN. Nothing is sent to the portal: only its signed answer makes a registered "      \
+  "e-invoice."
+
 constexpr std::string_view kInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
     R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
@@ -60,9 +83,7 @@ constexpr std::string_view kInitialized =
     R"({"jsonrpc":"2.0","id":0,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":)"
     R"({"listChanged":false},"resources":{"listChanged":false}},"serverInfo":{"name":"kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
     R"("},)"
-    R"("instructions":"Offline Indian GST invoicing tools: compile tax invoices as PDF, compute )"
-    R"(e-invoice acknowledgements locally, search HSN/SAC codes, split GST by place of supply )"
-    R"(and work out Section 194Q TDS, all in rupees and without any network access."}})";
+    R"("instructions":")" KESTRELLE_TEST_INSTRUCTIONS R"("}})";
 
 // Every line through one session, the answers as the host reads them.
 std::string converse(McpSession& session, std::initializer_list<std::string_view> lines) {
@@ -129,10 +150,7 @@ TEST(McpServer, AnswersTheProtocolLineByLine) {
        R"("capabilities":{"tools":{"listChanged":false},"resources":{"listChanged":false}},)"
        R"("serverInfo":{"name":)"
        R"("kestrelle_invoice_mcp","version":")" KESTRELLE_VERSION
-       R"("},"instructions":"Offline Indian GST )"
-       R"(invoicing tools: compile tax invoices as PDF, compute e-invoice acknowledgements )"
-       R"(locally, search HSN/SAC codes, split GST by place of supply and work out Section 194Q )"
-       R"(TDS, all in rupees and without any network access."}})"
+       R"("},"instructions":")" KESTRELLE_TEST_INSTRUCTIONS R"("}})"
        "\n",
        true},
       {"notifications get no answer, known or not, well formed or not",
@@ -671,4 +689,169 @@ TEST(McpServer, ReadsWhatTheParserAloneWouldRefuseAsTheCommandLineDoes) {
 
 }  // namespace
 
+}  // namespace tool_server
+
+namespace tool_server {
+namespace {
+
+// What `kestrelle-einvoice check --json --today 2026-12-15` finds in each
+// document of `text`, read from a file as the command reads it, with the
+// notice of computed values left out naming `pricer` as what fills them in:
+// the command names itself, a tool prepare_einvoice.
+std::vector<Json> command_findings(std::string_view text,
+                                   std::string_view pricer = "prepare_einvoice") {
+  char path[] = "/tmp/kestrelle-server-test-XXXXXX";
+  const int fd = ::mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  struct Lines : einvoice::ReportSink {
+    std::string text;
+    bool write(std::string_view more) override {
+      text += more;
+      return true;
+    }
+  } lines;
+  einvoice::CheckOptions options;
+  options.today = einvoice::CivilDate{2026, 12, 15};
+  options.pricer = pricer;
+  einvoice::check_inputs({path}, options, true, lines);
+  ::unlink(path);
+  std::vector<Json> findings;
+  std::size_t from = 0;
+  for (std::size_t end; (end = lines.text.find('\n', from)) != std::string::npos; from = end + 1) {
+    const Json line = Json::parse(lines.text.substr(from, end - from));
+    if (line.contains("findings")) findings.push_back(line["findings"]);
+  }
+  return findings;
+}
+
+constexpr std::string_view kValidDocument =
+    R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+    R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
+    R"("SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
+    R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+    R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
+    R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+    R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
+    R"("UnitPrice":250.05,"GstRt":18}]})";
+
+std::string with_number(std::string_view number) {
+  std::string document(kValidDocument);
+  document.replace(document.find("KA/2026/101"), 11, number);
+  return document;
+}
+
+// A document given as text keeps what a parsed object loses, so the tool
+// finds what the command finds in the same text, finding for finding.
+TEST(McpServer, ADocumentGivenAsTextGetsTheCommandsFindings) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  std::string pin = std::string(kValidDocument);
+  pin.replace(pin.find("560025"), 6, "18446744073709551616");
+  std::string price = std::string(kValidDocument);
+  price.replace(price.find("250.05"), 6, "2500.5000000000000001");
+  std::string twice = std::string(kValidDocument);
+  twice.replace(twice.find(R"("LglNm":"Umiya)"), 0, R"("LglNm":"Umiya Traders",)");
+  for (const std::string& text : {pin, price, twice, std::string(kValidDocument)}) {
+    SCOPED_TRACE(text);
+    const Json arguments = {{"document", text}, {"today", "2026-12-15"}};
+    const Json checked = answer(session, call("1", "check_einvoice", arguments.dump()))["result"];
+    const std::vector<Json> expected = command_findings(text);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(expected[0].dump(), checked["structuredContent"]["findings"].dump());
+  }
+  // Each text is one the object form cannot carry whole.
+  for (const std::string& text : {pin, price, twice}) {
+    EXPECT_FALSE(command_findings(text)[0].empty());
+    const Json arguments = {{"document", Json::parse(text)}, {"today", "2026-12-15"}};
+    const Json parsed = answer(session, call("2", "check_einvoice", arguments.dump()))["result"];
+    EXPECT_NE(command_findings(text)[0].dump(), parsed["structuredContent"]["findings"].dump());
+  }
+}
+
+// An array of documents is one batch: a record per document with its own
+// findings, the second of two with the same number a duplicate, as in the
+// command's run over the same documents as JSON Lines; prepare_einvoice
+// then prices none.
+TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string first = with_number("KA/2026/101"), second = with_number("KA/2026/102");
+  const std::string documents = "[" + first + "," + second + "," + with_number("ka/2026/101") + "]";
+  const Json checked =
+      answer(session, call("1", "check_einvoice",
+                           R"({"today":"2026-12-15","document":)" + documents + "}"))["result"];
+  EXPECT_EQ(checked["isError"], false);
+  const Json& record = checked["structuredContent"];
+  EXPECT_EQ(record["documents"], 3);
+  EXPECT_EQ(record["valid"], 2);
+  EXPECT_EQ(record["with_errors"], 1);
+  const std::vector<Json> expected =
+      command_findings(first + "\n" + second + "\n" + with_number("ka/2026/101") + "\n");
+  ASSERT_EQ(record["checks"].size(), 3u);
+  ASSERT_EQ(expected.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(record["checks"][k]["document"], "document[" + std::to_string(k) + "]");
+    EXPECT_EQ(expected[k].dump(), record["checks"][k]["findings"].dump());
+  }
+  EXPECT_EQ(record["checks"][2]["findings"].back()["code"], 2150);
+  const std::string report = checked["content"][0]["text"];
+  EXPECT_NE(report.find("document[2] DocDtls.No: error [2150]: duplicate IRN"), std::string::npos);
+  EXPECT_NE(report.find("3 documents checked: 2 valid, 1 with errors"), std::string::npos);
+
+  const Json refused =
+      answer(session, call("2", "prepare_einvoice",
+                           R"({"today":"2026-12-15","document":)" + documents + "}"))["result"];
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_NE(refused["content"][0]["text"].get<std::string>().find(
+                "Nothing was priced: 1 of the 3 documents have errors."),
+            std::string::npos);
+
+  const Json priced = answer(session, call("3", "prepare_einvoice",
+                                           R"({"today":"2026-12-15","document":[)" + first + "," +
+                                               second + "]}"))["result"];
+  EXPECT_EQ(priced["isError"], false);
+  ASSERT_EQ(priced["structuredContent"]["documents"].size(), 2u);
+  EXPECT_EQ(priced["structuredContent"]["documents"][1]["DocDtls"]["No"], "KA/2026/102");
+  EXPECT_EQ(priced["structuredContent"]["documents"][0]["ValDtls"]["TotInvVal"], 2950.59);
+  EXPECT_EQ(priced["content"][1]["resource"]["mimeType"], "application/jsonl");
+
+  // An array holds 1 to 1000 documents.
+  std::string many = "[{}";
+  for (int k = 0; k < 1000; ++k) many += ",{}";
+  for (const std::string& array : {std::string("[]"), many + "]"}) {
+    const Json refused_array =
+        answer(session, call("4", "check_einvoice", R"({"document":)" + array + "}"))["result"];
+    EXPECT_EQ(refused_array["isError"], true);
+    EXPECT_EQ(refused_array["content"][0]["text"],
+              "argument \"document\" must be an object, an array of 1 to 1000 objects or a "
+              "string of JSON text, not an array");
+  }
+}
+
+// A tool's texts name tools and arguments: the day the check is made on is
+// the argument today, and the values left out are filled in by
+// prepare_einvoice; the command's texts keep --today and prepare.
+TEST(McpServer, ToolTextsNameToolsAndArguments) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const Json refused = answer(session, call("1", "check_einvoice",
+                                            R"({"today":"15.12.2026","document":)" +
+                                                std::string(kValidDocument) + "}"))["result"];
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_NE(refused["content"][0]["text"].get<std::string>().find(
+                "error: today takes a date written yyyy-mm-dd or dd/mm/yyyy, not '15.12.2026'"),
+            std::string::npos);
+  const Json checked = answer(session, call("2", "check_einvoice",
+                                            R"({"today":"2026-12-15","document":)" +
+                                                std::string(kValidDocument) + "}"))["result"];
+  const std::string notice = checked["structuredContent"]["findings"][0]["message"];
+  EXPECT_TRUE(notice.ends_with("the portal needs them, and prepare_einvoice fills them in"))
+      << notice;
+  const std::string command = command_findings(kValidDocument, "prepare")[0][0]["message"];
+  EXPECT_TRUE(command.ends_with("the portal needs them, and prepare fills them in")) << command;
+}
+
+}  // namespace
 }  // namespace tool_server

@@ -1,0 +1,190 @@
+#include "tax_invoice/font_sources.h"
+
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace tax_invoice {
+
+namespace {
+
+constexpr std::string_view kNoto = "/usr/share/fonts/truetype/noto/";
+
+FaceSource noto(std::string family, std::string_view file, std::vector<hb_script_t> scripts,
+                bool path_first = false) {
+  FaceSource source;
+  source.family = std::move(family);
+  source.path = std::string(kNoto) + std::string(file);
+  source.path_first = path_first;
+  for (hb_script_t script : scripts) source.scripts.push_back(script);
+  return source;
+}
+
+bool is_file(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// fontconfig is opened the first time a face is looked for through it, so
+// that a run whose text needs only the everyday faces neither maps the
+// library nor reads its configuration and cache. A system without it keeps
+// Debian's paths.
+class FontConfig {
+ public:
+  static const FontConfig* get() {
+    static FontConfig instance;
+    static const bool opened = instance.open();
+    return opened ? &instance : nullptr;
+  }
+
+  // What fontconfig holds goes back at exit, so that a leak checker sees
+  // none of it.
+  ~FontConfig() {
+    if (config_ != nullptr) {
+      config_destroy_(config_);
+      if (fini_ != nullptr) fini_();
+    }
+  }
+
+  // The regular upright face of `family`, if fontconfig knows one.
+  FaceFile find(const std::string& family) const {
+    std::lock_guard lock(mutex_);
+    FaceFile found;
+    FcPattern* pattern = pattern_create_();
+    if (pattern == nullptr) return found;
+    pattern_add_string_(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = object_set_build_(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                                             FC_VARIABLE, static_cast<char*>(nullptr));
+    FcFontSet* set = objects != nullptr ? font_list_(config_, pattern, objects) : nullptr;
+    int best = -1;
+    for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+      FcPattern* font = set->fonts[i];
+      FcChar8* file = nullptr;
+      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+      FcBool variable = FcFalse;
+      if (get_string_(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+      get_integer_(font, FC_INDEX, 0, &index);
+      get_integer_(font, FC_WEIGHT, 0, &weight);
+      get_integer_(font, FC_SLANT, 0, &slant);
+      get_integer_(font, FC_WIDTH, 0, &width);
+      get_bool_(font, FC_VARIABLE, 0, &variable);
+      // A variable font's named instances stand in its index's upper half;
+      // only a face read as it is will do.
+      if (slant != FC_SLANT_ROMAN || width != FC_WIDTH_NORMAL || variable || index > 0xFFFF) {
+        continue;
+      }
+      const int distance = std::abs(weight - FC_WEIGHT_REGULAR);
+      if (best < 0 || distance < best) {
+        best = distance;
+        found.path = reinterpret_cast<const char*>(file);
+        found.index = static_cast<unsigned>(index);
+      }
+    }
+    if (set != nullptr) font_set_destroy_(set);
+    if (objects != nullptr) object_set_destroy_(objects);
+    pattern_destroy_(pattern);
+    return found;
+  }
+
+ private:
+  template <typename F>
+  bool bind(F& function, const char* name) {
+    function = reinterpret_cast<F>(dlsym(library_, name));
+    return function != nullptr;
+  }
+
+  bool open() {
+    library_ = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) return false;
+    decltype(&FcInitLoadConfigAndFonts) init = nullptr;
+    if (!bind(init, "FcInitLoadConfigAndFonts") || !bind(pattern_create_, "FcPatternCreate") ||
+        !bind(pattern_add_string_, "FcPatternAddString") ||
+        !bind(pattern_destroy_, "FcPatternDestroy") ||
+        !bind(object_set_build_, "FcObjectSetBuild") ||
+        !bind(object_set_destroy_, "FcObjectSetDestroy") || !bind(font_list_, "FcFontList") ||
+        !bind(font_set_destroy_, "FcFontSetDestroy") || !bind(get_string_, "FcPatternGetString") ||
+        !bind(get_integer_, "FcPatternGetInteger") || !bind(get_bool_, "FcPatternGetBool") ||
+        !bind(config_destroy_, "FcConfigDestroy") || !bind(fini_, "FcFini")) {
+      return false;
+    }
+    config_ = init();
+    return config_ != nullptr;
+  }
+
+  void* library_ = nullptr;
+  FcConfig* config_ = nullptr;
+  // fontconfig's configuration is not to be read from two threads at once.
+  mutable std::mutex mutex_;
+  decltype(&FcPatternCreate) pattern_create_ = nullptr;
+  decltype(&FcPatternAddString) pattern_add_string_ = nullptr;
+  decltype(&FcPatternDestroy) pattern_destroy_ = nullptr;
+  decltype(&FcObjectSetBuild) object_set_build_ = nullptr;
+  decltype(&FcObjectSetDestroy) object_set_destroy_ = nullptr;
+  decltype(&FcFontList) font_list_ = nullptr;
+  decltype(&FcFontSetDestroy) font_set_destroy_ = nullptr;
+  decltype(&FcPatternGetString) get_string_ = nullptr;
+  decltype(&FcPatternGetInteger) get_integer_ = nullptr;
+  decltype(&FcPatternGetBool) get_bool_ = nullptr;
+  decltype(&FcConfigDestroy) config_destroy_ = nullptr;
+  decltype(&FcFini) fini_ = nullptr;
+};
+
+FaceFile through_fontconfig(const FaceSource& source) {
+  if (source.family.empty()) return {};
+  const FontConfig* fc = FontConfig::get();
+  return fc != nullptr ? fc->find(source.family) : FaceFile{};
+}
+
+}  // namespace
+
+std::vector<FaceSource> invoice_faces() {
+  FaceSource dejavu;
+  dejavu.family = "DejaVu Sans";
+  dejavu.path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  dejavu.path_first = true;
+  std::vector<FaceSource> faces = {
+      noto("Noto Sans", "NotoSans-Regular.ttf",
+           {HB_SCRIPT_LATIN, HB_SCRIPT_COMMON, HB_SCRIPT_INHERITED}, true),
+      noto("Noto Sans Devanagari", "NotoSansDevanagari-Regular.ttf", {HB_SCRIPT_DEVANAGARI}, true),
+      dejavu,
+      noto("Noto Sans Bengali", "NotoSansBengali-Regular.ttf", {HB_SCRIPT_BENGALI}),
+      noto("Noto Sans Gujarati", "NotoSansGujarati-Regular.ttf", {HB_SCRIPT_GUJARATI}),
+      noto("Noto Sans Gurmukhi", "NotoSansGurmukhi-Regular.ttf", {HB_SCRIPT_GURMUKHI}),
+      noto("Noto Sans Oriya", "NotoSansOriya-Regular.ttf", {HB_SCRIPT_ORIYA}),
+      noto("Noto Sans Tamil", "NotoSansTamil-Regular.ttf", {HB_SCRIPT_TAMIL}),
+      noto("Noto Sans Telugu", "NotoSansTelugu-Regular.ttf", {HB_SCRIPT_TELUGU}),
+      noto("Noto Sans Kannada", "NotoSansKannada-Regular.ttf", {HB_SCRIPT_KANNADA}),
+      noto("Noto Sans Malayalam", "NotoSansMalayalam-Regular.ttf", {HB_SCRIPT_MALAYALAM}),
+      // Naskh rather than Nastaliq: a Nastaliq word slopes down through
+      // nearly two lines of an invoice's table.
+      noto("Noto Naskh Arabic", "NotoNaskhArabic-Regular.ttf", {HB_SCRIPT_ARABIC}),
+      noto("Noto Sans Ol Chiki", "NotoSansOlChiki-Regular.ttf", {HB_SCRIPT_OL_CHIKI}),
+      noto("Noto Sans Meetei Mayek", "NotoSansMeeteiMayek-Regular.ttf", {HB_SCRIPT_MEETEI_MAYEK}),
+  };
+  return faces;
+}
+
+std::vector<FaceSource> faces_at(const std::vector<std::string>& paths) {
+  std::vector<FaceSource> faces;
+  for (const std::string& path : paths) {
+    faces.emplace_back();
+    faces.back().path = path;
+    faces.back().path_first = true;
+  }
+  return faces;
+}
+
+FaceFile find_face_file(const FaceSource& source) {
+  if (source.path_first && is_file(source.path)) return {source.path, source.index};
+  FaceFile found = through_fontconfig(source);
+  if (found.path.empty() && !source.path_first && is_file(source.path)) {
+    found = {source.path, source.index};
+  }
+  return found;
+}
+
+}  // namespace tax_invoice
