@@ -16,12 +16,17 @@ namespace fuzz_checks {
 using test_support::as_text;
 using test_support::xref_offsets;
 
-using tax_invoice::invoice_faces;
+using tax_invoice::EwayBill;
+using tax_invoice::ExportFacts;
 using tax_invoice::Fonts;
+using tax_invoice::invoice_faces;
+using tax_invoice::InvoiceCopy;
 using tax_invoice::load_fonts;
+using tax_invoice::PaymentFacts;
 using tax_invoice::PortalAnswer;
 using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::SupplyKind;
 using tax_invoice::TaxDocumentType;
 using tax_invoice::TaxInvoice;
 using tax_invoice::TaxInvoiceLine;
@@ -121,7 +126,7 @@ std::string check_tax_invoice_render(std::string_view input) {
     line.hsn = reader.text();
     line.unit = reader.text();
     for (std::int64_t* amount :
-         {&line.quantity_thousandths, &line.unit_price_paise, &line.discount_paise,
+         {&line.quantity_thousandths, &line.unit_price_thousandths, &line.discount_paise,
           &line.taxable_value_paise, &line.gst_rate_thousandths, &line.cgst_paise, &line.sgst_paise,
           &line.igst_paise, &line.cess_paise}) {
       *amount = reader.amount();
@@ -141,6 +146,46 @@ std::string check_tax_invoice_render(std::string_view input) {
                                   .ack_date = reader.text(),
                                   .signed_qr_code = reader.text()};
   }
+  // What a document adds beyond the lines and totals, read after them so
+  // that older inputs keep their meaning.
+  const std::size_t more = reader.byte();
+  invoice.supply = static_cast<SupplyKind>(more % 6);
+  if ((more & 8) != 0) invoice.ship_to = read_party(reader);
+  if ((more & 16) != 0) invoice.dispatch_from = read_party(reader);
+  if ((more & 32) != 0) {
+    invoice.export_facts = ExportFacts{.country = reader.text(),
+                                       .port = reader.text(),
+                                       .shipping_bill_no = reader.text(),
+                                       .shipping_bill_date = reader.text(),
+                                       .currency = reader.text()};
+    invoice.eway_bill = EwayBill{.number = reader.text(),
+                                 .date = reader.text(),
+                                 .valid_until = reader.text(),
+                                 .transporter = reader.text(),
+                                 .vehicle_no = reader.text()};
+  }
+  if ((more & 64) != 0) {
+    invoice.payment = PaymentFacts{.payee = reader.text(),
+                                   .account = reader.text(),
+                                   .ifsc = reader.text(),
+                                   .mode = reader.text(),
+                                   .terms = reader.text(),
+                                   .credit_days = reader.text(),
+                                   .due_paise = reader.amount()};
+    invoice.preceding.push_back({reader.text(), reader.text()});
+  }
+  if ((more & 128) != 0) {
+    const std::size_t copies = reader.byte();
+    invoice.copies.clear();
+    if ((copies & 1) != 0 || (copies & 6) == 0) invoice.copies.push_back(InvoiceCopy::kOriginal);
+    if ((copies & 2) != 0) invoice.copies.push_back(InvoiceCopy::kDuplicate);
+    if ((copies & 4) != 0) invoice.copies.push_back(InvoiceCopy::kTriplicate);
+  }
+  for (TaxInvoiceLine& line : invoice.lines) {
+    line.other_charges_paise = reader.amount();
+    line.has_quantity = (reader.byte() & 1) == 0;
+  }
+  invoice.totals.line_other_charges_paise = reader.amount();
 
   const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
   if (rendered.pages < 1) return "no page";

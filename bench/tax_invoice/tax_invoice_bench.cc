@@ -38,6 +38,7 @@ using tax_invoice::encode_qr;
 using tax_invoice::Fonts;
 using tax_invoice::format_rupees;
 using tax_invoice::format_thousandths;
+using tax_invoice::format_unit_price;
 using tax_invoice::kQrQuietZone;
 using tax_invoice::load_fonts;
 using tax_invoice::QrMatrix;
@@ -153,7 +154,7 @@ std::vector<std::uint8_t> render_with_libharu(const TaxInvoice& invoice) {
     text(line.description, 58, y, 7.5);
     text(line.hsn, 213, y, 7.5);
     text(format_thousandths(line.quantity_thousandths) + " " + line.unit, columns[3], y, 7.5, true);
-    text(format_rupees(line.unit_price_paise), columns[4], y, 7.5, true);
+    text(format_unit_price(line.unit_price_thousandths), columns[4], y, 7.5, true);
     text(format_rupees(line.discount_paise), columns[5], y, 7.5, true);
     text(format_rupees(line.taxable_value_paise), columns[6], y, 7.5, true);
     text(format_thousandths(line.gst_rate_thousandths) + "%", columns[7], y, 7.5, true);
@@ -260,7 +261,7 @@ std::string render_html(const TaxInvoice& invoice) {
     h += "<tr><td class=r>" + line.number + "</td><td>" + html_escape(line.description) +
          "</td><td>" + line.hsn + "</td><td class=r>" +
          format_thousandths(line.quantity_thousandths) + " " + line.unit + "</td><td class=r>" +
-         format_rupees(line.unit_price_paise) + "</td><td class=r>" +
+         format_unit_price(line.unit_price_thousandths) + "</td><td class=r>" +
          format_rupees(line.discount_paise) + "</td><td class=r>" +
          format_rupees(line.taxable_value_paise) + "</td><td class=r>" +
          format_thousandths(line.gst_rate_thousandths) + "%</td><td class=r>" +

@@ -33,6 +33,24 @@ Utf8Char read_utf8(std::string_view text, std::size_t position) {
   return Utf8Char{c, length, true};
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  // The cut falls before text[max_bytes]. If that byte continues a character,
+  // step back to where the character starts; a character has at most three
+  // continuation bytes, so anything further back is not one character.
+  std::size_t cut = max_bytes;
+  const auto is_continuation = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  for (int back = 0; back < 3 && cut > 0 && is_continuation(cut); ++back) --cut;
+  if (cut == max_bytes || is_continuation(cut)) return text.substr(0, max_bytes);
+  // `cut` is a lead byte; keep it out only if its character really spans the
+  // limit, i.e. it is well formed and longer than what precedes the limit.
+  const std::size_t length = max_bytes - cut;
+  const Utf8Char d = read_utf8_or_byte(text, cut);
+  return d.well_formed && d.length > length ? text.substr(0, cut) : text.substr(0, max_bytes);
+}
+
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {

@@ -34,6 +34,13 @@ inline Utf8Char read_utf8_or_byte(std::string_view text, std::size_t position) {
   return c;
 }
 
+// The longest prefix of `text` of at most `max_bytes` bytes that does not end
+// inside a UTF-8 character, for a value cut short to be shown or quoted: a
+// well-formed character is kept whole or left out. Bytes that are not UTF-8
+// count as characters of their own, so a malformed text is still cut near
+// the limit.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 // True when `text` is well-formed UTF-8 throughout.
 bool is_valid_utf8(std::string_view text);
 

@@ -93,6 +93,52 @@ TEST(ReadUtf8, ReadsOneCharacterOrTheMaximalSubpart) {
   }
 }
 
+TEST(Utf8Prefix, NeverEndsInsideACharacter) {
+  struct Case {
+    std::string_view text;
+    std::size_t max_bytes;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"abcdef", 4, "abcd"},
+      {"abc", 4, "abc"},
+      {"abcd", 4, "abcd"},
+      {"", 4, ""},
+      {"ab\u00e9", 3, "ab"},        // é is C3 A9; the cut falls between them
+      {"ab\u00e9", 4, "ab\u00e9"},  // exactly fits
+      {"a\u20ac", 2, "a"},          // € is three bytes
+      {"a\u20ac", 3, "a"},          // ...cut after its second byte
+      {"a\u20acx", 4, "a\u20ac"},   // ...and complete before the limit
+      {"ab\U0001F4C4", 3, "ab"},    // 📄 is four bytes
+      {"ab\U0001F4C4", 5, "ab"},
+      {"ab\U0001F4C4z", 6, "ab\U0001F4C4"},
+      {"\U0001F4C4", 0, ""},
+      // Malformed text is cut at the limit: stray continuation bytes and a
+      // lead byte without its continuation are characters of their own.
+      {"a\x80\x80\x80\x80\x80", 4, "a\x80\x80\x80"},
+      {"ab\xe2\x82z", 3, "ab\xe2"},
+      {"a\x80\x80\x80", 3, "a\x80\x80"},
+      {"\xe2\x82", 2, "\xe2\x82"},  // a broken end, as short as allowed
+      {"ab\xe2\x82\xb9", 4, "ab"},  // ₹ would need 5 bytes
+      {"ab\xe2\x82\xb9x", 5, "ab\xe2\x82\xb9"},
+      {"abcdef", 60, "abcdef"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_prefix(c.text, c.max_bytes), c.expected) << c.text << " / " << c.max_bytes;
+  }
+}
+
+// However long a well-formed text, the cut leaves it well formed, a whole
+// number of characters long.
+TEST(Utf8Prefix, KeepsWellFormedTextWellFormed) {
+  std::string rupees;
+  for (int k = 0; k < 40; ++k) rupees += "\xe2\x82\xb9";
+  for (std::size_t max = 0; max < rupees.size(); ++max) {
+    EXPECT_TRUE(is_valid_utf8(utf8_prefix(rupees, max))) << max;
+    EXPECT_EQ(utf8_prefix(rupees, max).size(), max / 3 * 3);
+  }
+}
+
 TEST(AppendUtf8, WritesEachLengthOfSequence) {
   std::string out;
   for (const char32_t c : {U'a', char32_t{0xE9}, char32_t{0x20B9}, char32_t{0x1F9FE}}) {

@@ -318,6 +318,8 @@ std::vector<DocBlock> tool_server_page_blocks(std::span<const Program* const> pr
         any = true;
         tools.append(".TP\n").append(italic(option.id)).append(" (");
         tools.append(json_type(option.kind));
+        if (option.json_array_max > 0) tools.append(", an array of them");
+        if (option.json_text) tools.append(" or its JSON text");
         if (option.required) {
           tools.append(", required");
         } else if (!option.default_text.empty()) {

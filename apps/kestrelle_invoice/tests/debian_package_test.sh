@@ -69,6 +69,9 @@ for font in fonts-dejavu-core fonts-noto-core libfontconfig1; do
   [[ ", $(field Depends)," == *", $font,"* ]] || fail "Depends lacks $font: $(field Depends)"
 done
 [ -z "$(field Pre-Depends)" ] || fail "Pre-Depends: $(field Pre-Depends)"
+# Chinese, Japanese and Korean text needs Noto CJK, which the package
+# recommends rather than depends on.
+[ "$(field Recommends)" = "fonts-noto-cjk" ] || fail "Recommends: $(field Recommends)"
 
 # Regular files only, without the leading "./"; directories vary with the
 # CPack version and say nothing about what is shipped.

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -604,6 +607,248 @@ TEST(EinvoicePdf, OutDirReplacesOldFilesButNeverAnInput) {
   EXPECT_TRUE(read_file(named_like_output).starts_with("%PDF-"));
   EXPECT_EQ((std::vector<std::string>{"KA_2026_101.pdf", "KA_2026_103.pdf"}),
             files_in(folder.path("")));
+}
+
+// The printed page read back by pdftotext, laid out, with every run of
+// spaces made one, so that a label and its value read as "Port INBLR4".
+std::string printed_text(const std::string& pdf, bool keep_lines = false) {
+  const ProcessResult text = run_process({"/usr/bin/pdftotext", "-layout", pdf, "-"});
+  EXPECT_EQ(0, text.exit_status) << text.err;
+  std::string flat;
+  for (char c : text.out) {
+    const bool space = c == ' ' || c == '\f' || (!keep_lines && c == '\n');
+    if (space && (flat.empty() || flat.back() == ' ' || flat.back() == '\n')) continue;
+    flat += space ? ' ' : c;
+  }
+  return flat;
+}
+
+// One document's PDF, rendered by the program from `text`.
+std::string rendered_pdf(const Folder& folder, const std::string& text) {
+  const std::string input = folder.file("in.json", text);
+  const std::string pdf = folder.path("out.pdf");
+  const ProcessResult result = run_einvoice({"pdf", "--today", "2026-12-15", "-o", pdf, input});
+  EXPECT_EQ(0, result.exit_status) << result.out << result.err;
+  EXPECT_EQ(0, run_process({"/usr/bin/qpdf", "--check", pdf}).exit_status);
+  return pdf;
+}
+
+std::string with_replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(std::string::npos, at) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct PrintedCase {
+  std::string name;
+  std::string document;
+  std::vector<std::string> shown;
+  std::vector<std::string> not_shown = {};
+};
+
+// What Rule 46 and Rule 53 make a printed invoice or note carry, and what
+// its reader needs, read back from the page.
+TEST(EinvoicePdf, PrintsWhatTheRulesRequireOfEachKindOfSupply) {
+  const std::string freight = read_file(kFixtures + "freight_and_delivery.json");
+  const std::string sez = read_file(kFixtures + "sez.json");
+  const std::vector<PrintedCase> cases = {
+      {"a credit note names the invoice it amends",
+       read_file(kFixtures + "credit_note.json"),
+       {"CREDIT NOTE", "Credit note no. CN/26/3", "Original invoice KA/2026/88 dated 01/12/2026"}},
+      {"an export under bond",
+       read_file(kFixtures + "export.json"),
+       {"SUPPLY MEANT FOR EXPORT UNDER BOND OR LETTER OF UNDERTAKING WITHOUT PAYMENT OF "
+        "INTEGRATED TAX",
+        "Country of destination US", "Port INBLR4", "Currency USD"},
+       {"ON PAYMENT OF INTEGRATED TAX"}},
+      {"an export on payment of IGST, with its shipping bill",
+       read_file(kFixtures + "registered/export_with_tax.json"),
+       {"SUPPLY MEANT FOR EXPORT ON PAYMENT OF INTEGRATED TAX", "Country of destination LK",
+        "Shipping bill 8812345 dated 04/12/2025"},
+       {"UNDER BOND"}},
+      {"a supply to an SEZ unit on payment of IGST",
+       sez,
+       {"SUPPLY TO SEZ UNIT OR SEZ DEVELOPER FOR AUTHORISED OPERATIONS ON PAYMENT OF "
+        "INTEGRATED TAX"},
+       {"UNDER BOND", "EXPORT"}},
+      {"a supply to an SEZ unit under bond",
+       with_replaced(sez, "\"SEZWP\"", "\"SEZWOP\""),
+       {"SUPPLY TO SEZ UNIT OR SEZ DEVELOPER FOR AUTHORISED OPERATIONS UNDER BOND OR LETTER OF "
+        "UNDERTAKING WITHOUT PAYMENT OF INTEGRATED TAX"},
+       {"ON PAYMENT"}},
+      {"a deemed export carries no endorsement",
+       with_replaced(sez, "\"SEZWP\"", "\"DEXP\""),
+       {"Supply Deemed export"},
+       {"SUPPLY MEANT", "SUPPLY TO SEZ"}},
+      {"a domestic supply carries none either",
+       read_file(kFixtures + "interstate.json"),
+       {"Reverse charge No"},
+       {"SUPPLY MEANT", "SUPPLY TO SEZ", "Payable to the supplier"}},
+      {"reverse charge, with a total that leaves the tax out",
+       read_file(kFixtures + "registered/reverse_charge.json"),
+       {"Reverse charge Yes, tax payable by the recipient",
+        "Tax on this supply is payable by the recipient on reverse charge",
+        "Payable to the supplier \u20B938,000.00",
+        "Tax payable by the recipient on reverse charge"}},
+      {"reverse charge, with a total that includes the tax",
+       with_replaced(read_file(kFixtures + "interstate.json"), "\"SupTyp\": \"B2B\"",
+                     "\"SupTyp\": \"B2B\", \"RegRev\": \"Y\""),
+       {"Total \u20B94,602.00", "Tax payable on reverse charge -\u20B9702.00",
+        "Payable to the supplier \u20B93,900.00"}},
+      {"addresses, transport, payment and figures as given",
+       freight,
+       {"SHIP TO", "Kaveri Pumps Ltd, Site Office", "Nelamangala 562123", "DISPATCH FROM",
+        "Cauvery Warehouse", "Hoskote 562114", "Transporter Nandi Roadlines",
+        "Vehicle no. KA05MN4321", "Payee: Cauvery Precision Engineering", "Account: 50200012345678",
+        "IFSC: HDFC0000523", "Mode: NEFT", "Terms: Net 30", "Credit days: 30",
+        "Amount due: \u20B91,22,430.00", "3 NOS \u20B933.333", "1 NOS \u20B999,999.999",
+        // A line without a quantity prints none: its rate follows its code.
+        "998719 \u20B92,500.00", "Other charges on lines \u20B9100.00",
+        "Other charges \u20B9250.00", "Discount -\u20B950.00", "HSN/SAC summary"},
+       {"0 NOS", "\u20B933.33 ", "\u20B91,00,000.00 \u20B90.00", "SHIP TO Kaveri Pumps Ltd 44"}},
+      {"the portal's e-way bill",
+       with_replaced(freight, "\"EwbDtls\"",
+                     "\"EwbNo\": 391001234567, \"EwbDt\": \"2026-12-11 10:15:00\", "
+                     "\"EwbValidTill\": \"2026-12-12 23:59:00\", \"EwbDtls\""),
+       {"E-way bill no. 391001234567", "E-way bill date 2026-12-11 10:15:00",
+        "Valid until 2026-12-12 23:59:00"}},
+  };
+  for (const PrintedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Folder folder;
+    const std::string text = printed_text(rendered_pdf(folder, c.document));
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(std::string::npos, text.find(shown)) << "missing \"" << shown << "\" in:\n" << text;
+    }
+    for (const std::string& absent : c.not_shown) {
+      EXPECT_EQ(std::string::npos, text.find(absent)) << "\"" << absent << "\" in:\n" << text;
+    }
+  }
+}
+
+// Paise of an amount as printed, "-₹1,22,430.00" or "₹0.50".
+std::int64_t printed_paise(std::string amount) {
+  const bool negative = amount.starts_with("-");
+  std::int64_t paise = 0;
+  for (char c : amount) {
+    if (c >= '0' && c <= '9') paise = paise * 10 + (c - '0');
+  }
+  return negative ? -paise : paise;
+}
+
+// Every figure the closing block prints above the total adds up to it, as
+// pdftotext reads them off the page.
+TEST(EinvoicePdf, ThePrintedPartsAddUpToThePrintedTotal) {
+  const std::regex row(
+      "(Taxable value|CGST|SGST|IGST|Cess|Other charges on lines|Other charges|Discount|"
+      "Round-off|Payable to the supplier|Total) (-?\u20B9[0-9,]+\\.[0-9]{2}) ?$");
+  for (const std::string fixture :
+       {"freight_and_delivery.json", "interstate.json", "intrastate_odd_paise.json",
+        "credit_note.json", "export.json", "registered/reverse_charge.json",
+        "registered/line_rounding.json", "registered/value_only_debit_note.json"}) {
+    SCOPED_TRACE(fixture);
+    const Folder folder;
+    const std::string text =
+        printed_text(rendered_pdf(folder, read_file(kFixtures + fixture)), true);
+    // The closing block opens with the total in words.
+    const std::size_t closing = text.find("Total in words");
+    ASSERT_NE(std::string::npos, closing) << text;
+    std::istringstream lines(text.substr(closing));
+    std::int64_t parts = 0;
+    std::optional<std::int64_t> total;
+    int count = 0;
+    for (std::string line; std::getline(lines, line) && !total;) {
+      std::smatch match;
+      if (!std::regex_search(line, match, row)) continue;
+      const std::int64_t paise = printed_paise(match[2]);
+      if (match[1] == "Total" || match[1] == "Payable to the supplier") {
+        total = paise;
+      } else {
+        parts += paise;
+        ++count;
+      }
+    }
+    ASSERT_TRUE(total.has_value()) << text;
+    EXPECT_GE(count, 2) << text;
+    EXPECT_EQ(*total, parts) << text;
+  }
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The copies Rule 48 names, each marked and numbered on its own: in one
+// file one after another, or each in a file of its own.
+TEST(EinvoicePdf, PrintsTheCopiesAskedForInOneFileOrInThree) {
+  const Folder folder;
+  const std::string input = folder.file("in.json", read_file(kFixtures + "interstate.json"));
+  const std::string out = folder.path("out");
+  ProcessResult result =
+      run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "all", "--out-dir", out, input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ(input + ":1: wrote " + out + "/KA_2026_101.pdf, 3 pages\n" +
+                "1 document: 1 rendered (3 pages), 0 with errors not rendered." + kRenderedNote,
+            result.out);
+  std::string text = printed_text(out + "/KA_2026_101.pdf");
+  EXPECT_EQ(0, run_process({"/usr/bin/qpdf", "--check", out + "/KA_2026_101.pdf"}).exit_status);
+  for (const std::string mark :
+       {"Original for recipient", "Duplicate for transporter", "Triplicate for supplier"}) {
+    // At the head of its copy and at its foot.
+    EXPECT_EQ(2u, count_of(text, mark)) << mark << " in:\n" << text;
+  }
+  EXPECT_EQ(3u, count_of(text, "Page 1 of 1")) << text;
+  EXPECT_EQ(3u, count_of(text, "Authorised signatory")) << text;
+  EXPECT_LT(text.find("Original for recipient"), text.find("Duplicate for transporter"));
+  EXPECT_LT(text.find("Duplicate for transporter"), text.find("Triplicate for supplier"));
+
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "triplicate,original",
+                         "--copy-files", "-o", folder.path("one.pdf"), input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ(input + ":1: wrote " + folder.path("one.pdf") + ", 1 page\n" + input + ":1: wrote " +
+                folder.path("one-triplicate.pdf") + ", 1 page\n" +
+                "1 document: 1 rendered (2 pages), 0 with errors not rendered." + kRenderedNote,
+            result.out);
+  text = printed_text(folder.path("one.pdf"));
+  EXPECT_EQ(1u, count_of(text, "Original for recipient")) << text;
+  EXPECT_EQ(0u, count_of(text, "Triplicate for supplier")) << text;
+  text = printed_text(folder.path("one-triplicate.pdf"));
+  EXPECT_EQ(2u, count_of(text, "Triplicate for supplier")) << text;
+  EXPECT_EQ(0u, count_of(text, "Original for recipient")) << text;
+
+  result = run_einvoice(
+      {"pdf", "--today", "2026-12-15", "--copies", "all", "--copy-files", "--out-dir", out, input});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ((std::vector<std::string>{"KA_2026_101-duplicate.pdf", "KA_2026_101-triplicate.pdf",
+                                      "KA_2026_101.pdf"}),
+            files_in(out));
+}
+
+TEST(EinvoicePdf, RefusesCopiesItCannotPrint) {
+  const Folder folder;
+  const std::string input = folder.file("in.json", read_file(kFixtures + "interstate.json"));
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--copies", "quadruplicate", "--out-dir", folder.path("out")},
+       "error: --copies takes original, duplicate, triplicate or all, or a list of them joined "
+       "by commas, not 'quadruplicate'\n"},
+      {{"--copies", "all", "--copy-files", "-o", "-"},
+       "error: --copy-files writes a file for each copy; -o - has room for one PDF\n"},
+  };
+  for (const auto& [options, error] : cases) {
+    std::vector<std::string> args = {"pdf"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(input);
+    const ProcessResult result = run_einvoice(args);
+    EXPECT_EQ(2, result.exit_status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(error, result.err);
+  }
+  EXPECT_EQ((std::vector<std::string>{"in.json"}), files_in(folder.path("")));
 }
 
 // The interstate fixture numbered KA/2026/<first>, KA/2026/<first + 1>...:

@@ -27,8 +27,11 @@
 
 namespace test_support {
 
+using tax_invoice::FaceSource;
+using tax_invoice::find_face_file;
 using tax_invoice::Fonts;
 using tax_invoice::format_rupees;
+using tax_invoice::format_unit_price;
 using tax_invoice::invoice_faces;
 using tax_invoice::load_fonts;
 using tax_invoice::render_tax_invoice;
@@ -175,7 +178,7 @@ TEST(TaxInvoiceReaders, QpdfFindsNoErrorsAndPdftotextGivesBackEveryFact) {
     }
     for (const TaxInvoiceLine& line : invoice.lines) {
       for (const std::string& cell :
-           {line.description, line.hsn, format_rupees(line.unit_price_paise),
+           {line.description, line.hsn, format_unit_price(line.unit_price_thousandths),
             format_rupees(line.taxable_value_paise),
             format_rupees(line.igst_paise + line.cgst_paise)}) {
         EXPECT_GT(occurrences(text, cell), 0u) << "missing \"" << cell << "\" in:\n" << text;
@@ -220,23 +223,27 @@ TEST(TaxInvoiceReaders, ZbarimgReadsTheSignedQrCodeFromTheRenderedPage) {
   EXPECT_EQ(scan.out, invoice.portal->signed_qr_code + "\n");
 }
 
-TEST(TaxInvoiceReaders, A120LineDocumentRunsOverThreePagesWithEveryLineOnce) {
+TEST(TaxInvoiceReaders, A120LineDocumentRunsOverFourPagesWithEveryLineOnce) {
   const TaxInvoice invoice = sample_tax_invoice({.lines = 120});
   const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
-  EXPECT_EQ(rendered.pages, 3);
+  // Three pages of lines; the summary ends the third and the closing block
+  // takes a fourth.
+  EXPECT_EQ(rendered.pages, 4);
   TempFolder folder;
   const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
   expect_clean_qpdf_check(pdf);
   const ProcessResult pages = run_tool({"qpdf", "--show-npages", pdf});
-  EXPECT_EQ(pages.out, "3\n");
+  EXPECT_EQ(pages.out, "4\n");
 
   const std::string text = extracted_text(pdf);
   for (const TaxInvoiceLine& line : invoice.lines) {
     EXPECT_EQ(occurrences(text, line.description), 1u) << line.description;
   }
-  // The column headings open every page, and every page says where it stands.
-  EXPECT_EQ(occurrences(text, "HSN/SAC"), 3u);
-  for (const std::string page : {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}) {
+  // The column headings open every page of lines, and every page says where
+  // it stands.
+  EXPECT_EQ(occurrences(text, "Description"), 3u);
+  EXPECT_EQ(occurrences(text, "HSN/SAC summary"), 1u);
+  for (const std::string page : {"Page 1 of 4", "Page 2 of 4", "Page 3 of 4", "Page 4 of 4"}) {
     EXPECT_EQ(occurrences(text, page), 1u) << page;
   }
   EXPECT_EQ(occurrences(text, "Authorised signatory"), 1u);
@@ -244,6 +251,77 @@ TEST(TaxInvoiceReaders, A120LineDocumentRunsOverThreePagesWithEveryLineOnce) {
                         "Rupees One Crore Twenty Four Lakh Thirty Thousand One Hundred "
                         "Ninety One Only"),
             1u);
+}
+
+// pdftotext's text of one page (counted from 1).
+std::string page_text(const std::string& pdf, int page) {
+  const ProcessResult text = run_tool({"pdftotext", "-enc", "UTF-8", "-f", std::to_string(page),
+                                       "-l", std::to_string(page), pdf, "-"});
+  EXPECT_EQ(text.exit_status, 0) << text.err;
+  return text.out;
+}
+
+TEST(TaxInvoiceReaders, AnHsnSummaryLongerThanAPageRunsOnWithItsHeadings) {
+  TaxInvoice invoice = sample_tax_invoice({.lines = 90});
+  // A code of its own for every line: the summary has a row per line.
+  for (std::size_t i = 0; i < invoice.lines.size(); ++i) {
+    invoice.lines[i].hsn = std::to_string(84710000 + i + 1);
+  }
+  const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
+  TempFolder folder;
+  const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+  expect_clean_qpdf_check(pdf);
+  ASSERT_GE(rendered.pages, 3);
+  const std::string text = extracted_text(pdf);
+  for (const TaxInvoiceLine& line : invoice.lines) {
+    // Once in the lines and once in the summary.
+    EXPECT_EQ(occurrences(text, line.hsn), 2u) << line.hsn;
+  }
+  EXPECT_EQ(occurrences(text, "HSN/SAC summary"), 1u);
+  // The summary's headings ("Total tax") open every page it reaches, and
+  // its totals row closes it once.
+  int pages_with_summary = 0;
+  for (int page = 1; page <= rendered.pages; ++page) {
+    if (page_text(pdf, page).find("Total\ntax") != std::string::npos) ++pages_with_summary;
+  }
+  EXPECT_GE(pages_with_summary, 2);
+  EXPECT_EQ(occurrences(text, format_rupees(invoice.totals.taxable_value_paise)), 2u);
+}
+
+TEST(TaxInvoiceReaders, ALongNameWrapsWithinTheMarginsEverywhereItIsPrinted) {
+  TaxInvoice invoice = sample_tax_invoice();
+  // The schema's longest legal name, 100 characters.
+  invoice.seller.name =
+      "Veldmoran Kestrelle Precision Engineering and Industrial Automation Components Private "
+      "Limited, Unit";
+  ASSERT_EQ(invoice.seller.name.size(), 100u);
+  invoice.buyer.name = invoice.seller.name;
+  const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
+  TempFolder folder;
+  const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+  expect_clean_qpdf_check(pdf);
+  EXPECT_GT(occurrences(extracted_text(pdf), "For " + invoice.seller.name), 0u);
+  // Every word pdftotext finds lies inside the page's margins.
+  const ProcessResult boxes = run_tool({"pdftotext", "-bbox", pdf, "-"});
+  ASSERT_EQ(boxes.exit_status, 0) << boxes.err;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)<)re");
+  int words = 0;
+  bool signatory_seen = false;
+  for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), word);
+       it != std::sregex_iterator(); ++it, ++words) {
+    const double left = std::stod((*it)[1]);
+    EXPECT_GE(left, 35.5) << it->str();
+    EXPECT_LE(std::stod((*it)[2]), 595.276 - 35.5) << it->str();
+    // The signatory's line stays in the right-hand column, beside the
+    // total in words rather than over it.
+    if ((*it)[3] == "For") {
+      signatory_seen = true;
+      EXPECT_GE(left, 340) << it->str();
+    }
+  }
+  EXPECT_TRUE(signatory_seen);
+  EXPECT_GT(words, 100);
 }
 
 // The fonts pdffonts lists for a PDF, by their names without the subset tag.
@@ -331,6 +409,34 @@ TEST(TaxInvoiceReaders, EveryScriptOfIndiaComesBackFromPdftotextInItsOwnFace) {
     EXPECT_EQ(occurrences(text, c.name), 1u) << text;
     const std::vector<std::string> fonts_listed = embedded_fonts(pdf);
     EXPECT_EQ(std::count(fonts_listed.begin(), fonts_listed.end(), c.font), 1) << c.font;
+  }
+}
+
+TEST(TaxInvoiceReaders, ChineseIsSetWhereNotoCjkIsInstalledAndIsAFindingWhereNot) {
+  const std::string name = "\u5317\u4EAC\u5546\u5E97 Traders";
+  const RenderedTaxInvoice rendered =
+      render_tax_invoice(sample_tax_invoice({.portal = false, .buyer_name = name}), fonts());
+  TempFolder folder;
+  const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+  expect_clean_qpdf_check(pdf);
+  const std::vector<FaceSource> faces = invoice_faces();
+  const auto cjk = std::find_if(faces.begin(), faces.end(),
+                                [](const FaceSource& f) { return f.family == "Noto Sans CJK SC"; });
+  ASSERT_NE(cjk, faces.end());
+  if (find_face_file(*cjk).path.empty()) {
+    EXPECT_EQ(rendered.findings,
+              (std::vector<std::string>{"recipient name: no installed font has the Han characters "
+                                        "U+5317 U+4EAC U+5546 U+5E97, which are left out"}));
+    EXPECT_GT(occurrences(extracted_text(pdf), "Traders"), 0u);
+  } else {
+    // A CFF face, embedded as OpenType.
+    EXPECT_EQ(rendered.findings, std::vector<std::string>{});
+    EXPECT_EQ(occurrences(extracted_text(pdf), name), 1u);
+    const ProcessResult listing = run_tool({"pdffonts", pdf});
+    EXPECT_NE(listing.out.find("+NotoSansCJKsc-Regular         CID Type 0C (OT)  Identity-H       "
+                               "yes yes yes"),
+              std::string::npos)
+        << listing.out;
   }
 }
 

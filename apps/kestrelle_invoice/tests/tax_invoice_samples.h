@@ -87,10 +87,11 @@ inline tax_invoice::TaxInvoice sample_tax_invoice(const SampleOptions& options =
     line.hsn = kHsn[kind];
     line.quantity_thousandths = (i % 4 + 1) * 1000;
     line.unit = kind == 4 ? "OTH" : "NOS";
-    line.unit_price_paise = 1'250'000 + 37'550 * i + options.price_offset_paise;
+    const std::int64_t unit_price_paise = 1'250'000 + 37'550 * i + options.price_offset_paise;
+    line.unit_price_thousandths = unit_price_paise * 10;
     line.discount_paise = i % 3 == 0 ? 50'000 : 0;
     line.taxable_value_paise =
-        line.unit_price_paise * line.quantity_thousandths / 1000 - line.discount_paise;
+        unit_price_paise * line.quantity_thousandths / 1000 - line.discount_paise;
     line.gst_rate_thousandths = 18'000;
     if (options.interstate) {
       line.igst_paise = tax_on(line.taxable_value_paise, 18'000);

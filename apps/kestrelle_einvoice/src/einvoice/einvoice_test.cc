@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "einvoice/check.h"
 #include "einvoice/decimal.h"
 #include "einvoice/document_generator.h"
@@ -879,6 +880,36 @@ TEST(EinvoiceReader, ByteOrderMarkAndCrlfAreWarnedAndRead) {
       "it was read without it\n"
       "$: warning [0]: lines end in CRLF; the portal's JSON uses LF\n",
       describe(checked.findings));
+}
+
+}  // namespace
+}  // namespace einvoice
+
+namespace einvoice {
+namespace {
+
+// A name quoted in a finding is cut short at a character's end, never
+// inside one: the finding stays well-formed UTF-8, in the report, in
+// check's JSON and in a tool's record.
+TEST(EinvoiceFindings, AQuotedNameCutShortKeepsItsCharactersWhole) {
+  const std::string rupees = "\xe2\x82\xb9\xe2\x82\xb9";
+  const std::string top = std::string(58, 'x') + rupees;    // cut after 58 bytes
+  const std::string block = std::string(79, 'y') + rupees;  // cut after 79 bytes
+  std::string text = fixture("intrastate_odd_paise.json");
+  text.insert(text.find('{') + 1, "\"" + top + "\": 1, \"PayDtls\": {\"" + block + "\": 1},");
+  const Checked checked = check_text(text);
+  ASSERT_TRUE(checked.read);
+  std::size_t quoted = 0;
+  for (const Finding& finding : checked.findings) {
+    EXPECT_TRUE(base::is_valid_utf8(finding.message)) << finding.message;
+    if (finding.message.find("member \"" + std::string(58, 'x') + "...\"") != std::string::npos) {
+      ++quoted;
+    }
+    if (finding.message.find("member \"" + std::string(79, 'y') + "\"") != std::string::npos) {
+      ++quoted;
+    }
+  }
+  EXPECT_EQ(2u, quoted);
 }
 
 }  // namespace

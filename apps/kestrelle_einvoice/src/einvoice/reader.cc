@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/json_string.h"
+#include "base/utf8.h"
 #include "einvoice/decimal.h"
 #include "einvoice/json_text.h"
 #include "einvoice/json_types.h"
@@ -22,6 +23,7 @@
 
 using base::append_json_string;
 using base::JsonStrings;
+using base::utf8_prefix;
 
 namespace einvoice {
 
@@ -213,7 +215,7 @@ std::size_t raw_name_size(const char* key) {
 
 std::string quoted(std::string_view text) {
   std::string out;
-  append_json_string(out, text.size() > 60 ? text.substr(0, 60) : text, JsonStrings::document);
+  append_json_string(out, utf8_prefix(text, 60), JsonStrings::document);
   if (text.size() > 60) out.insert(out.size() - 1, "...");
   return out;
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "base/json_string.h"
+#include "base/utf8.h"
 #include "einvoice/json_text.h"
 
 using base::append_json_string;
 using base::JsonStrings;
+using base::utf8_prefix;
 
 namespace einvoice {
 
@@ -18,7 +20,7 @@ std::size_t characters(std::string_view text) {
 
 std::string quoted_text(std::string_view text) {
   std::string out;
-  append_json_string(out, text.size() > 80 ? text.substr(0, 80) : text, JsonStrings::document);
+  append_json_string(out, utf8_prefix(text, 80), JsonStrings::document);
   return out;
 }
 

@@ -258,7 +258,9 @@ void prepare_many(const OpContext& context, const ToolDocuments& checked, TextOu
       write_findings(document.label, document.findings, report);
     }
     report << "Nothing was priced: " << std::to_string(summary.with_errors) << " of the "
-           << std::to_string(summary.documents) << " documents have errors.\n";
+           << std::to_string(summary.documents)
+           << (summary.documents == 1 ? " document" : " documents")
+           << (summary.with_errors == 1 ? " has errors.\n" : " have errors.\n");
     result.status = kExitDataError;
     return;
   }
@@ -269,8 +271,9 @@ void prepare_many(const OpContext& context, const ToolDocuments& checked, TextOu
     lines += '\n';
   }
   report << "The " << std::to_string(summary.documents)
-         << " documents are priced. Priced on this machine; not registered e-invoices: only the "
-            "portal's signed answer makes one.\n";
+         << (summary.documents == 1 ? " document is" : " documents are")
+         << " priced. Priced on this machine; not registered e-invoices: only the portal's signed "
+            "answer makes one.\n";
   if (context.wants_record) {
     std::string record;
     base::JsonWriter json(record, JsonStrings::document);
@@ -465,6 +468,13 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   OpResult result;
   einvoice::CheckOptions options;
   if (!read_check_options(context, values, options, result)) return result;
+  std::vector<tax_invoice::InvoiceCopy> copies;
+  if (std::string error; !read_copies(values.text("copies"), copies, error)) {
+    result.status = kExitUsage;
+    result.error =
+        "error: " + std::string(tool_call(context) ? "copies " : "--copies ") + error + "\n";
+    return result;
+  }
   if (tool_call(context)) {
     ToolDocuments all = check_tool_documents(values, options);
     ToolDocument& checked = all.documents.front();
@@ -478,7 +488,8 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
       return result;
     }
     einvoice::fill_in(checked.doc, checked.pricing);
-    const TaxInvoice invoice = tax_invoice_from_document(checked.doc);
+    TaxInvoice invoice = tax_invoice_from_document(checked.doc);
+    invoice.copies = copies;
     RenderedTaxInvoice pdf = renderer->render(invoice, *fonts);
     for (const std::string& finding : pdf.findings) {
       checked.findings.push_back(einvoice::Finding{"$", einvoice::Severity::warning, 0, finding});
@@ -520,7 +531,13 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
         "error: give -o FILE.pdf for one document or --out-dir DIR for several, not both\n";
     return result;
   }
-  PdfRunOptions run{.check = options, .output = output};
+  const bool copy_files = values.flag("copy_files");
+  if (copy_files && output == "-") {
+    result.status = kExitUsage;
+    result.error = "error: --copy-files writes a file for each copy; -o - has room for one PDF\n";
+    return result;
+  }
+  PdfRunOptions run{.check = options, .output = output, .copies = copies, .copy_files = copy_files};
   if (!folder.empty()) run.folder = folder;
   // A PDF on standard output leaves the report to standard error.
   const bool streaming = output == "-";

@@ -181,6 +181,35 @@ digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
 \fBINV_2026_001.pdf\fR), so no name leaves the folder; a number met twice
 in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
      .reach = OptionReach::kCommandLine},
+    {.id = "copies",
+     .long_name = "copies",
+     .value_name = "WHICH",
+     .default_text = "original",
+     .help = "The copies to print, each marked: original, duplicate, triplicate, all, or a "
+             "list such as original,duplicate",
+     .manual = R"(The copies Rule 48 of the CGST Rules names, each marked at its head and foot
+and numbered on its own: \fBoriginal\fR (for the recipient, the default),
+\fBduplicate\fR (for the transporter), \fBtriplicate\fR (for the supplier),
+\fBall\fR for the three, or a list of them joined by commas
+(\fBoriginal,duplicate\fR).
+They follow one another in one PDF, in that order, unless \fB\-\-copy\-files\fR
+is given.)",
+     .description =
+         "Which copies Rule 48 names the PDF holds, one after another, each marked: "
+         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter), "
+         "\"triplicate\" (for the supplier), \"all\" for the three, or a comma-separated list "
+         "such as \"original,duplicate\""},
+    {.id = "copy_files",
+     .long_name = "copy-files",
+     .kind = ValueKind::kFlag,
+     .help = "Write each copy to a file of its own (NUMBER-duplicate.pdf, NUMBER-triplicate.pdf)",
+     .manual = R"(Writes each copy that \fB\-\-copies\fR names to a file of its own: the
+original to the document's file, the duplicate and the triplicate to the same
+name with \fB\-duplicate\fR or \fB\-triplicate\fR before \fB.pdf\fR
+(\fBINV_2026_001\-duplicate.pdf\fR; with \fB\-o out.pdf\fR,
+\fBout\-duplicate.pdf\fR).
+It cannot be given with \fB\-o \-\fR.)",
+     .reach = OptionReach::kCommandLine},
     kToday,
     kSandbox,
     kFiles,
@@ -352,10 +381,21 @@ Each other document is priced as \fBprepare\fR prices it and rendered as an A4
 tax invoice: the supplier and the recipient with their addresses, GSTINs and
 states, the document's type, number and date, the place of supply, whether
 tax is payable on reverse charge, one row per line with its HSN or SAC,
-quantity, rate, discount, taxable value, GST rate and tax, the totals of
-each tax, the round\-off and the total in figures (with the rupee sign and
-Indian digit grouping) and in words, and a block for the authorised
-signatory.
+quantity, unit price (to the third decimal where it has one), discount,
+taxable value, GST rate, tax and other charges, a summary of the taxable
+value and each tax by HSN or SAC and rate, the totals of each tax, the
+other charges, the discount, the round\-off and the total in figures (with
+the rupee sign and Indian digit grouping) and in words, and a block for the
+authorised signatory.
+A credit or debit note names the invoice it amends; an export or a supply to
+an SEZ carries the endorsement Rule 46 requires (on payment of integrated
+tax, or under bond or letter of undertaking without it), and an export its
+country of destination, port and shipping bill.
+A ship\-to or dispatch address other than the recipient's or the
+supplier's, the e\-way bill and transport, and the payment details are
+printed where the document gives them.
+On reverse charge the page says that the recipient pays the tax and prints
+the amount payable to the supplier apart from it.
 A document that carries the portal's answer also prints its IRN and
 acknowledgement and the signed QR code.
 Lines run onto as many pages as they need, with the column headings on
@@ -376,8 +416,12 @@ report.)",
          "as prepare_einvoice does, "
          "and renders it as an A4 PDF tax invoice with everything a tax invoice must show: "
          "supplier and recipient with addresses, GSTINs and states, document number and date, "
-         "place of supply, reverse charge, every line with HSN, quantity, rate, taxable value "
-         "and tax, the totals in rupees and in words, and the signatory block; when the "
+         "place of supply, reverse charge and the amount payable to the supplier apart from "
+         "the tax, every line with HSN, quantity, rate, taxable value, tax and other charges, "
+         "a summary by HSN and rate, the totals in rupees and in words, the original invoice "
+         "of a credit or debit note, the Rule 46 endorsement and destination of an export or "
+         "SEZ supply, ship-to and dispatch addresses, e-way bill and payment details where "
+         "given, and the signatory block; when the "
          "document carries the portal's Irn, AckNo, AckDt and SignedQRCode, also the IRN and "
          "the signed QR code. Returns a link to the PDF, a resource kept for the rest of the "
          "session (read it with resources/read), or the findings when the document has an "

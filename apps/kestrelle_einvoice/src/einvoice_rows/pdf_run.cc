@@ -9,8 +9,11 @@
 #include <cstring>
 #include <set>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/console.h"
 #include "base/exit_status.h"
@@ -22,8 +25,10 @@
 namespace einvoice_rows {
 
 using tax_invoice::Fonts;
+using tax_invoice::InvoiceCopy;
 using tax_invoice::RenderedTaxInvoice;
 using tax_invoice::Renderer;
+using tax_invoice::TaxInvoice;
 
 using base::kExitCannotCreate;
 using base::kExitDataError;
@@ -204,6 +209,15 @@ std::string unused_name(std::string_view number, std::unordered_set<std::string>
   }
 }
 
+// A copy's file beside the original's: "out.pdf" with "-duplicate" is
+// "out-duplicate.pdf"; a name without ".pdf" takes the suffix at its end.
+std::string with_suffix(const std::string& name, std::string_view suffix) {
+  if (suffix.empty()) return name;
+  const bool pdf = name.size() > 4 && name.ends_with(".pdf");
+  return name.substr(0, pdf ? name.size() - 4 : name.size()) + std::string(suffix) +
+         (pdf ? ".pdf" : "");
+}
+
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -272,6 +286,13 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
       return summary;
     }
     if (::stat(options.output.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+      if (options.copy_files) {
+        failure = options.output + ": is not a regular file, and --copy-files names a file " +
+                  "beside it for each copy\n";
+        status = kExitCannotCreate;
+        fail();
+        return summary;
+      }
       if (input_files(inputs).count({target.st_dev, target.st_ino}) != 0) {
         failure = options.output + ": is an input; pdf never writes over its input\n";
         status = kExitCannotCreate;
@@ -314,6 +335,8 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
     std::string label, shown;
     std::size_t pages = 0;
     std::string after;
+    // A document's copies in files of their own count it once.
+    bool counted = true;
   };
   std::vector<Waiting> waiting;
   std::string lines;
@@ -332,7 +355,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
     if (error == 0) {
       lines +=
           file.label + ": wrote " + file.shown + ", " + plural(file.pages, "page", "pages") + "\n";
-      ++summary.rendered;
+      if (file.counted) ++summary.rendered;
       summary.pages += file.pages;
     } else {
       lines += file.label + ": " + file.shown +
@@ -401,35 +424,51 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
           }
         }
         einvoice::fill_in(document.doc, document.pricing);
-        RenderedTaxInvoice pdf = renderer->render(tax_invoice_from_document(document.doc), *fonts);
-        text.clear();
-        for (const std::string& finding : pdf.findings) {
-          einvoice::append_finding_line(text, document.label,
-                                        Finding{"$", einvoice::Severity::warning, 0, finding});
+        TaxInvoice invoice = tax_invoice_from_document(document.doc);
+        // One file for every copy, or a file for each.
+        std::vector<std::vector<InvoiceCopy>> files = {options.copies};
+        if (options.copy_files) {
+          files.clear();
+          for (InvoiceCopy copy : options.copies) files.push_back({copy});
         }
-        add(text);
-        const auto pages = static_cast<std::size_t>(pdf.pages);
-        if (to_stream || direct >= 0) {
-          held = std::move(pdf.pdf);
-          held_label = document.label;
-          held_pages = pages;
-          return true;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+          invoice.copies = files[f];
+          RenderedTaxInvoice pdf = renderer->render(invoice, *fonts);
+          // Each copy prints the same texts: their findings are told once.
+          text.clear();
+          for (const std::string& finding : f == 0 ? pdf.findings : std::vector<std::string>()) {
+            einvoice::append_finding_line(text, document.label,
+                                          Finding{"$", einvoice::Severity::warning, 0, finding});
+          }
+          add(text);
+          const auto pages = static_cast<std::size_t>(pdf.pages);
+          if (to_stream || direct >= 0) {
+            held = std::move(pdf.pdf);
+            held_label = document.label;
+            held_pages = pages;
+            return true;
+          }
+          const std::string_view suffix =
+              options.copy_files ? copy_file_suffix(files[f].front()) : std::string_view();
+          const std::string name =
+              one_file ? with_suffix(one_name, suffix)
+                       : unused_name(document.doc.document.number.value + std::string(suffix),
+                                     used_names);
+          const std::string shown =
+              one_file ? with_suffix(options.output, suffix) : folder.shown(name);
+          if (const int error = folder.stage(name, pdf.pdf); error != 0) {
+            // The folder or the disk takes no more files: those already
+            // written are kept, and the run goes no further.
+            publish();
+            add(document.label + ": " + shown + ": cannot write: " + error_text(error) + "\n");
+            ++summary.not_written;
+            summary.stopped = document.label + ", as " + shown + " could not be written";
+            worsen(batch, kExitOutputError);
+            stopped = true;
+            return false;
+          }
+          waiting.push_back(Waiting{document.label, shown, pages, {}, f == 0});
         }
-        const std::string name =
-            one_file ? one_name : unused_name(document.doc.document.number.value, used_names);
-        const std::string shown = one_file ? options.output : folder.shown(name);
-        if (const int error = folder.stage(name, pdf.pdf); error != 0) {
-          // The folder or the disk takes no more files: those already
-          // written are kept, and the run goes no further.
-          publish();
-          add(document.label + ": " + shown + ": cannot write: " + error_text(error) + "\n");
-          ++summary.not_written;
-          summary.stopped = document.label + ", as " + shown + " could not be written";
-          worsen(batch, kExitOutputError);
-          stopped = true;
-          return false;
-        }
-        waiting.push_back(Waiting{document.label, shown, pages, {}});
         // The file of -o waits for the run to find no second document.
         if (!one_file && folder.group_full()) {
           publish();

@@ -7,6 +7,7 @@
 
 #include "einvoice/batch.h"
 #include "tax_invoice/renderer.h"
+#include "tax_invoice/tax_invoice.h"
 
 namespace einvoice_rows {
 
@@ -25,6 +26,11 @@ struct PdfRunOptions {
   // one file per document in `folder`.
   std::string output;
   std::string folder = ".";  // made when missing
+  // The copies Rule 48 names that each document's PDF holds, one after
+  // another; with `copy_files`, each in a file of its own, the original's
+  // name followed by "-duplicate" or "-triplicate".
+  std::vector<tax_invoice::InvoiceCopy> copies = {tax_invoice::InvoiceCopy::kOriginal};
+  bool copy_files = false;
 };
 
 struct PdfRunSummary {

@@ -102,6 +102,19 @@ std::string format_rupees(std::int64_t paise) {
   return out;
 }
 
+std::string format_unit_price(std::int64_t thousandths) {
+  const std::uint64_t amount = magnitude(thousandths);
+  std::string out;
+  if (thousandths < 0) out += '-';
+  out += kRupeeSign;
+  append_grouped_magnitude(out, amount / 1000);
+  out += '.';
+  out += static_cast<char>('0' + amount % 1000 / 100);
+  out += static_cast<char>('0' + amount % 100 / 10);
+  if (amount % 10 != 0) out += static_cast<char>('0' + amount % 10);
+  return out;
+}
+
 std::string format_thousandths(std::int64_t thousandths) {
   std::string out;
   const std::uint64_t amount = magnitude(thousandths);

@@ -16,6 +16,10 @@ void append_indian_grouped(std::string& out, std::int64_t value);
 void append_rupees(std::string& out, std::int64_t paise);
 std::string format_rupees(std::int64_t paise);
 
+// A unit price counted in thousandths of a rupee, with paise always and the
+// third decimal only where the price has one: "₹33.333", "₹250.05".
+std::string format_unit_price(std::int64_t thousandths);
+
 // A quantity or a rate counted in thousandths, with only the decimals it
 // needs: "10", "2.5", "1,250.125".
 std::string format_thousandths(std::int64_t thousandths);

@@ -51,6 +51,21 @@ TEST(AmountTextTest, PrintsRupeesWithTheSignAndPaise) {
   for (const GroupingCase& c : cases) EXPECT_EQ(c.expected, format_rupees(c.value)) << c.value;
 }
 
+TEST(AmountTextTest, PrintsAUnitPriceWithItsOwnThirdDecimal) {
+  const GroupingCase cases[] = {
+      {"\u20B933.333", 33333},
+      {"\u20B999,999.999", 99999999},
+      {"\u20B9250.05", 250050},
+      {"\u20B9100.00", 100000},
+      {"\u20B90.001", 1},
+      {"\u20B90.00", 0},
+      {"\u20B91,00,000.10", 100000100},
+      {"-\u20B91.005", -1005},
+      {"-\u20B99,22,33,72,03,68,54,775.808", std::numeric_limits<std::int64_t>::min()},
+  };
+  for (const GroupingCase& c : cases) EXPECT_EQ(c.expected, format_unit_price(c.value)) << c.value;
+}
+
 TEST(AmountTextTest, PrintsThousandthsWithTheDecimalsTheyNeed) {
   const GroupingCase cases[] = {
       {"10", 10000}, {"2.5", 2500}, {"0.25", 250}, {"1,250.125", 1250125},

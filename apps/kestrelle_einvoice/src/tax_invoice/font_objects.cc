@@ -36,7 +36,7 @@ void write_descendant_font(pdf::Writer& pdf, std::size_t first, const std::strin
   pdf.begin_object(first + 1);
   pdf.open_dictionary();
   pdf.entry("Type", pdf::Name{"Font"});
-  pdf.entry("Subtype", pdf::Name{"CIDFontType2"});
+  pdf.entry("Subtype", pdf::Name{face.cff ? "CIDFontType0" : "CIDFontType2"});
   pdf.entry("BaseFont", pdf::Name{name});
   pdf.name("CIDSystemInfo");
   pdf.open_dictionary();
@@ -46,7 +46,9 @@ void write_descendant_font(pdf::Writer& pdf, std::size_t first, const std::strin
   pdf.literal_string("Identity");
   pdf.entry("Supplement", 0);
   pdf.close_dictionary();
-  pdf.entry("CIDToGIDMap", pdf::Name{"Identity"});
+  // A CFF face's CIDs are its glyph ids already (the Adobe-Identity-0
+  // order its charset keeps under the cut).
+  if (!face.cff) pdf.entry("CIDToGIDMap", pdf::Name{"Identity"});
   pdf.entry("FontDescriptor", pdf::Ref{first + 2});
   pdf.name("W");
   pdf.open_array();
@@ -80,7 +82,7 @@ void write_font_descriptor(pdf::Writer& pdf, std::size_t first, const std::strin
   pdf.entry("Descent", face.descent);
   pdf.entry("CapHeight", face.cap_height);
   pdf.entry("StemV", 80);
-  pdf.entry("FontFile2", pdf::Ref{first + 3});
+  pdf.entry(face.cff ? "FontFile3" : "FontFile2", pdf::Ref{first + 3});
   pdf.close_dictionary();
   pdf.end_object();
 }
@@ -88,10 +90,15 @@ void write_font_descriptor(pdf::Writer& pdf, std::size_t first, const std::strin
 // The subset is deflated once, when it is first cut; a subset the
 // subsetter could not cut leaves an empty font file, which a reader
 // replaces.
-void write_font_file(pdf::Writer& pdf, std::size_t first, const FontSubset* subset) {
+void write_font_file(pdf::Writer& pdf, std::size_t first, const FontFace& face,
+                     const FontSubset* subset) {
   pdf.begin_object(first + 3);
   pdf.open_dictionary();
-  pdf.entry("Length1", static_cast<long long>(subset ? subset->length : 0));
+  if (face.cff) {
+    pdf.entry("Subtype", pdf::Name{"OpenType"});
+  } else {
+    pdf.entry("Length1", static_cast<long long>(subset ? subset->length : 0));
+  }
   if (subset) {
     pdf.stream(subset->data, subset->deflated ? "FlateDecode" : "");
   } else {
@@ -113,7 +120,7 @@ void write_font_objects(pdf::Writer& pdf, std::size_t first, const FontFace& fac
   write_composite_font(pdf, first, name);
   write_descendant_font(pdf, first, name, face, glyphs);
   write_font_descriptor(pdf, first, name, face);
-  write_font_file(pdf, first, subset.get());
+  write_font_file(pdf, first, face, subset.get());
 
   const std::string map = to_unicode_map(use);
   pdf.begin_object(first + 4);

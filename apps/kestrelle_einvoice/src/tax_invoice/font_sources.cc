@@ -146,6 +146,16 @@ std::vector<FaceSource> invoice_faces() {
   dejavu.family = "DejaVu Sans";
   dejavu.path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   dejavu.path_first = true;
+  // Chinese, Japanese and Korean, where fonts-noto-cjk (which the package
+  // recommends, at 90 MB) is installed: its simplified Chinese face.
+  FaceSource cjk;
+  cjk.family = "Noto Sans CJK SC";
+  cjk.path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  cjk.index = 2;
+  for (hb_script_t script : {HB_SCRIPT_HAN, HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA,
+                             HB_SCRIPT_HANGUL, HB_SCRIPT_BOPOMOFO}) {
+    cjk.scripts.push_back(script);
+  }
   std::vector<FaceSource> faces = {
       noto("Noto Sans", "NotoSans-Regular.ttf",
            {HB_SCRIPT_LATIN, HB_SCRIPT_COMMON, HB_SCRIPT_INHERITED}, true),
@@ -164,6 +174,7 @@ std::vector<FaceSource> invoice_faces() {
       noto("Noto Naskh Arabic", "NotoNaskhArabic-Regular.ttf", {HB_SCRIPT_ARABIC}),
       noto("Noto Sans Ol Chiki", "NotoSansOlChiki-Regular.ttf", {HB_SCRIPT_OL_CHIKI}),
       noto("Noto Sans Meetei Mayek", "NotoSansMeeteiMayek-Regular.ttf", {HB_SCRIPT_MEETEI_MAYEK}),
+      cjk,
   };
   return faces;
 }

@@ -24,7 +24,8 @@ struct FaceSource {
 // back through them: Noto Sans (Latin and everything common to scripts),
 // Noto Sans Devanagari, DejaVu Sans for what neither has, then Noto Sans
 // for each script of the Eighth Schedule's languages, Noto Naskh Arabic for
-// Urdu, Kashmiri and Sindhi, and Noto Sans CJK where it is installed.
+// Urdu, Kashmiri and Sindhi, and Noto Sans CJK SC for Chinese, Japanese
+// and Korean where it is installed.
 std::vector<FaceSource> invoice_faces();
 
 // The faces of `paths`, each tried in turn for any text, read from those

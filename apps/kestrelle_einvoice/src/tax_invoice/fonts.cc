@@ -382,6 +382,9 @@ std::unique_ptr<FontFace> read_face(const FaceSource& source, bool first, std::s
     return nullptr;
   }
   face->units_per_em = hb_face_get_upem(face->face);
+  hb_blob_t* cff = hb_face_reference_table(face->face, HB_TAG('C', 'F', 'F', ' '));
+  face->cff = hb_blob_get_length(cff) > 0;
+  hb_blob_destroy(cff);
   face->font = hb_font_create(face->face);
   const int upem = static_cast<int>(face->units_per_em);
   hb_font_set_scale(face->font, upem, upem);

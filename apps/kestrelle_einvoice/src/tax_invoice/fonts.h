@@ -78,6 +78,9 @@ struct FontFace {
   int ascent = 0, descent = 0, cap_height = 0;
   int bbox[4] = {0, 0, 0, 0};
   unsigned glyph_count = 0;
+  // Outlines in a CFF table rather than TrueType's glyf: embedded whole as
+  // OpenType, under a CIDFontType0.
+  bool cff = false;
   hb_blob_t* blob = nullptr;
   hb_face_t* face = nullptr;
   // Prepared for repeated subsetting once a second glyph set is cut from

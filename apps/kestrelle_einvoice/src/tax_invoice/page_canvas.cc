@@ -27,6 +27,10 @@ PageCanvas::~PageCanvas() {
 }
 
 void PageCanvas::new_page() {
+  // The page's text object closes before the pages move, which a new page
+  // may make them do.
+  if (page_ != nullptr) end_text();
+  page_ = nullptr;
   pages_.emplace_back();
   pages_.back().reserve(8192);
   switch_to_page(pages_.size() - 1);

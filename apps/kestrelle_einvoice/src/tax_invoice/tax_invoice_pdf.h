@@ -17,11 +17,15 @@ struct RenderedTaxInvoice {
   std::vector<std::string> findings;
 };
 
-// The tax invoice as an A4 PDF: supplier and recipient, the document's
-// number, date, place of supply and reverse charge, one row per line with
-// its tax, the totals and the total in words, the authorised signatory and,
-// once the portal has answered, the IRN, the acknowledgement and the signed
-// QR code. Lines run onto as many pages as they need.
+// The tax invoice as an A4 PDF: supplier and recipient (and the ship-to and
+// dispatch addresses), the document's number, date, place of supply and
+// reverse charge, a note's original invoice, an export's endorsement and
+// destination, one row per line with its tax and other charges, the HSN/SAC
+// summary, every part of the total and the total in words, the payment
+// details, the authorised signatory and, once the portal has answered, the
+// IRN, the acknowledgement and the signed QR code. Lines and the summary run
+// onto as many pages as they need; each copy the invoice asks for follows
+// the one before, marked and numbered on its own.
 RenderedTaxInvoice render_tax_invoice(const TaxInvoice& invoice, const Fonts& fonts);
 
 }  // namespace tax_invoice

@@ -1,3 +1,4 @@
+#include "base/utf8.h"
 #include "frontend/operation.h"
 #include "lib/einvoicing.h"
 #include "main/commands.h"
@@ -5,7 +6,6 @@
 #include "main/invoice_operations.h"
 #include "main/records.h"
 #include "main/reports.h"
-#include "text/unicode_text.h"
 
 namespace gateway_rows {
 
@@ -19,7 +19,7 @@ using gateway::generate_einvoice;
 
 using invoice::EInvoiceAck;
 
-using text::utf8_prefix;
+using base::utf8_prefix;
 
 using base::record_schema;
 using base::TextOut;

@@ -11,7 +11,7 @@
 //   EINVOICE_CLI       the built kestrelle-einvoice
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -384,6 +384,60 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.equal(record.registered, false);
     // The fixture leaves its computed values out: a warning, no error.
     assert.deepEqual(record.findings.map((finding) => finding.severity), ["warning"]);
+  });
+
+  // What `check --json` finds in each document of `text`, read as a file.
+  const commandFindings = (text) =>
+    spawnSync(einvoicePath, ["check", "--json", "--today", "2026-12-15", "-"], {
+      input: text,
+      encoding: "utf8",
+    })
+      .stdout.trim()
+      .split("\n")
+      .map((line) => JSON.parse(line))
+      .filter((record) => record.findings !== undefined)
+      .map((record) => record.findings);
+  // The fixture priced, so that no finding is about the values it leaves out.
+  const pricedFixture = () =>
+    execFileSync(einvoicePath, ["prepare", "--today", "2026-12-15", fixture.pathname], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    }).trim();
+
+  it("checks a document given as text with a member given twice as the check command does", async () => {
+    const text = pricedFixture().replace('"BuyerDtls":{', '"BuyerDtls":{"LglNm":"Umiya Traders",');
+    const result = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document: text, today: "2026-12-15" },
+    });
+    const record = result.structuredContent;
+    assert.equal(record.valid, false);
+    assert.deepEqual([record.findings], commandFindings(text));
+    assert.ok(record.findings.some((f) => f.message.includes('"LglNm" appears more than once')));
+  });
+
+  it("checks an array of documents as one batch, the duplicate found as the check command finds it", async () => {
+    const priced = pricedFixture();
+    const documents = [JSON.parse(priced), JSON.parse(priced)];
+    const result = await client.callTool({
+      name: committedTool("check_einvoice"),
+      arguments: { document: documents, today: "2026-12-15" },
+    });
+    const record = result.structuredContent;
+    assert.deepEqual(
+      [record.documents, record.valid, record.with_errors, record.registered],
+      [2, 1, 1, false],
+    );
+    assert.deepEqual(
+      record.checks.map((check) => check.document),
+      ["document[0]", "document[1]"],
+    );
+    assert.deepEqual(
+      record.checks.map((check) => check.findings),
+      commandFindings(`${priced}\n${priced}\n`),
+    );
+    assert.equal(record.checks[1].findings.at(-1).code, 2150);
+    assert.match(reportOf(result), /^document\[1\] DocDtls\.No: error \[2150\]: duplicate IRN/);
   });
 
   it("prices a document into the one the prepare command writes", async () => {

@@ -108,9 +108,11 @@ describe("the tool server's schemas under a 2020-12 validator", () => {
 
   const tool = (name) => tools.find((t) => t.name === name);
   // A call whose structuredContent must match the tool's output schema.
+  const called = new Set();
   const call = async (name, args) => {
     const result = await client.callTool({ name, arguments: args });
     if (result.structuredContent !== undefined) {
+      called.add(name);
       const validate = outputValidators.get(name);
       assert.ok(
         validate(result.structuredContent),
@@ -184,11 +186,17 @@ describe("the tool server's schemas under a 2020-12 validator", () => {
     await call("prepare_einvoice", { document: one.document, today });
     await call("prepare_einvoice", { document: [one.document, two.document], today });
     await call("render_tax_invoice", { document: one.text, today });
+    const facts = JSON.parse(readFileSync(new URL("facts/laptops.json", fixtures), "utf8"));
+    await call("draft_einvoice", { facts, today });
+    await call("draft_einvoice", { facts: { ...facts, lines: [] }, today });
+    await call("render_tax_invoice", { document: one.document, today, embed: true });
     await call("check_gstin", { gstin: "27AAPFU0939F1ZV" });
     await call("check_gstin", { gstin: "27AAPFU0939F1ZX" });
     for (const name of ["status", "compile_invoice", "generate_einvoice", "hsn_lookup", "route_pos"]) {
       await call(name, {});
     }
     await call("calculate_tds", { purchase_value: 100000, prior_purchases: 4950000 });
+    // Every tool listed has had a record checked.
+    assert.deepEqual([...called].sort(), tools.map((t) => t.name).sort());
   });
 });

@@ -525,6 +525,35 @@ TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
             record_text(session, call("3", "check_gstin", R"({"gstin":"06DELI09652G1DA"})")));
 }
 
+// render_tax_invoice's copies argument, read as the command's --copies: the
+// three copies in one PDF, or a refusal that names what it takes.
+TEST(McpServer, RenderTaxInvoicePrintsTheCopiesItIsAskedFor) {
+  McpSession session = make_mcp_session(served_programs(), kClock);
+  converse(session, {kInitialize});
+  const std::string document =
+      R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+      R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
+      R"("SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
+      R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+      R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
+      R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+      R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
+      R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+  const auto render = [&](const std::string& copies) {
+    return answer(session, call("1", "render_tax_invoice",
+                                R"({"document":)" + document + R"(,"today":"2026-12-15")" +
+                                    (copies.empty() ? "" : R"(,"copies":")" + copies + "\"") +
+                                    "}"))["result"];
+  };
+  EXPECT_EQ(render("")["structuredContent"]["pages"], 1u);
+  EXPECT_EQ(render("all")["structuredContent"]["pages"], 3u);
+  EXPECT_EQ(render("original,duplicate")["structuredContent"]["pages"], 2u);
+  const Json refused = render("quadruplicate");
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_NE(std::string::npos, refused["content"][0]["text"].get<std::string>().find(
+                                   "copies takes original, duplicate, triplicate or all"));
+}
+
 // Each tool's text is the matching command's report for the same inputs,
 // from an engine in the same state, and its record carries the values the
 // report was printed from.
@@ -805,7 +834,7 @@ TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
                            R"({"today":"2026-12-15","document":)" + documents + "}"))["result"];
   EXPECT_EQ(refused["isError"], true);
   EXPECT_NE(refused["content"][0]["text"].get<std::string>().find(
-                "Nothing was priced: 1 of the 3 documents have errors."),
+                "Nothing was priced: 1 of the 3 documents has errors."),
             std::string::npos);
 
   const Json priced = answer(session, call("3", "prepare_einvoice",
@@ -816,6 +845,9 @@ TEST(McpServer, AnArrayOfDocumentsIsCheckedAsOneBatch) {
   EXPECT_EQ(priced["structuredContent"]["documents"][1]["DocDtls"]["No"], "KA/2026/102");
   EXPECT_EQ(priced["structuredContent"]["documents"][0]["ValDtls"]["TotInvVal"], 2950.59);
   EXPECT_EQ(priced["content"][1]["resource"]["mimeType"], "application/jsonl");
+  EXPECT_EQ(priced["content"][0]["text"],
+            "The 2 documents are priced. Priced on this machine; not registered e-invoices: only "
+            "the portal's signed answer makes one.\n");
 
   // An array holds 1 to 1000 documents.
   std::string many = "[{}";

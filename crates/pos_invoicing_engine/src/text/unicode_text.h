@@ -23,9 +23,4 @@ std::string_view trim_white_space(std::string_view text);
 // becoming the final form.
 std::string to_lower_full(std::string_view text);
 
-// The longest prefix of `text` of at most `max_bytes` bytes that does not end
-// inside a UTF-8 character. Bytes that are not UTF-8 count as characters of
-// their own, so a malformed text is still cut near the limit.
-std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
-
 }  // namespace text

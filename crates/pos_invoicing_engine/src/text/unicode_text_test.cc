@@ -149,38 +149,4 @@ TEST(ToLowerFull, CopiesInvalidBytesUnchanged) {
 
 }  // namespace
 
-namespace {
-
-TEST(Utf8Prefix, NeverEndsInsideACharacter) {
-  struct Case {
-    std::string_view text;
-    std::size_t max_bytes;
-    std::string_view expected;
-  };
-  const Case cases[] = {
-      {"abcdef", 4, "abcd"},
-      {"abc", 4, "abc"},
-      {"abcd", 4, "abcd"},
-      {"", 4, ""},
-      {"ab\u00e9", 3, "ab"},        // é is C3 A9; the cut falls between them
-      {"ab\u00e9", 4, "ab\u00e9"},  // exactly fits
-      {"a\u20ac", 2, "a"},          // € is three bytes
-      {"a\u20ac", 3, "a"},          // ...cut after its second byte
-      {"a\u20acx", 4, "a\u20ac"},   // ...and complete before the limit
-      {"ab\U0001F4C4", 3, "ab"},    // 📄 is four bytes
-      {"ab\U0001F4C4", 5, "ab"},
-      {"ab\U0001F4C4z", 6, "ab\U0001F4C4"},
-      {"\U0001F4C4", 0, ""},
-      // Malformed text is cut at the limit: stray continuation bytes and a
-      // lead byte without its continuation are characters of their own.
-      {"a\x80\x80\x80\x80\x80", 4, "a\x80\x80\x80"},
-      {"ab\xe2\x82z", 3, "ab\xe2"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(utf8_prefix(c.text, c.max_bytes), c.expected) << c.text << " / " << c.max_bytes;
-  }
-}
-
-}  // namespace
-
 }  // namespace text
