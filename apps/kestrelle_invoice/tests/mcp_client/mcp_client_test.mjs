@@ -501,6 +501,38 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.ok(pdf.equals(byCommand), `PDF differs: ${pdf.length} bytes, the command's ${byCommand.length}`);
   });
 
+  // As text, the facts keep what a parsed object loses: a member given twice,
+  // and the digits of a number past what a double holds. The findings are
+  // the command line's, line for line.
+  it("reads facts given as text as the draft command reads them", async () => {
+    const text = readFileSync(new URL("../einvoice/facts/laptops.json", import.meta.url), "utf8")
+      .replace('"location": "Bengaluru",', '"location": "Bengaluru", "location": "Mysuru",')
+      .replace('"unit_price": 54999.99', '"unit_price": 54999.9900000000000001');
+    const result = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts: text, today: "2026-12-15" },
+    });
+    const findings = reportOf(result)
+      .split("\n")
+      .filter((line) => line.startsWith("facts "))
+      .map((line) => line.slice("facts ".length));
+    let printed = "";
+    try {
+      execFileSync(einvoicePath, ["draft", "--today", "2026-12-15"], { input: text, encoding: "utf8", stdio: "pipe" });
+    } catch (failed) {
+      assert.equal(failed.status, 65);
+      printed = failed.stderr;
+    }
+    const byCommand = printed
+      .split("\n")
+      .filter((line) => line.startsWith("-:1 "))
+      .map((line) => line.slice("-:1 ".length));
+    assert.deepEqual(findings, byCommand);
+    assert.ok(findings.includes('seller.location: error: "location" is given twice; only the last one is kept'));
+    assert.ok(findings.includes("lines[0].unit_price: error: 54999.9900000000000001 has more than 3 decimals"));
+    assert.equal(result.structuredContent.valid, false);
+  });
+
   it("answers facts that give a document with an error with its findings and no document", async () => {
     const facts = JSON.parse(readFileSync(new URL("../einvoice/facts/laptops.json", import.meta.url), "utf8"));
     facts.lines[0].gst_rate = 17;
