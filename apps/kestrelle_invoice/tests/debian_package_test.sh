@@ -60,7 +60,7 @@ done
 # The programs open the tax invoice renderer's module only when they render,
 # so no program names its libraries; dpkg-shlibdeps reads them from the
 # module itself.
-for library in libharfbuzz0b libharfbuzz-subset0 libqrencode4 zlib1g; do
+for library in libharfbuzz0b libharfbuzz-subset0 libdeflate0 zlib1g; do
   [[ "$(field Depends)" == *"$library "* ]] || fail "Depends lacks $library: $(field Depends)"
 done
 # The fonts tax invoices are set in are read at run time, and fontconfig,

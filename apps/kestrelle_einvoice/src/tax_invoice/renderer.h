@@ -10,7 +10,7 @@
 namespace tax_invoice {
 
 // The renderer as a module of its own (tax-invoice-renderer.so), which a
-// program opens when it first renders an invoice: HarfBuzz, libqrencode and
+// program opens when it first renders an invoice: HarfBuzz, libdeflate and
 // zlib, and the libraries they bring (FreeType, GLib, libpng, Brotli,
 // PCRE2, ...), are then mapped and relocated only by a run that renders,
 // while every other run starts without them. The module and the program are
