@@ -18,6 +18,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 
+import Ajv2020 from "ajv/dist/2020.js";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { ListRootsRequestSchema, McpError } from "@modelcontextprotocol/sdk/types.js";
@@ -360,7 +361,12 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.deepEqual((await read(resources[1].uri)).rates, [0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, 28, 40]);
     assert.ok((await read(resources[3].uri)).units.some((unit) => unit.code === "NOS"));
     const byName = Object.fromEntries((await client.listTools()).tools.map((tool) => [tool.name, tool]));
-    assert.deepEqual(await read(resources[0].uri), byName.prepare_einvoice.outputSchema);
+    const schema = await read(resources[0].uri);
+    assert.deepEqual(schema, byName.prepare_einvoice.outputSchema.$defs.document);
+    // A host may validate documents with it before any call: a 2020-12
+    // validator takes it, and the fixture's document with it.
+    const validate = new Ajv2020({ strict: true, unicodeRegExp: true }).compile(schema);
+    assert.ok(validate(JSON.parse(readFileSync(fixture, "utf8"))), JSON.stringify(validate.errors));
     await assert.rejects(client.readResource({ uri: "kestrelle-einvoice:tax-invoice/NONE.pdf" }), {
       code: -32002,
     });
