@@ -821,6 +821,17 @@ TEST(EinvoicePdf, PrintsTheCopiesAskedForInOneFileOrInThree) {
   EXPECT_EQ(2u, count_of(text, "Triplicate for supplier")) << text;
   EXPECT_EQ(0u, count_of(text, "Original for recipient")) << text;
 
+  // An invoice of services has no transporter: its duplicate is the
+  // supplier's.
+  const std::string services =
+      folder.file("services.json", read_file(kFixtures + "registered/portal_answer.json"));
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "duplicate", "-o",
+                         folder.path("services.pdf"), services});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  text = printed_text(folder.path("services.pdf"));
+  EXPECT_EQ(2u, count_of(text, "Duplicate for supplier")) << text;
+  EXPECT_EQ(0u, count_of(text, "transporter")) << text;
+
   result = run_einvoice(
       {"pdf", "--today", "2026-12-15", "--copies", "all", "--copy-files", "--out-dir", out, input});
   EXPECT_EQ(0, result.exit_status) << result.err;
