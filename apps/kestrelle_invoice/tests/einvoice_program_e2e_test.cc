@@ -432,7 +432,8 @@ TEST(EinvoiceProgram, PrepareKeepsModesAndLinks) {
 // input whole and ends with 65 (its input has an error), calling `check`
 // after each run. A run that runs out of memory must end with its one line
 // and 71, and some run must.
-void climb_memory_limit(const std::vector<std::string>& args, const std::function<void()>& check) {
+[[maybe_unused]] void climb_memory_limit(const std::vector<std::string>& args,
+                                         const std::function<void()>& check) {
   int out_of_memory = 0;
   bool finished = false;
   for (int mib = 8; mib <= 512 && !finished; mib += 4) {
