@@ -503,7 +503,7 @@ constexpr ReferenceRow kReferences[] = {
          "The members of an e-invoice document of the GST e-invoice schema 1.1 (FORM GST "
          "INV-01) with their forms, lengths and ranges, as check_einvoice reads them",
      .mime_type = "application/schema+json",
-     .text = prepare_einvoice_schema},
+     .text = document_argument_schema},
     {.uri = "kestrelle-einvoice:reference/gst-rates.json",
      .name = "gst-rates.json",
      .title = "GST rates the portal accepts",
