@@ -228,7 +228,11 @@ std::string check_tax_invoice_render(std::string_view input) {
       if (!inflated) return "stream of object " + std::to_string(k + 1) + " does not inflate";
       data = std::move(*inflated);
     }
-    if (pdf.substr(offsets[k], stream_at - offsets[k]).find("/Length1") != std::string_view::npos ||
+    // Font files (TrueType with its /Length1, OpenType with its /Subtype) and
+    // ToUnicode maps are no page's content.
+    const std::string_view dictionary = pdf.substr(offsets[k], stream_at - offsets[k]);
+    if (dictionary.find("/Length1") != std::string_view::npos ||
+        dictionary.find("/Subtype/OpenType") != std::string_view::npos ||
         data.starts_with("/CIDInit")) {
       continue;
     }

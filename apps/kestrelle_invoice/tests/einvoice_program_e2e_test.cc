@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -426,6 +427,31 @@ TEST(EinvoiceProgram, PrepareKeepsModesAndLinks) {
             files_in(folder.path("real")));
 }
 
+// Runs kestrelle-einvoice with `args` under a limit on its address space
+// that climbs from where the program cannot start to where it reads its
+// input whole and ends with 65 (its input has an error), calling `check`
+// after each run. A run that runs out of memory must end with its one line
+// and 71, and some run must.
+void climb_memory_limit(const std::vector<std::string>& args, const std::function<void()>& check) {
+  int out_of_memory = 0;
+  bool finished = false;
+  for (int mib = 8; mib <= 512 && !finished; mib += 4) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    std::vector<std::string> command = {"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20),
+                                        "--", KESTRELLE_EINVOICE_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProcessResult r = run_process(command);
+    if (r.exit_status == 71) {
+      ++out_of_memory;
+      EXPECT_EQ("Error: out of memory\n", r.err);
+    }
+    finished = r.exit_status == 65;
+    check();
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(out_of_memory, 0);
+}
+
 // A stop signal while prepare waits for its input removes the temporary
 // file it is writing, and the program still ends by that signal.
 TEST(EinvoiceProgram, PrepareStoppedBySignalLeavesNoTemporary) {
@@ -471,22 +497,9 @@ TEST(EinvoiceProgram, PrepareOutOfMemoryLeavesNoTemporary) {
   const std::string input = folder.file(
       "long.json", "{\"Version\":\"1.1\",\"Note\":\"" + std::string(10u << 20, 'a') + "\"}\n");
   const std::string out = folder.path("priced.jsonl");
-  int out_of_memory = 0;
-  bool finished = false;
-  for (int mib = 8; mib <= 512 && !finished; mib += 4) {
-    SCOPED_TRACE(std::to_string(mib) + " MiB");
-    const ProcessResult r = run_process({"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20),
-                                         "--", KESTRELLE_EINVOICE_BINARY, "prepare", "--today",
-                                         "2026-12-15", "-o", out, input});
-    if (r.exit_status == 71) {
-      ++out_of_memory;
-      EXPECT_EQ("Error: out of memory\n", r.err);
-    }
-    finished = r.exit_status == 65;
+  climb_memory_limit({"prepare", "--today", "2026-12-15", "-o", out, input}, [&] {
     EXPECT_EQ((std::vector<std::string>{"long.json"}), files_in(folder.path("")));
-  }
-  EXPECT_TRUE(finished);
-  EXPECT_GT(out_of_memory, 0);
+  });
 #endif
 }
 
@@ -1036,24 +1049,11 @@ TEST(EinvoicePdf, OutOfMemoryLeavesNoTemporary) {
       folder.file("in.jsonl", numbered_documents(1, 10) + "{\"Version\":\"1.1\",\"Note\":\"" +
                                   std::string(10u << 20, 'a') + "\"}\n");
   const std::string out = folder.path("out");
-  int out_of_memory = 0;
-  bool finished = false;
-  for (int mib = 8; mib <= 512 && !finished; mib += 4) {
-    SCOPED_TRACE(std::to_string(mib) + " MiB");
-    const ProcessResult r = run_process({"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20),
-                                         "--", KESTRELLE_EINVOICE_BINARY, "pdf", "--today",
-                                         "2026-12-15", "--out-dir", out, input});
-    if (r.exit_status == 71) {
-      ++out_of_memory;
-      EXPECT_TRUE(r.err.ends_with("Error: out of memory\n")) << r.err;
-    }
-    finished = r.exit_status == 65;
+  climb_memory_limit({"pdf", "--today", "2026-12-15", "--out-dir", out, input}, [&] {
     if (std::filesystem::exists(out)) {
       EXPECT_EQ(std::vector<std::string>{}, temporaries_in(out));
     }
-  }
-  EXPECT_TRUE(finished);
-  EXPECT_GT(out_of_memory, 0);
+  });
   EXPECT_EQ(10u, files_in(out).size());
 #endif
 }

@@ -189,9 +189,11 @@ TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
         {"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20), "--", KESTRELLE_MCP_BINARY},
         options);
     // Below some limit the program cannot start at all: the C library dies
-    // by signal, or the dynamic loader cannot map a shared library.
+    // by signal, the dynamic loader cannot map a shared library, or a
+    // library's constructor (GLib's, which HarfBuzz brings) aborts before
+    // main when its first allocation fails.
     if (r.out.empty() &&
-        ((r.signal != 0 && r.err.empty()) ||
+        ((r.signal != 0 && r.err.empty()) || (r.signal == SIGABRT && r.err.starts_with("GLib")) ||
          (r.exit_status == 127 &&
           r.err.find("error while loading shared libraries") != std::string::npos))) {
       continue;

@@ -142,11 +142,13 @@ constexpr OptionRow kFacts = {
     .required = true,
     .description =
         "What the document says, as a person would give it: the seller and the buyer, the "
-        "document's type, number and date, and the lines. Each party's state, the place of "
-        "supply, the supply type and the tax (IGST, or CGST and SGST) are derived, and every "
-        "amount is computed",
+        "document's type, number and date, and the lines; a JSON object, or a string holding "
+        "its JSON text (which keeps a member given twice and every digit of a number). Each "
+        "party's state, the place of supply, the supply type and the tax (IGST, or CGST and "
+        "SGST) are derived, and every amount is computed",
     .reach = OptionReach::kTool,
-    .schema = facts_schema};
+    .schema = facts_schema,
+    .json_text = true};
 
 constexpr OptionRow kFactsFiles = {
     .id = "files",
@@ -501,7 +503,7 @@ constexpr ReferenceRow kReferences[] = {
          "The members of an e-invoice document of the GST e-invoice schema 1.1 (FORM GST "
          "INV-01) with their forms, lengths and ranges, as check_einvoice reads them",
      .mime_type = "application/schema+json",
-     .text = prepare_einvoice_schema},
+     .text = document_argument_schema},
     {.uri = "kestrelle-einvoice:reference/gst-rates.json",
      .name = "gst-rates.json",
      .title = "GST rates the portal accepts",

@@ -1,6 +1,6 @@
 #include "tax_invoice/deflate.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstddef>
 #include <functional>
@@ -12,50 +12,34 @@ namespace tax_invoice {
 
 namespace {
 
-// Page contents are deflated at zlib's fastest level: the default level
-// makes a page with a QR code a tenth smaller and takes twice as long.
-constexpr int kDeflateLevel = Z_BEST_SPEED;
-// A page's content is a few kilobytes and repeats itself from row to row,
-// so a short window and a small match table lose almost nothing, while
-// every stream starts by clearing the table: the full-size one costs more
-// to clear than a page to deflate.
-constexpr int kDeflateWindowBits = 13;
-constexpr int kDeflateMemoryLevel = 6;
+// Page contents are deflated at libdeflate's fastest level. libdeflate
+// compresses a whole buffer at once, with no stream state to set up or
+// reset: on a page with its QR code it takes a third of the time of zlib's
+// fastest level, and its output is smaller.
+constexpr int kDeflateLevel = 1;
 // Distinct ToUnicode maps kept deflated; a batch in many scripts starts
 // again past this many.
 constexpr std::size_t kRecurringStreamLimit = 1024;
 
-// One deflater per thread, reset between streams: setting one up takes a
-// quarter of a megabyte of tables, more than a page costs to deflate.
+// One compressor per thread: it holds its tables for the thread's life.
 struct Deflater {
-  z_stream stream{};
-  bool ready = false;
-  std::vector<Bytef> out;
-  Deflater() {
-    ready = deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kDeflateWindowBits,
-                         kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
-  }
-  ~Deflater() {
-    if (ready) deflateEnd(&stream);
-  }
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+  std::vector<char> out;
+  Deflater() = default;
+  ~Deflater() { libdeflate_free_compressor(compressor); }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 };
 
-// `data` deflated, in a buffer of the thread's that the next stream
-// reuses; empty when deflating failed.
+// `data` in the zlib format (what /FlateDecode reads), in a buffer of the
+// thread's that the next stream reuses; empty when deflating failed.
 std::string_view deflate_into(std::string_view data) {
   thread_local Deflater deflater;
-  if (!deflater.ready || deflateReset(&deflater.stream) != Z_OK) return {};
-  z_stream& z = deflater.stream;
-  deflater.out.resize(deflateBound(&z, data.size()));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = deflater.out.data();
-  z.avail_out = static_cast<uInt>(deflater.out.size());
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return {};
-  return std::string_view(reinterpret_cast<const char*>(deflater.out.data()),
-                          deflater.out.size() - z.avail_out);
+  if (deflater.compressor == nullptr) return {};
+  deflater.out.resize(libdeflate_zlib_compress_bound(deflater.compressor, data.size()));
+  const std::size_t size = libdeflate_zlib_compress(deflater.compressor, data.data(), data.size(),
+                                                    deflater.out.data(), deflater.out.size());
+  return std::string_view(deflater.out.data(), size);
 }
 
 }  // namespace

@@ -235,37 +235,41 @@ void PageCanvas::draw_qr(const QrMatrix& qr, double x, double top, double side) 
   const double module = side / (qr.size + 2 * kQrQuietZone);
   const double left = x + kQrQuietZone * module;
   const double upper = top - kQrQuietZone * module;
-  // Drawn in module units, row 0 at the top: each run of dark modules in a
-  // row is one rectangle of a few bytes.
+  // One inline image mask of one bit a module, scaled to the symbol: a
+  // portal-size code (117 modules a side) is 1.7 kB of samples, where a
+  // rectangle for each run of dark modules took 30 kB of operators to write
+  // and to deflate. Rows run from the top, as an image's do, and a set bit
+  // paints. The samples are written in hex, so that the content stays text.
   end_text();
   std::string& out = *page_;
   out += "q ";
-  pdf::append_real(out, module, kDecimals);
+  pdf::append_real(out, module * qr.size, kDecimals);
   out += " 0 0 ";
-  pdf::append_real(out, -module, kDecimals);
+  pdf::append_real(out, module * qr.size, kDecimals);
   out += ' ';
   pdf::append_real(out, left, kDecimals);
   out += ' ';
-  pdf::append_real(out, upper, kDecimals);
-  out += " cm 0 g\n";
+  pdf::append_real(out, upper - module * qr.size, kDecimals);
+  out += " cm 0 g\nBI /W ";
+  pdf::append_integer(out, qr.size);
+  out += " /H ";
+  pdf::append_integer(out, qr.size);
+  out += " /IM true /D [1 0] /F /AHx ID\n";
+  constexpr char kHex[] = "0123456789abcdef";
   for (int r = 0; r < qr.size; ++r) {
-    for (int c = 0; c < qr.size;) {
-      if (!qr.dark[static_cast<std::size_t>(r * qr.size + c)]) {
-        ++c;
-        continue;
+    const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(qr.size);
+    for (int c = 0; c < qr.size; c += 8) {
+      unsigned byte = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        byte <<= 1;
+        if (c + bit < qr.size && qr.dark[row + static_cast<std::size_t>(c + bit)]) byte |= 1;
       }
-      int end = c;
-      while (end < qr.size && qr.dark[static_cast<std::size_t>(r * qr.size + end)]) ++end;
-      pdf::append_integer(out, c);
-      out += ' ';
-      pdf::append_integer(out, r);
-      out += ' ';
-      pdf::append_integer(out, end - c);
-      out += " 1 re\n";
-      c = end;
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     }
+    out += '\n';
   }
-  out += "f Q\n";
+  out += ">\nEI Q\n";
 }
 
 }  // namespace tax_invoice

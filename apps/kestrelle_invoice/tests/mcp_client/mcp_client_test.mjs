@@ -18,6 +18,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 
+import Ajv2020 from "ajv/dist/2020.js";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { ListRootsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
@@ -360,7 +361,12 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.deepEqual((await read(resources[1].uri)).rates, [0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, 28, 40]);
     assert.ok((await read(resources[3].uri)).units.some((unit) => unit.code === "NOS"));
     const byName = Object.fromEntries((await client.listTools()).tools.map((tool) => [tool.name, tool]));
-    assert.deepEqual(await read(resources[0].uri), byName.prepare_einvoice.outputSchema);
+    const schema = await read(resources[0].uri);
+    assert.deepEqual(schema, byName.prepare_einvoice.outputSchema.$defs.document);
+    // A host may validate documents with it before any call: a 2020-12
+    // validator takes it, and the fixture's document with it.
+    const validate = new Ajv2020({ strict: true, unicodeRegExp: true }).compile(schema);
+    assert.ok(validate(JSON.parse(readFileSync(fixture, "utf8"))), JSON.stringify(validate.errors));
     await assert.rejects(client.readResource({ uri: "kestrelle-einvoice:tax-invoice/NONE.pdf" }), {
       code: -32002,
     });
@@ -499,6 +505,38 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
       stdio: ["pipe", "pipe", "ignore"],
     });
     assert.ok(pdf.equals(byCommand), `PDF differs: ${pdf.length} bytes, the command's ${byCommand.length}`);
+  });
+
+  // As text, the facts keep what a parsed object loses: a member given twice,
+  // and the digits of a number past what a double holds. The findings are
+  // the command line's, line for line.
+  it("reads facts given as text as the draft command reads them", async () => {
+    const text = readFileSync(new URL("../einvoice/facts/laptops.json", import.meta.url), "utf8")
+      .replace('"location": "Bengaluru",', '"location": "Bengaluru", "location": "Mysuru",')
+      .replace('"unit_price": 54999.99', '"unit_price": 54999.9900000000000001');
+    const result = await client.callTool({
+      name: committedTool("draft_einvoice"),
+      arguments: { facts: text, today: "2026-12-15" },
+    });
+    const findings = reportOf(result)
+      .split("\n")
+      .filter((line) => line.startsWith("facts "))
+      .map((line) => line.slice("facts ".length));
+    let printed = "";
+    try {
+      execFileSync(einvoicePath, ["draft", "--today", "2026-12-15"], { input: text, encoding: "utf8", stdio: "pipe" });
+    } catch (failed) {
+      assert.equal(failed.status, 65);
+      printed = failed.stderr;
+    }
+    const byCommand = printed
+      .split("\n")
+      .filter((line) => line.startsWith("-:1 "))
+      .map((line) => line.slice("-:1 ".length));
+    assert.deepEqual(findings, byCommand);
+    assert.ok(findings.includes('seller.location: error: "location" is given twice; only the last one is kept'));
+    assert.ok(findings.includes("lines[0].unit_price: error: 54999.9900000000000001 has more than 3 decimals"));
+    assert.equal(result.structuredContent.valid, false);
   });
 
   it("answers facts that give a document with an error with its findings and no document", async () => {

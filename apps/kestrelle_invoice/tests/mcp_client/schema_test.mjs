@@ -186,9 +186,15 @@ describe("the tool server's schemas under a 2020-12 validator", () => {
     await call("prepare_einvoice", { document: one.document, today });
     await call("prepare_einvoice", { document: [one.document, two.document], today });
     await call("render_tax_invoice", { document: one.text, today });
-    const facts = JSON.parse(readFileSync(new URL("facts/laptops.json", fixtures), "utf8"));
-    await call("draft_einvoice", { facts, today });
+    const factsText = readFileSync(new URL("facts/laptops.json", fixtures), "utf8");
+    const facts = JSON.parse(factsText);
+    const drafted = await call("draft_einvoice", { facts, today });
+    assert.equal(drafted.structuredContent.valid, true);
+    await call("draft_einvoice", { facts: factsText, today });
     await call("draft_einvoice", { facts: { ...facts, lines: [] }, today });
+    facts.lines[0].gst_rate = 17;
+    const refused = await call("draft_einvoice", { facts, today });
+    assert.equal(refused.structuredContent.document, null);
     await call("render_tax_invoice", { document: one.document, today, embed: true });
     await call("check_gstin", { gstin: "27AAPFU0939F1ZV" });
     await call("check_gstin", { gstin: "27AAPFU0939F1ZX" });

@@ -478,13 +478,30 @@ TEST(McpServer, DraftEinvoiceGivesADocumentCheckEinvoiceTakes) {
   for (const Json& tool : listed["result"]["tools"]) {
     if (tool["name"] != "draft_einvoice") continue;
     listed_draft = true;
-    const Json& schema = tool["inputSchema"]["properties"]["facts"];
+    // The facts' object, or a string of its JSON text.
+    const Json& facts = tool["inputSchema"]["properties"]["facts"];
+    EXPECT_TRUE(facts["description"].get<std::string>().starts_with("What the document says"));
+    ASSERT_EQ(facts["anyOf"].size(), 2u) << facts.dump();
+    const Json& schema = facts["anyOf"][0];
     EXPECT_EQ(schema["type"], "object");
     EXPECT_EQ(schema["required"], Json::parse(R"(["seller","buyer","document","lines"])"));
-    EXPECT_TRUE(schema["description"].get<std::string>().starts_with("What the document says"));
+    EXPECT_EQ(facts["anyOf"][1]["type"], "string");
     EXPECT_EQ(tool["inputSchema"]["required"], Json::parse(R"(["facts"])"));
   }
   EXPECT_TRUE(listed_draft);
+
+  // As text, a number keeps every digit, and one past what a line's price
+  // holds is refused, where the object form's double would have rounded it.
+  std::string exact = facts;
+  exact.replace(exact.find("54999.99"), 8, "54999.9900000000000001");
+  const Json text_call = Json{{"facts", exact}, {"today", "2026-12-15"}};
+  const Json as_text = answer(session, call("5", "draft_einvoice", text_call.dump()))["result"];
+  EXPECT_EQ(as_text["structuredContent"]["valid"], false);
+  EXPECT_NE(
+      std::string::npos,
+      as_text["content"][0]["text"].get<std::string>().find(
+          "facts lines[0].unit_price: error: 54999.9900000000000001 has more than 3 decimals"))
+      << as_text.dump();
 }
 
 // The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
