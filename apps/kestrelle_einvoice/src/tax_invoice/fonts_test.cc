@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tax_invoice/utf8.h"
@@ -210,6 +211,30 @@ TEST(TaxInvoiceFontsTest, AFaceIsReadOnlyWhenATextFirstNeedsIt) {
   EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans"}));
   shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD Stores");
   EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans", "Noto Sans Tamil"}));
+}
+
+// Threads that first need the same faces at once each get the one face,
+// read once: a tool server renders several calls' invoices together.
+TEST(TaxInvoiceFontsTest, ThreadsFirstNeedingAFaceTogetherShareIt) {
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  const std::vector<std::string> texts = {"\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD",
+                                          "\u09B6\u09CD\u09B0\u09C0", "\u0645\u062D\u0645\u062F 12",
+                                          "\u0C36\u0C4D\u0C30\u0C40 \u0BAE\u0BC1"};
+  std::vector<std::vector<std::string>> runs(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < runs.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (const std::string& text : texts) {
+        runs[t].push_back(runs_of(*fonts, shape_text(*fonts, text)).back());
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 1; t < runs.size(); ++t) EXPECT_EQ(runs[0], runs[t]);
+  std::vector<const FontFace*> faces;
+  for (std::size_t i = 0; i < fonts->face_count(); ++i) faces.push_back(fonts->face(i));
+  for (std::size_t i = 0; i < fonts->face_count(); ++i) EXPECT_EQ(faces[i], fonts->face(i));
 }
 
 TEST(TaxInvoiceFontsTest, CharactersNoFaceHasAreLeftOutWithTheirScript) {
