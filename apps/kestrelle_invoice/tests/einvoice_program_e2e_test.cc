@@ -432,7 +432,8 @@ TEST(EinvoiceProgram, PrepareKeepsModesAndLinks) {
 // input whole and ends with 65 (its input has an error), calling `check`
 // after each run. A run that runs out of memory must end with its one line
 // and 71, and some run must.
-void climb_memory_limit(const std::vector<std::string>& args, const std::function<void()>& check) {
+[[maybe_unused]] void climb_memory_limit(const std::vector<std::string>& args,
+                                         const std::function<void()>& check) {
   int out_of_memory = 0;
   bool finished = false;
   for (int mib = 8; mib <= 512 && !finished; mib += 4) {
@@ -883,6 +884,17 @@ TEST(EinvoicePdf, PrintsTheCopiesAskedForInOneFileOrInThree) {
   text = printed_text(folder.path("one-triplicate.pdf"));
   EXPECT_EQ(2u, count_of(text, "Triplicate for supplier")) << text;
   EXPECT_EQ(0u, count_of(text, "Original for recipient")) << text;
+
+  // An invoice of services has no transporter: its duplicate is the
+  // supplier's.
+  const std::string services =
+      folder.file("services.json", read_file(kFixtures + "registered/portal_answer.json"));
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "duplicate", "-o",
+                         folder.path("services.pdf"), services});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  text = printed_text(folder.path("services.pdf"));
+  EXPECT_EQ(2u, count_of(text, "Duplicate for supplier")) << text;
+  EXPECT_EQ(0u, count_of(text, "transporter")) << text;
 
   result = run_einvoice(
       {"pdf", "--today", "2026-12-15", "--copies", "all", "--copy-files", "--out-dir", out, input});
