@@ -164,6 +164,24 @@ TEST(TaxInvoiceFontsTest, TextIsSetInRunsByScriptEachInItsOwnFace) {
       {"\u062F\u06A9\u0627\u0646 \u0646\u0645\u0628\u0631 \u06F1\u06F2",
        {"Noto Naskh Arabic >|\u06F1\u06F2",
         "Noto Naskh Arabic <|\u062F\u06A9\u0627\u0646 \u0646\u0645\u0628\u0631 "}},
+      // An amount reads from the left whole, its rupee sign and separators
+      // with its figures; a percentage, a fraction and a time too.
+      {"\u0645\u062D\u0645\u062F\u060C \u0627\u0633\u0644\u0645 \u20B91,18,000.50",
+       {"Noto Sans >|\u20B91,18,000.50",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F\u060C \u0627\u0633\u0644\u0645 "}},
+      {"\u062F\u06A9\u0627\u0646 12/3\u060C 45% \u0686\u06BE\u0648\u0679",
+       {"Noto Naskh Arabic <|\u0686\u06BE\u0648\u0679", "Noto Sans <| ", "Noto Naskh Arabic >|45",
+        "Noto Sans >|%", "Noto Naskh Arabic <|\u060C ", "Noto Naskh Arabic >|12", "Noto Sans >|/3",
+        "Noto Naskh Arabic <|\u062F\u06A9\u0627\u0646 "}},
+      {"\u0645\u062D\u0645\u062F 10:30 - 11",
+       {"Noto Sans >|11", "Noto Sans <|- ", "Noto Naskh Arabic <| ", "Noto Naskh Arabic >|10:30",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F "}},
+      // Figures after a name read from the right, in text read from the
+      // left, stand to its left; the hyphen before a Latin letter reads
+      // with the text.
+      {"Shop \u0645\u062D\u0645\u062F 12-B",
+       {"Noto Sans >|Shop ", "Noto Naskh Arabic >|12",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F ", "Noto Sans >|-", "Noto Sans >|B"}},
       // Inside text read from the left, a name read from the right keeps
       // its place, and the spaces and comma around it read from the left.
       {"To \u0645\u062D\u0645\u062F \u0627\u0633\u0644\u0645, Pune",
