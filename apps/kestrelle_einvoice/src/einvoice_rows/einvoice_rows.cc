@@ -197,14 +197,16 @@ in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
              "list such as original,duplicate",
      .manual = R"(The copies Rule 48 of the CGST Rules names, each marked at its head and foot
 and numbered on its own: \fBoriginal\fR (for the recipient, the default),
-\fBduplicate\fR (for the transporter), \fBtriplicate\fR (for the supplier),
+\fBduplicate\fR (for the transporter, or for the supplier on an invoice of
+services alone), \fBtriplicate\fR (for the supplier),
 \fBall\fR for the three, or a list of them joined by commas
 (\fBoriginal,duplicate\fR).
 They follow one another in one PDF, in that order, unless \fB\-\-copy\-files\fR
 is given.)",
      .description =
          "Which copies Rule 48 names the PDF holds, one after another, each marked: "
-         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter), "
+         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter, "
+         "or for the supplier on an invoice of services alone), "
          "\"triplicate\" (for the supplier), \"all\" for the three, or a comma-separated list "
          "such as \"original,duplicate\""},
     {.id = "copy_files",
