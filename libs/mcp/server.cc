@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -99,6 +100,19 @@ std::optional<std::string> answer_id(const Json& id, std::string_view number_tex
   return std::nullopt;
 }
 
+// The id IdScan read from a line, as the answer writes it ("null" if it is
+// none). The id alone is small, whatever the line around it, and is read as
+// the whole message's would be.
+std::string scanned_id(std::string_view id) {
+  if (!id.empty()) {
+    try {
+      if (auto written = answer_id(Json::parse(id), id)) return std::move(*written);
+    } catch (const Json::exception&) {
+    }
+  }
+  return "null";
+}
+
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -157,6 +171,10 @@ JsonWriter& begin_tool_result(JsonWriter& json, std::string_view text) {
       .string(text)
       .end_object();
 }
+
+constexpr std::string_view kCallOutOfMemory =
+    "Out of memory: the call needed more memory than the server could get, and was not "
+    "finished. A smaller document, or fewer lines, may fit.";
 
 std::string tool_error_result(std::string_view text) {
   std::string result;
@@ -266,6 +284,20 @@ void answer_call(McpSession& session, std::string_view id, ToolOutput& output, s
   append_result(out, id, result);
 }
 
+// answer_call, or, when memory runs out on the way (a document too large to
+// write out), the answer that says so: a call too large for the memory the
+// server can get is the model's to make smaller, and the server goes on.
+void answer_call_in_memory(McpSession& session, std::string_view id, ToolOutput& output,
+                           std::string& out) {
+  const std::size_t answer_start = out.size();
+  try {
+    answer_call(session, id, output, out);
+  } catch (const std::bad_alloc&) {
+    out.resize(answer_start);
+    append_result(out, id, tool_error_result(kCallOutOfMemory));
+  }
+}
+
 // The host's answer to the latest roots/list, and the calls that waited
 // for it; answers to earlier ones are out of date and dropped.
 void take_roots(McpSession& session, const Json& message, std::string& out) {
@@ -297,7 +329,7 @@ void take_roots(McpSession& session, const Json& message, std::string& out) {
   }
   std::vector<WaitingSave> waiting = std::move(session.waiting);
   session.waiting.clear();
-  for (WaitingSave& call : waiting) answer_call(session, call.id, call.output, out);
+  for (WaitingSave& call : waiting) answer_call_in_memory(session, call.id, call.output, out);
 }
 
 void take_notification(McpSession& session, std::string_view method, std::string& out) {
@@ -365,8 +397,14 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
     append_result(out, id, tool_error_result(*problems));
     return;
   }
-  ToolOutput output = tool->run(session.states[tool->program].get(), session.clock,
-                                std::get<ToolArguments>(checked));
+  ToolOutput output;
+  try {
+    output = tool->run(session.states[tool->program].get(), session.clock,
+                       std::get<ToolArguments>(checked));
+  } catch (const std::bad_alloc&) {
+    append_result(out, id, tool_error_result(kCallOutOfMemory));
+    return;
+  }
   // A run that failed, or that found the document it was given unfit to
   // produce its result from, has no record: the report says why.
   if (!output.error.empty() || output.structured.empty()) {
@@ -393,7 +431,7 @@ void call_tool(McpSession& session, std::string_view id, const Json& params, std
     session.waiting.push_back(WaitingSave{std::string(id), std::move(output)});
     return;
   }
-  answer_call(session, id, output, out);
+  answer_call_in_memory(session, id, output, out);
 }
 
 // A list is one page, so no cursor names a page of it: false, with the
@@ -505,30 +543,35 @@ void end_session(McpSession& session, std::string& out) {
 }
 
 void answer_refused_line(Refusal why, std::string_view id, std::string& out) {
-  std::string id_text = "null";
-  if (!id.empty()) {
-    // The id alone is small, whatever the line around it, and is read as
-    // the whole message's would be.
-    try {
-      if (auto written = answer_id(Json::parse(id), id)) id_text = std::move(*written);
-    } catch (const Json::exception&) {
-    }
-  }
-  append_error(out, id_text, kInvalidRequest,
+  append_error(out, scanned_id(id), kInvalidRequest,
                why == Refusal::too_long
                    ? "Invalid request: line longer than 4 MiB (4194304 bytes); it was not read"
                    : "Invalid request: nested deeper than 64 levels; it was not parsed");
 }
 
-void handle_message(McpSession& session, std::string_view line, std::string& out) {
-  // Blank lines carry no message; a host may send one to keep a pipe awake.
-  if (is_blank(line)) return;
-  if (nests_deeper_than(line, kMaxNesting)) {
-    IdScan scan;
-    scan.read(line);
-    answer_refused_line(Refusal::too_deep, scan.id(), out);
-    return;
-  }
+namespace {
+
+// While a request is answered, memory running out is that request's failure
+// alone: operator new throws (the new-handler is none), the request's frames
+// unwind and free what it made, and it is answered with an error. Outside
+// requests (reading lines, holding the answers) the program's new-handler
+// stays, which ends the server with its whole answers written.
+class MemoryOfOneRequest {
+ public:
+  MemoryOfOneRequest() : handler_(std::set_new_handler(nullptr)) {}
+  ~MemoryOfOneRequest() { std::set_new_handler(handler_); }
+  MemoryOfOneRequest(const MemoryOfOneRequest&) = delete;
+  MemoryOfOneRequest& operator=(const MemoryOfOneRequest&) = delete;
+
+ private:
+  std::new_handler handler_;
+};
+
+// Answers a line that is neither blank nor nested too deep; clears
+// `answering_request` once the line is known to be a response or a
+// notification, which are never answered.
+void answer_message(McpSession& session, std::string_view line, std::string& out,
+                    bool& answering_request) {
   const ScreenedLine screened = screen_line(line);
   Json message;
   if (std::size_t column = 0; !parse_message(screened, message, column)) {
@@ -561,6 +604,7 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
   // A response to a request of ours is never answered: answering it could
   // start an endless exchange with the host.
   if (method == message.end() && (message.contains("result") || message.contains("error"))) {
+    answering_request = false;
     take_roots(session, message, out);
     return;
   }
@@ -569,6 +613,7 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
     // notification needs no action, since every call is answered before the
     // next line is read (or, saving, once the roots it waits for come).
     if (has_method) {
+      answering_request = false;
       take_notification(session, method->get_ref<const std::string&>(), out);
       return;
     }
@@ -600,10 +645,41 @@ void handle_message(McpSession& session, std::string_view line, std::string& out
   try {
     answer_request(session, id_text, method->get_ref<const std::string&>(),
                    params == message.end() ? kNoParams : *params, out);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     out.resize(answer_start);
     append_error(out, id_text, kInternalError,
                  "Internal error: the request failed inside the server");
+  }
+}
+
+}  // namespace
+
+void handle_message(McpSession& session, std::string_view line, std::string& out) {
+  // Blank lines carry no message; a host may send one to keep a pipe awake.
+  if (is_blank(line)) return;
+  if (nests_deeper_than(line, kMaxNesting)) {
+    IdScan scan;
+    scan.read(line);
+    answer_refused_line(Refusal::too_deep, scan.id(), out);
+    return;
+  }
+  const std::size_t answer_start = out.size();
+  bool answering_request = true;
+  try {
+    const MemoryOfOneRequest memory;
+    answer_message(session, line, out, answering_request);
+  } catch (const std::bad_alloc&) {
+    // What the request had made is freed by now, so the server can go on;
+    // its id is read again, as the parser may not have got as far as it.
+    out.resize(answer_start);
+    if (!answering_request) return;
+    IdScan scan;
+    scan.read(line);
+    append_error(out, scanned_id(scan.id()), kInternalError,
+                 "Internal error: out of memory while answering this request; the server "
+                 "goes on");
   }
 }
 

@@ -57,6 +57,12 @@ done
 # kestrelle-einvoice and the tool server load simdjson, which Debian ships
 # only as a shared library, and dpkg-shlibdeps names what they need.
 [[ "$(field Depends)" == *libsimdjson* ]] || fail "Depends: $(field Depends)"
+# The programs open the tax invoice renderer's module only when they render,
+# so no program names its libraries; dpkg-shlibdeps reads them from the
+# module itself.
+for library in libharfbuzz0b libharfbuzz-subset0 libdeflate0 zlib1g; do
+  [[ "$(field Depends)" == *"$library "* ]] || fail "Depends lacks $library: $(field Depends)"
+done
 # The fonts tax invoices are set in are read at run time, and fontconfig,
 # which finds them, is opened then.
 for font in fonts-dejavu-core fonts-noto-core libfontconfig1; do
@@ -71,10 +77,12 @@ done
 # CPack version and say nothing about what is shipped.
 dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' |
   sort >"$work/files"
-cat >"$work/expected" <<'LIST'
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+cat >"$work/expected" <<LIST
 usr/bin/kestrelle-einvoice
 usr/bin/kestrelle-invoice
 usr/bin/kestrelle-invoice-mcp
+usr/lib/$multiarch/kestrelle-invoice/tax-invoice-renderer.so
 usr/share/bash-completion/completions/kestrelle-einvoice
 usr/share/bash-completion/completions/kestrelle-invoice
 usr/share/doc/kestrelle-invoice/README.md.gz
@@ -149,5 +157,15 @@ cmake --install "$build_dir" --prefix "$work/local" >"$work/install.log" 2>&1 ||
 [ -f "$work/local/share/zsh/site-functions/_kestrelle-invoice" ] ||
   fail "a /usr/local style install puts the zsh completion elsewhere"
 [ ! -e "$work/local/share/lintian" ] || fail "a /usr/local style install ships the lintian override"
+
+# Installed under either prefix, a program finds the renderer's module
+# through its run path, relative to where the program is.
+for prefix in "$root/usr" "$work/local"; do
+  "$prefix/bin/kestrelle-einvoice" pdf -o "$work/installed.pdf" \
+    "$(dirname "$0")/einvoice/interstate.json" >"$work/pdf.out" 2>&1 ||
+    fail "the installed pdf command under ${prefix#"$work"/} failed: $(cat "$work/pdf.out")"
+  [ "$(head -c 5 "$work/installed.pdf")" = "%PDF-" ] || fail "no PDF from ${prefix#"$work"/}"
+  rm "$work/installed.pdf"
+done
 
 echo "package $(basename "$deb") is well formed and its program runs"

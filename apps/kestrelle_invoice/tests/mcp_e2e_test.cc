@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,30 +145,46 @@ TEST(McpServerE2eTest, AnswersHelpAndVersionAndRefusesOtherArguments) {
   EXPECT_NE(help.out.find("  -V, --version  Print version\n"), std::string::npos) << help.out;
 }
 
-// The server runs wherever the command line runs: its buffers are on the
-// heap, so a small stack limit is no reason to crash.
-TEST(McpServerE2eTest, ServesASessionUnderA64KiBStack) {
+// The server runs wherever the command line runs, down to a 16 KiB stack:
+// its buffers are on the heap and its session on a thread of its own, so a
+// small stack limit is no reason to crash, even for the tool list and a
+// rendered invoice, whose calls go deepest.
+TEST(McpServerE2eTest, ServesASessionUnderASmallStackLimit) {
+  std::ifstream file(KESTRELLE_SOURCE_DIR "/apps/kestrelle_invoice/tests/einvoice/interstate.json");
+  const Json document = Json::parse(file);
+  const Json render = {
+      {"jsonrpc", "2.0"},
+      {"id", 5},
+      {"method", "tools/call"},
+      {"params", {{"name", "render_tax_invoice"}, {"arguments", {{"document", document}}}}}};
   ProcessOptions options;
   options.stdin_mode = StdinMode::kData;
   options.stdin_data =
       kSession +
       R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"compile_invoice"}})"
-      "\n";
+      "\n" +
+      render.dump() + "\n";
   const ProcessResult expected = run_process({KESTRELLE_MCP_BINARY}, options);
-  const ProcessResult r =
-      run_process({"/usr/bin/prlimit", "--stack=65536", "--", KESTRELLE_MCP_BINARY}, options);
-  EXPECT_EQ(0, r.signal);
-  EXPECT_EQ(0, r.exit_status);
-  EXPECT_EQ("", r.err);
-  EXPECT_EQ(answers(expected.out).size(), 5u);
-  EXPECT_EQ(answers(r.out), answers(expected.out));
+  EXPECT_EQ(answers(expected.out).size(), 6u);
+  EXPECT_EQ(answers(expected.out)[5]["result"]["isError"], false);
+  for (const char* stack : {"16384", "65536"}) {
+    SCOPED_TRACE(stack);
+    const ProcessResult r = run_process(
+        {"/usr/bin/prlimit", std::string("--stack=") + stack, "--", KESTRELLE_MCP_BINARY}, options);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(answers(r.out), answers(expected.out));
+  }
 }
 
-// Under a limit on its address space the server either serves the whole
-// session or ends with one line and status 71, after the answers it had
-// whole: never half an answer, never a signal. The limit climbs in steps
-// until a session with three 1 MiB invoice numbers fits.
-TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
+// Under a limit on its address space the server serves the session, and a
+// call that needs more memory than it can get is answered with an error
+// while the server goes on; only when the server itself cannot go on (a
+// line too large to hold) does it end, with status 71 and one line, after
+// the answers it had whole: never half an answer, never a signal. The limit
+// climbs in steps until a session with three 1 MiB invoice numbers fits.
+TEST(McpServerE2eTest, RunningOutOfMemoryFailsTheCallAndEndsOnlyWhenTheServerMust) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #endif
@@ -181,9 +198,10 @@ TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
   ProcessOptions options;
   options.stdin_mode = StdinMode::kData;
   options.stdin_data = input;
-  bool ran_out = false;
+  bool server_ran_out = false;
+  bool call_ran_out = false;
   bool finished = false;
-  for (int mib = 1; mib <= 128 && !finished; mib += mib < 16 ? 1 : 8) {
+  for (int mib = 1; mib <= 128 && !finished; mib += mib < 32 ? 1 : 8) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
     const ProcessResult r = run_process(
         {"/usr/bin/prlimit", "--as=" + std::to_string(mib << 20), "--", KESTRELLE_MCP_BINARY},
@@ -200,18 +218,32 @@ TEST(McpServerE2eTest, RunningOutOfMemoryEndsWithWholeAnswersAndOneLine) {
     }
     EXPECT_EQ(0, r.signal);
     const std::vector<Json> lines = answers(r.out);
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["id"], i);
-    finished = r.exit_status == 0;
-    if (finished) {
+    std::size_t calls_out_of_memory = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i]["id"], i);
+      const Json result = lines[i].contains("result") ? lines[i]["result"] : Json::object();
+      const bool tool_ran_out = result.value("isError", false) &&
+                                result["content"][0]["text"].get<std::string>().starts_with(
+                                    "Out of memory: the call needed more memory");
+      const bool request_ran_out =
+          lines[i].contains("error") && lines[i]["error"]["code"] == -32603 &&
+          lines[i]["error"]["message"] ==
+              "Internal error: out of memory while answering this request; the server goes on";
+      if (tool_ran_out || request_ran_out) ++calls_out_of_memory;
+    }
+    if (r.exit_status == 0) {
       EXPECT_EQ("", r.err);
       EXPECT_EQ(lines.size(), 7u);
+      call_ran_out = call_ran_out || calls_out_of_memory > 0;
+      finished = calls_out_of_memory == 0;
     } else {
-      ran_out = true;
+      server_ran_out = true;
       EXPECT_EQ(71, r.exit_status);
       EXPECT_EQ("Error: out of memory\n", r.err);
     }
   }
-  EXPECT_TRUE(ran_out);
+  EXPECT_TRUE(server_ran_out);
+  EXPECT_TRUE(call_ran_out);
   EXPECT_TRUE(finished);
 }
 

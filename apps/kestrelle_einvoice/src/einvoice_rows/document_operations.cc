@@ -19,15 +19,13 @@
 #include "einvoice_rows/einvoice_records.h"
 #include "einvoice_rows/from_document.h"
 #include "einvoice_rows/pdf_run.h"
-#include "tax_invoice/tax_invoice_pdf.h"
+#include "einvoice_rows/renderer_module.h"
 
 namespace einvoice_rows {
 
 using tax_invoice::Fonts;
-using tax_invoice::invoice_faces;
-using tax_invoice::load_fonts;
-using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::Renderer;
 using tax_invoice::TaxInvoice;
 
 using frontend::OpContext;
@@ -288,15 +286,6 @@ void prepare_many(const OpContext& context, const ToolDocuments& checked, TextOu
                                std::vector<std::uint8_t>(lines.begin(), lines.end())};
 }
 
-// The fonts of the process, read once, when the first invoice is rendered:
-// a tool server renders every call's invoice with them.
-const Fonts* process_fonts(std::string& error) {
-  static std::string load_error;
-  static const std::unique_ptr<Fonts> fonts = load_fonts(invoice_faces(), load_error);
-  if (fonts == nullptr) error = load_error;
-  return fonts.get();
-}
-
 }  // namespace
 
 // One document's check, or, for an array, each document's and the counts.
@@ -490,17 +479,18 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
     ToolDocuments all = check_tool_documents(values, options);
     ToolDocument& checked = all.documents.front();
     if (!usable(checked, "rendered", report, result)) return result;
-    std::string font_error;
-    const Fonts* fonts = process_fonts(font_error);
+    std::string error;
+    const Renderer* renderer = open_renderer(error);
+    const Fonts* fonts = renderer == nullptr ? nullptr : renderer->process_fonts(error);
     if (fonts == nullptr) {
       result.status = kExitFontUnreadable;
-      result.error = "Error: " + font_error + "\n";
+      result.error = "Error: " + error + "\n";
       return result;
     }
     einvoice::fill_in(checked.doc, checked.pricing);
     TaxInvoice invoice = tax_invoice_from_document(checked.doc);
     invoice.copies = copies;
-    RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
+    RenderedTaxInvoice pdf = renderer->render(invoice, *fonts);
     for (const std::string& finding : pdf.findings) {
       checked.findings.push_back(einvoice::Finding{"$", einvoice::Severity::warning, 0, finding});
     }
@@ -556,7 +546,7 @@ OpResult run_render_tax_invoice(OpContext& context, const OpValues& values, Text
   einvoice::ReportSink& lines =
       streaming ? static_cast<einvoice::ReportSink&>(to_error) : to_report;
   const PdfRunSummary summary =
-      render_inputs(inputs_of(values), run, process_fonts, lines, to_report);
+      render_inputs(inputs_of(values), run, open_renderer, lines, to_report);
   // However the run ended, it ends with what it did.
   lines.write(pdf_summary_line(summary));
   result.error = std::move(to_error.text_);

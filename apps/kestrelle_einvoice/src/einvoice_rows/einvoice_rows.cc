@@ -191,14 +191,16 @@ in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
              "list such as original,duplicate",
      .manual = R"(The copies Rule 48 of the CGST Rules names, each marked at its head and foot
 and numbered on its own: \fBoriginal\fR (for the recipient, the default),
-\fBduplicate\fR (for the transporter), \fBtriplicate\fR (for the supplier),
+\fBduplicate\fR (for the transporter, or for the supplier on an invoice of
+services alone), \fBtriplicate\fR (for the supplier),
 \fBall\fR for the three, or a list of them joined by commas
 (\fBoriginal,duplicate\fR).
 They follow one another in one PDF, in that order, unless \fB\-\-copy\-files\fR
 is given.)",
      .description =
          "Which copies Rule 48 names the PDF holds, one after another, each marked: "
-         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter), "
+         "\"original\" (for the recipient, the default), \"duplicate\" (for the transporter, "
+         "or for the supplier on an invoice of services alone), "
          "\"triplicate\" (for the supplier), \"all\" for the three, or a comma-separated list "
          "such as \"original,duplicate\""},
     {.id = "copy_files",
@@ -503,7 +505,7 @@ constexpr ReferenceRow kReferences[] = {
          "The members of an e-invoice document of the GST e-invoice schema 1.1 (FORM GST "
          "INV-01) with their forms, lengths and ranges, as check_einvoice reads them",
      .mime_type = "application/schema+json",
-     .text = prepare_einvoice_schema},
+     .text = document_argument_schema},
     {.uri = "kestrelle-einvoice:reference/gst-rates.json",
      .name = "gst-rates.json",
      .title = "GST rates the portal accepts",

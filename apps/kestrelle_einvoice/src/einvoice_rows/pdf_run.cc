@@ -21,15 +21,13 @@
 #include "einvoice/temporary_file.h"
 #include "einvoice/writer.h"
 #include "einvoice_rows/from_document.h"
-#include "tax_invoice/tax_invoice_pdf.h"
 
 namespace einvoice_rows {
 
 using tax_invoice::Fonts;
 using tax_invoice::InvoiceCopy;
-using tax_invoice::load_fonts;
-using tax_invoice::render_tax_invoice;
 using tax_invoice::RenderedTaxInvoice;
+using tax_invoice::Renderer;
 using tax_invoice::TaxInvoice;
 
 using base::kExitCannotCreate;
@@ -253,7 +251,7 @@ std::string pdf_summary_line(const PdfRunSummary& summary) {
 }
 
 PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRunOptions& options,
-                            FontLoader load_fonts, ReportSink& report, ReportSink& stream) {
+                            RendererOpener open_renderer, ReportSink& report, ReportSink& stream) {
   PdfRunSummary summary;
   BatchSummary& batch = summary.batch;
   const bool one_file = !options.output.empty();
@@ -384,6 +382,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
     waiting.clear();
   };
 
+  const Renderer* renderer = nullptr;
   const Fonts* fonts = nullptr;
   std::unordered_set<std::string> used_names;
   std::vector<std::uint8_t> held;  // the one PDF for a stream or a device
@@ -414,7 +413,8 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
         }
         if (fonts == nullptr) {
           std::string error;
-          fonts = load_fonts(error);
+          renderer = open_renderer(error);
+          if (renderer != nullptr) fonts = renderer->process_fonts(error);
           if (fonts == nullptr) {
             failure = "Error: " + error + "\n";
             summary.stopped = document.label + ", as the fonts cannot be read";
@@ -433,7 +433,7 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
         }
         for (std::size_t f = 0; f < files.size(); ++f) {
           invoice.copies = files[f];
-          RenderedTaxInvoice pdf = render_tax_invoice(invoice, *fonts);
+          RenderedTaxInvoice pdf = renderer->render(invoice, *fonts);
           // Each copy prints the same texts: their findings are told once.
           text.clear();
           for (const std::string& finding : f == 0 ? pdf.findings : std::vector<std::string>()) {

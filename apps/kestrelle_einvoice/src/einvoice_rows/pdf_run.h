@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "einvoice/batch.h"
-#include "tax_invoice/fonts.h"
+#include "tax_invoice/renderer.h"
 #include "tax_invoice/tax_invoice.h"
 
 namespace einvoice_rows {
@@ -15,10 +15,10 @@ namespace einvoice_rows {
 // read, priced and checked as `check` does; one with an error is not
 // rendered and its findings are reported instead.
 
-// The fonts of the run, loaded when the first document is to be rendered
-// (a run of documents that all have errors never reads them). Null, with
-// `error` set, when they cannot be read.
-using FontLoader = const tax_invoice::Fonts* (*)(std::string& error);
+// The renderer of the run, opened when the first document is to be rendered
+// (a run of documents that all have errors never opens it or reads its
+// fonts). Null, with `error` set, when it cannot be opened.
+using RendererOpener = const tax_invoice::Renderer* (*)(std::string& error);
 
 struct PdfRunOptions {
   einvoice::CheckOptions check;
@@ -54,7 +54,7 @@ struct PdfRunSummary {
 // its document; one that cannot be written (the disk is full) stops the run,
 // with the files before it kept.
 PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRunOptions& options,
-                            FontLoader fonts, einvoice::ReportSink& report,
+                            RendererOpener open_renderer, einvoice::ReportSink& report,
                             einvoice::ReportSink& stream);
 
 // The file name of a document's PDF: its number with every character other

@@ -461,6 +461,50 @@ bool is_figure(hb_unicode_funcs_t* unicode, char32_t c) {
   return hb_unicode_general_category(unicode, c) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER;
 }
 
+// A separator inside a number (1,18,000.50; 12/3; 10:30) and a sign that
+// goes with one (the rupee sign, a per cent sign) read with its figures, as
+// the bidirectional algorithm's rules W4 and W5 have them.
+bool separates_figures(char32_t c) {
+  return c == ',' || c == '.' || c == '/' || c == ':' || c == '+' || c == '-' || c == 0x00A0 ||
+         c == 0x066B || c == 0x066C;
+}
+
+bool goes_with_figures(hb_unicode_funcs_t* unicode, char32_t c) {
+  return hb_unicode_general_category(unicode, c) == HB_UNICODE_GENERAL_CATEGORY_CURRENCY_SYMBOL ||
+         c == '#' || c == '%' || c == 0x00B0 || c == 0x00B1 || c == 0x066A ||
+         (c >= 0x2030 && c <= 0x2034);
+}
+
+void join_figures(hb_unicode_funcs_t* unicode, std::vector<Character>& characters) {
+  const std::size_t n = characters.size();
+  const auto figure = [&](std::size_t i) {
+    return i < n && characters[i].direction == Direction::kFigure;
+  };
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (characters[i].direction == Direction::kNeutral && figure(i - 1) && figure(i + 1) &&
+        separates_figures(characters[i].code)) {
+      characters[i].direction = Direction::kFigure;
+    }
+  }
+  // Signs before and after a number, as many as stand together.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!figure(i)) continue;
+    for (std::size_t k = i; k > 0 && characters[k - 1].direction == Direction::kNeutral &&
+                            goes_with_figures(unicode, characters[k - 1].code);
+         --k) {
+      characters[k - 1].direction = Direction::kFigure;
+    }
+    std::size_t k = i + 1;
+    while (k < n && figure(k)) ++k;
+    for (; k < n && characters[k].direction == Direction::kNeutral &&
+           goes_with_figures(unicode, characters[k].code);
+         ++k) {
+      characters[k].direction = Direction::kFigure;
+    }
+    i = k - 1;
+  }
+}
+
 // Gives each character the script of the text it stands in: a character
 // common to scripts, or a mark, takes the script before it, or at the start
 // of a text the first script after it.
@@ -499,6 +543,7 @@ bool assign_levels(std::vector<Character>& characters) {
     }
   }
   if (!any_right) return false;
+  join_figures(unicode, characters);
   int paragraph = 0;
   for (const Character& c : characters) {
     if (c.direction == Direction::kLeft || c.direction == Direction::kRight) {

@@ -18,9 +18,10 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 
+import Ajv2020 from "ajv/dist/2020.js";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-import { ListRootsRequestSchema } from "@modelcontextprotocol/sdk/types.js";
+import { ListRootsRequestSchema, McpError } from "@modelcontextprotocol/sdk/types.js";
 
 const [serverPath, cliPath, pdfBytesPath, einvoicePath] = process.argv.slice(2);
 if (!einvoicePath) {
@@ -360,7 +361,12 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.deepEqual((await read(resources[1].uri)).rates, [0, 0.1, 0.25, 1, 1.5, 3, 5, 6, 7.5, 12, 18, 28, 40]);
     assert.ok((await read(resources[3].uri)).units.some((unit) => unit.code === "NOS"));
     const byName = Object.fromEntries((await client.listTools()).tools.map((tool) => [tool.name, tool]));
-    assert.deepEqual(await read(resources[0].uri), byName.prepare_einvoice.outputSchema);
+    const schema = await read(resources[0].uri);
+    assert.deepEqual(schema, byName.prepare_einvoice.outputSchema.$defs.document);
+    // A host may validate documents with it before any call: a 2020-12
+    // validator takes it, and the fixture's document with it.
+    const validate = new Ajv2020({ strict: true, unicodeRegExp: true }).compile(schema);
+    assert.ok(validate(JSON.parse(readFileSync(fixture, "utf8"))), JSON.stringify(validate.errors));
     await assert.rejects(client.readResource({ uri: "kestrelle-einvoice:tax-invoice/NONE.pdf" }), {
       code: -32002,
     });
@@ -578,6 +584,31 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     assert.match(result.content[0].text, /document ItemList\[0\]\.HsnCd: error \[2176\]: /);
     assert.match(result.content[0].text, /Nothing was rendered: the document has errors\.\n$/);
   });
+
+  // A request refused before it is parsed, too long or nested too deep, is
+  // still answered to the request that sent it: the SDK writes the id after
+  // the parameters, where the server finds it, so the call fails at once
+  // rather than waiting out its time (which would fail as -32001), and the
+  // session goes on.
+  const nested = (depth) => (depth === 0 ? {} : { a: nested(depth - 1) });
+  const refusals = [
+    ["longer than 4 MiB", { note: "x".repeat(5 << 20) }, /line longer than 4 MiB/],
+    ["nested deeper than 64 levels", nested(70), /nested deeper than 64 levels/],
+  ];
+  for (const [what, document, message] of refusals) {
+    it(`answers a request ${what} with a refusal to that request`, async () => {
+      await assert.rejects(
+        client.callTool({ name: "check_einvoice", arguments: { document } }, undefined, { timeout: 10000 }),
+        (error) => {
+          assert.ok(error instanceof McpError, String(error));
+          assert.equal(error.code, -32600, error.message);
+          assert.match(error.message, message);
+          return true;
+        },
+      );
+      assert.deepEqual(await client.ping(), {});
+    });
+  }
 
   it("answers a missing argument with a tool error naming it", async () => {
     const result = await client.callTool({

@@ -1,5 +1,7 @@
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,6 +19,7 @@ using mcp::serve_stdio;
 using mcp::stop_on_signals;
 using mcp::unsent_answers;
 
+using base::kExitOutOfMemory;
 using base::kExitSuccess;
 using base::kExitUsage;
 using base::run_main;
@@ -66,11 +69,46 @@ int answer_arguments(std::span<char*> arguments, TextOut& out, TextOut& err) {
   return kExitSuccess;
 }
 
+// The session runs on a thread of its own, with a stack of this size
+// whatever stack limit the host started the server under: the command line
+// runs under a limit of 16 KiB, where listing the tools or rendering an
+// invoice would overflow the main thread's stack. The deepest call needs a
+// few tens of KiB (messages nest 64 levels at most); the pages are mapped
+// only as they are touched.
+constexpr std::size_t kSessionStackBytes = std::size_t{1} << 20;
+
+struct Session {
+  TextOut* err = nullptr;
+  int status = 0;
+};
+
+void* serve_session(void* argument) {
+  Session& session = *static_cast<Session*>(argument);
+  McpSession mcp_session = make_mcp_session(served_programs());
+  session.status = serve_stdio(mcp_session, STDIN_FILENO, STDOUT_FILENO, *session.err);
+  return nullptr;
+}
+
 int run(int argc, char** argv, TextOut& out, TextOut& err) {
   if (argc > 1) return answer_arguments(std::span(argv + 1, argv + argc), out, err);
+  // Before the thread starts, so that it starts with the stop signals held
+  // back as serve_stdio expects; this thread keeps them held for good.
   stop_on_signals();
-  McpSession session = make_mcp_session(served_programs());
-  return serve_stdio(session, STDIN_FILENO, STDOUT_FILENO, err);
+  Session session{.err = &err};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  const bool started = pthread_attr_init(&attributes) == 0 &&
+                       pthread_attr_setstacksize(&attributes, kSessionStackBytes) == 0 &&
+                       pthread_create(&thread, &attributes, serve_session, &session) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    // What a new thread needs is the mapping of its stack: failing that is
+    // the server running out of memory before its first answer.
+    err << "Error: out of memory\n";
+    return kExitOutOfMemory;
+  }
+  pthread_join(thread, nullptr);
+  return session.status;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "einvoice/check.h"
 #include "einvoice/gstin.h"
 #include "einvoice/uqc.h"
+#include "einvoice/writer.h"
 #include "mcp/base64.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
@@ -148,11 +149,12 @@ TEST(McpResources, TheReferenceDataIsListedAndReadFromTheEnginesTables) {
   EXPECT_EQ(Json::parse(R"({"code":"NOS","name":"numbers"})"), units[26]);
 
   // The document's schema is the one the tools describe documents by.
+  EXPECT_EQ(Json::parse(einvoice::document_json_schema()), contents(uris[0]));
   const Json tools =
       answer(session, R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})")["result"]["tools"];
   for (const Json& tool : tools) {
     if (tool["name"] == "prepare_einvoice") {
-      EXPECT_EQ(tool["outputSchema"], contents(uris[0]));
+      EXPECT_EQ(tool["outputSchema"]["$defs"]["document"], contents(uris[0]));
     }
   }
 }

@@ -27,8 +27,9 @@ or
 was given.)"},
     {&kUsageError, "An argument the server does not take."},
     {&kOutOfMemory,
-     R"(Out of memory; the answers written before are whole, and one line on standard
-error says so.)"},
+     R"(Out of memory outside any one request (a request that runs out is answered
+with an error, and the server goes on); the answers written before are whole,
+and one line on standard error says so.)"},
     {&kOutputError,
      R"(Standard output could not be written (the host has gone), or standard input
 could not be read; one line on standard error says why.)"},
