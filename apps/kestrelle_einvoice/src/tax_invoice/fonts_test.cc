@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -229,6 +230,28 @@ TEST(TaxInvoiceFontsTest, AFaceIsReadOnlyWhenATextFirstNeedsIt) {
   EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans"}));
   shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD Stores");
   EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans", "Noto Sans Tamil"}));
+}
+
+bool fontconfig_mapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libfontconfig") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// fontconfig takes longer to set up than a page takes to render: text in
+// the everyday faces never opens it, text in another script does.
+TEST(TaxInvoiceFontsTest, FontconfigIsOpenedOnlyForAFaceBeyondTheEverydayOnes) {
+  if (fontconfig_mapped()) GTEST_SKIP() << "an earlier test in this process opened fontconfig";
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  shape_text(*fonts, "Apex Global Logistics Ltd \u20B91,18,000.00");
+  shape_text(*fonts, "\u0930\u093E\u092E \u0915\u093F\u0930\u093E\u0928\u093E Caf\u00E9");
+  EXPECT_FALSE(fontconfig_mapped());
+  shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD");
+  EXPECT_TRUE(fontconfig_mapped());
 }
 
 // Threads that first need the same faces at once each get the one face,
