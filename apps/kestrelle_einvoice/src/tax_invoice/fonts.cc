@@ -416,8 +416,8 @@ std::unique_ptr<FontFace> read_face(const FaceSource& source, bool first, std::s
   return face;
 }
 
-// The faces that may set a character of `script`, in the order tried: those
-// made for the script, then those for any text.
+// A face that sets text of any script its letters' own faces lack: Noto Sans
+// for what is common to scripts, and a face listed for no script.
 bool face_for_any_script(const FaceSource& source) {
   return source.scripts.empty() || std::find(source.scripts.begin(), source.scripts.end(),
                                              HB_SCRIPT_COMMON) != source.scripts.end();
@@ -428,7 +428,9 @@ bool face_made_for(const FaceSource& source, hb_script_t script) {
                    static_cast<std::uint32_t>(script)) != source.scripts.end();
 }
 
-// The first face for `script` that has `c`, or face_count() if none has.
+// The first face for `script` that has `c`, or face_count() if none has:
+// those made for the script, then those for any text, each in the order of
+// the sources.
 std::size_t find_face(const Fonts& fonts, hb_script_t script, char32_t c) {
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < fonts.face_count(); ++i) {
