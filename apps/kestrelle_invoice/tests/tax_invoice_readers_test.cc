@@ -324,6 +324,71 @@ TEST(TaxInvoiceReaders, ALongNameWrapsWithinTheMarginsEverywhereItIsPrinted) {
   EXPECT_GT(words, 100);
 }
 
+// `text` without its white space, so that a word cut over several lines of
+// the page reads as one.
+std::string without_spaces(const std::string& text) {
+  std::string joined;
+  for (char c : text) {
+    if (c != ' ' && c != '\n' && c != '\f' && c != '\t') joined += c;
+  }
+  return joined;
+}
+
+TEST(TaxInvoiceReaders, AVeryLongWordWithoutSpacesIsCutOverLinesInItsOrder) {
+  // Names that no two pieces could be mistaken for each other in: a code
+  // word after word, a Devanagari word of conjuncts, each over a thousand
+  // bytes with not one space, as a badly exported master record gives them.
+  std::string latin;
+  for (int i = 0; i < 200; ++i) {
+    latin += "Unit";
+    latin += static_cast<char>('A' + i / 26);
+    latin += static_cast<char>('a' + i % 26);
+  }
+  std::string devanagari;
+  for (const char* syllable :
+       {"\u0915\u094D\u0937", "\u0924\u094D\u0930", "\u091C\u094D\u091E",
+        "\u0936\u094D\u0930\u0940", "\u0930\u094D\u092E", "\u0926\u094D\u0927\u093F"}) {
+    for (int i = 0; i < 20; ++i) devanagari += syllable;
+  }
+  TaxInvoice invoice = sample_tax_invoice();
+  invoice.seller.name = latin;
+  invoice.buyer.name = devanagari;
+  invoice.lines[0].description = "Bearing " + latin + " housing";
+  const RenderedTaxInvoice rendered = render_tax_invoice(invoice, fonts());
+  EXPECT_EQ(rendered.findings, std::vector<std::string>{});
+  TempFolder folder;
+  const std::string pdf = folder.write("invoice.pdf", rendered.pdf);
+  expect_clean_qpdf_check(pdf);
+
+  const ProcessResult text = run_tool({"pdftotext", "-enc", "UTF-8", pdf, "-"});
+  ASSERT_EQ(text.exit_status, 0) << text.err;
+  const std::string joined = without_spaces(text.out);
+  // The supplier's block, its signatory line and the line's description;
+  // the recipient's block.
+  EXPECT_GE(occurrences(joined, latin), 3u) << text.out;
+  EXPECT_GE(occurrences(joined, "For" + latin), 1u) << text.out;
+  // The word's last piece shares its line with the word after it (the
+  // table's other cells stand between the description's first line and
+  // the rest in pdftotext's reading).
+  EXPECT_GE(occurrences(joined, latin + "housing"), 1u) << text.out;
+  EXPECT_GE(occurrences(joined, devanagari), 1u) << text.out;
+
+  // Cut, each piece stays within the page's margins.
+  const ProcessResult boxes = run_tool({"pdftotext", "-bbox", pdf, "-"});
+  ASSERT_EQ(boxes.exit_status, 0) << boxes.err;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)<)re");
+  int pieces = 0;
+  for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    EXPECT_GE(std::stod((*it)[1]), 35.5) << it->str();
+    EXPECT_LE(std::stod((*it)[2]), 595.276 - 35.5) << it->str();
+    if ((*it)[3].str().starts_with("Unit")) ++pieces;
+  }
+  // 1,200 letters make many lines in every column they are printed in.
+  EXPECT_GT(pieces, 20);
+}
+
 // The fonts pdffonts lists for a PDF, by their names without the subset tag.
 std::vector<std::string> embedded_fonts(const std::string& pdf) {
   const ProcessResult listing = run_tool({"pdffonts", pdf});

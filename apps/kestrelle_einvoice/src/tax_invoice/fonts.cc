@@ -285,7 +285,7 @@ void find_word_characters(FontFace& face) {
 // Everyday text in the first face, shaped a word at a time and the words
 // kept for the batch. False where a character is not one the face was
 // found to shape the same beside a space.
-bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
+bool set_words(const Fonts& fonts, std::string_view text, ShapingCache cache, GlyphRun& run) {
   const FontFace& face = *fonts.face(0);
   if (face.word_characters.empty()) return false;
   bool latin = false;
@@ -331,6 +331,10 @@ bool set_words(const Fonts& fonts, std::string_view text, GlyphRun& run) {
       continue;
     }
     auto found = words.find(word);
+    if (found == words.end() && cache == ShapingCache::kSkip) {
+      run.advance += append_shaped(face, word, script, offset, run.glyphs);
+      continue;
+    }
     if (found == words.end()) {
       lock.unlock();
       std::vector<ShapedGlyph> glyphs;
@@ -670,7 +674,7 @@ std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& 
   return fonts;
 }
 
-ShapedText shape_text(const Fonts& fonts, std::string_view text) {
+ShapedText shape_text(const Fonts& fonts, std::string_view text, ShapingCache cache) {
   ShapedText shaped;
   {
     GlyphRun run;
@@ -678,12 +682,12 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text) {
       if (!run.glyphs.empty()) shaped.runs.push_back(std::move(run));
       return shaped;
     }
-    if (set_words(fonts, text, run)) {
+    if (set_words(fonts, text, cache, run)) {
       shaped.runs.push_back(std::move(run));
       return shaped;
     }
   }
-  const bool kept = text.size() <= kShapedCacheLongest;
+  const bool kept = cache == ShapingCache::kKeep && text.size() <= kShapedCacheLongest;
   if (kept) {
     std::lock_guard lock(fonts.shaped_mutex);
     auto found = fonts.shaped.find(std::string(text));

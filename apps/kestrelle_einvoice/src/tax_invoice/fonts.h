@@ -166,7 +166,12 @@ std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& 
 // a joiner, a space or a figure stays with the script of the text around
 // it. Runs of a script written from the right are set from the right, with
 // figures in them from the left, and the runs placed as the text is read.
-ShapedText shape_text(const Fonts& fonts, std::string_view text);
+//
+// The shaping is kept for the batch unless `cache` says to skip it, as for
+// text tried once to measure it.
+enum class ShapingCache { kKeep, kSkip };
+ShapedText shape_text(const Fonts& fonts, std::string_view text,
+                      ShapingCache cache = ShapingCache::kKeep);
 
 // The English name of a HarfBuzz script tag ("Tamil"), or its ISO 15924 tag
 // for a script no face is meant for.

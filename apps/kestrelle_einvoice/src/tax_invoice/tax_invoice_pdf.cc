@@ -193,44 +193,90 @@ std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, 
     lines.push_back(std::move(whole));
     return lines;
   }
+  // A line is set from the shaping that measured it. Lines of whole words
+  // are kept for the batch, which prints the same names again; the pieces
+  // of a word cut between characters are not, since they would fill the
+  // cache with prefixes met once.
+  const auto fitting = [&](std::string_view candidate,
+                           ShapingCache cache) -> std::optional<ShapedText> {
+    ShapedText shaped = shape_text(fonts_, candidate, cache);
+    if (canvas_.width(shaped, size) > max_width) return std::nullopt;
+    return shaped;
+  };
   // Greedy, at spaces; a word wider than the column is cut between
   // characters, never inside a combining sequence.
-  std::vector<std::string_view> words;
+  std::string line;
+  ShapedText line_shaped;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find(' ', start);
     if (end == std::string_view::npos) end = text.size();
-    if (end > start) words.push_back(text.substr(start, end - start));
+    const std::string_view word = text.substr(start, end - start);
     start = end + 1;
-  }
-  std::string line;
-  const auto fits = [&](const std::string& candidate) {
-    return canvas_.width(shape_text(fonts_, candidate), size) <= max_width;
-  };
-  for (std::string_view word : words) {
-    std::string candidate = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-    if (fits(candidate)) {
+    if (word.empty()) continue;
+    std::string candidate = line;
+    if (!candidate.empty()) candidate += ' ';
+    candidate += word;
+    if (std::optional<ShapedText> shaped = fitting(candidate, ShapingCache::kKeep)) {
       line = std::move(candidate);
+      line_shaped = std::move(*shaped);
       continue;
     }
     if (!line.empty()) {
-      lines.push_back(shape_text(fonts_, line));
+      lines.push_back(std::move(line_shaped));
       line.clear();
     }
-    std::size_t position = 0;
-    while (position < word.size()) {
-      // Marks and joiners go with the character before them.
-      const std::size_t after = cluster_end(word, position);
-      std::string candidate = line + std::string(word.substr(position, after - position));
-      if (!line.empty() && !fits(candidate)) {
-        lines.push_back(shape_text(fonts_, line));
-        line.assign(word.substr(position, after - position));
-      } else {
-        line = std::move(candidate);
+    // Where each cluster of the word ends: a piece of the word is a run of
+    // whole clusters.
+    std::vector<std::size_t> ends;
+    for (std::size_t position = 0; position < word.size();) {
+      position = cluster_end(word, position);
+      ends.push_back(position);
+    }
+    // The longest piece that fits is found by doubling its length, then
+    // halving the step, so that a line costs a few shapings of at most its
+    // own length however long the word; adding one character at a time
+    // would shape the word's every prefix. A piece holds at least one
+    // cluster, which is set even where it is wider than the column.
+    std::size_t first = 0;  // the piece's first cluster
+    while (first < ends.size()) {
+      const std::size_t from = first == 0 ? 0 : ends[first - 1];
+      const auto piece = [&](std::size_t last) { return word.substr(from, ends[last] - from); };
+      std::size_t good = first;  // the last cluster of the longest piece known to fit
+      std::optional<ShapedText> good_shaped = fitting(piece(good), ShapingCache::kSkip);
+      std::size_t bad = ends.size();  // a last cluster known not to fit, or the end
+      if (good_shaped) {
+        for (std::size_t step = 1; good + step < ends.size(); step *= 2) {
+          if (std::optional<ShapedText> shaped = fitting(piece(good + step), ShapingCache::kSkip)) {
+            good += step;
+            good_shaped = std::move(shaped);
+          } else {
+            bad = good + step;
+            break;
+          }
+        }
+        while (bad - good > 1) {
+          const std::size_t middle = good + (bad - good) / 2;
+          if (std::optional<ShapedText> shaped = fitting(piece(middle), ShapingCache::kSkip)) {
+            good = middle;
+            good_shaped = std::move(shaped);
+          } else {
+            bad = middle;
+          }
+        }
       }
-      position = after;
+      ShapedText shaped = good_shaped ? std::move(*good_shaped)
+                                      : shape_text(fonts_, piece(good), ShapingCache::kSkip);
+      first = good + 1;
+      if (first < ends.size()) {
+        lines.push_back(std::move(shaped));
+      } else {
+        // The word's last piece may share its line with the words after it.
+        line.assign(piece(good));
+        line_shaped = std::move(shaped);
+      }
     }
   }
-  if (!line.empty()) lines.push_back(shape_text(fonts_, line));
+  if (!line.empty()) lines.push_back(std::move(line_shaped));
   return lines;
 }
 
