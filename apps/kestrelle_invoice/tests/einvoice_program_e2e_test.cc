@@ -1021,7 +1021,7 @@ TEST(EinvoicePdf, StoppedBySignalLeavesNoTemporary) {
     // their names.
     ProcessOptions options;
     options.signal = signal;
-    options.signal_when = [&] {
+    options.signal_when = [&](int) {
       return std::filesystem::exists(out) && files_in(out).size() == 300 &&
              temporaries_in(out).size() == 44;
     };
