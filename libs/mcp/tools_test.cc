@@ -63,6 +63,79 @@ TEST(Tools, ASecondProgramsToolTakesAJsonDocument) {
   }
 }
 
+std::string part_schema() {
+  return R"({"type":"object","properties":{"No":{"type":"string"}},"required":["No"]})";
+}
+
+constexpr frontend::OptionRow kPartsOptions[] = {
+    {.id = "part",
+     .kind = frontend::ValueKind::kJson,
+     .required = true,
+     .description = "A part",
+     .reach = frontend::OptionReach::kTool,
+     .schema = part_schema,
+     .json_array_max = 2,
+     .json_text = true},
+};
+constexpr frontend::OperationRow kPartsRows[] = {
+    {.tool = "check_parts",
+     .options = kPartsOptions,
+     .run = test_support::second_program::echo,
+     .title = "Check parts",
+     .description = "Checks parts",
+     .output_schema = part_schema},
+};
+constexpr Program kPartsProgram = {.name = "parts", .operations = kPartsRows};
+
+// A JSON argument that may also be an array or text: its schema names the
+// object once, in $defs, with the description first; an object arrives as
+// its text, a string as given, an array as its items' texts, and an array
+// beyond its bound or of anything but objects is refused.
+TEST(Tools, AJsonArgumentMayBeAnArrayOfObjectsOrText) {
+  const Program* const programs[] = {&kPartsProgram};
+  const std::vector<Tool> tools = make_tools(programs);
+  ASSERT_EQ(1u, tools.size());
+  const std::string listed = list_tools(tools);
+  EXPECT_NE(
+      std::string::npos,
+      listed.find(R"("inputSchema":{"type":"object","properties":{"part":{)"
+                  R"("description":"A part","anyOf":[{"$ref":"#/$defs/part"},)"
+                  R"({"type":"array","items":{"$ref":"#/$defs/part"},"minItems":1,)"
+                  R"("maxItems":2},{"type":"string","contentMediaType":"application/json"}]}},)"
+                  R"("required":["part"],"$defs":{"part":)" +
+                  part_schema() + R"(},"additionalProperties":false})"))
+      << listed;
+
+  struct Case {
+    std::string expected;  // the values the run sees, or the problems
+    std::string arguments;
+  };
+  const std::string refused =
+      "argument \"part\" must be an object, an array of 1 to 2 objects or a string of JSON text, "
+      "not an array";
+  const Case cases[] = {
+      {"part=[{\"No\":\"1\"}]\n", R"({"part":{"No":"1"}})"},
+      {"part=[{\"No\":\"1\",\"No\":2.50}]\n", R"({"part":"{\"No\":\"1\",\"No\":2.50}"})"},
+      {"part=[{\"No\":\"1\"}][{}]\n", R"({"part":[{"No":"1"},{}]})"},
+      {refused, R"({"part":[]})"},
+      {refused, R"({"part":[{},{},{}]})"},
+      {refused, R"({"part":[{},"{}"]})"},
+      {"argument \"part\" must be an object, an array of 1 to 2 objects or a string of JSON text, "
+       "not a number",
+       R"({"part":1})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto checked = check_arguments(tools[0], Json::parse(c.arguments));
+    if (const auto* problems = std::get_if<std::string>(&checked)) {
+      EXPECT_EQ(c.expected, *problems);
+      continue;
+    }
+    UtcClock clock = system_utc_now;
+    EXPECT_EQ(c.expected, tools[0].run(nullptr, clock, std::get<ToolArguments>(checked)).report);
+  }
+}
+
 }  // namespace
 
 }  // namespace mcp

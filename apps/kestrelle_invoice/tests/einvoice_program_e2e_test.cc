@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "process.h"
+#include "project_version.h"
 
 namespace test_support {
 
@@ -432,7 +433,8 @@ TEST(EinvoiceProgram, PrepareKeepsModesAndLinks) {
 // input whole and ends with 65 (its input has an error), calling `check`
 // after each run. A run that runs out of memory must end with its one line
 // and 71, and some run must.
-void climb_memory_limit(const std::vector<std::string>& args, const std::function<void()>& check) {
+[[maybe_unused]] void climb_memory_limit(const std::vector<std::string>& args,
+                                         const std::function<void()>& check) {
   int out_of_memory = 0;
   bool finished = false;
   for (int mib = 8; mib <= 512 && !finished; mib += 4) {
@@ -549,6 +551,56 @@ TEST(EinvoicePdf, RendersEachValidDocumentToItsOwnFile) {
   EXPECT_NE(
       std::string::npos,
       run_process({"/usr/bin/pdftotext", out + "/KA_2026_101-2.pdf", "-"}).out.find("CREDIT NOTE"));
+}
+
+// A document in any script of India is rendered with status 0 and its
+// names given back by pdftotext; characters no installed font has are one
+// warning per document and script, however many there are and wherever.
+TEST(EinvoicePdf, EveryScriptIsPrintedAndWhatNoFontHasIsOneWarningPerScript) {
+  const Folder folder;
+  const std::string bengali = "\u09B6\u09CD\u09B0\u09C0 \u09A6\u09C1\u09B0\u09CD\u0997\u09BE";
+  std::string first = one_line("interstate.json");
+  first.replace(first.find("Umiya Fabricators"), 17, bengali + " \U00013000\U00013001");
+  first.replace(first.find("Plot 7, MIDC Bhosari"), 20, "Plot 7 \U00013002\U00013000");
+  first.replace(first.find("Brass valve 25 mm"), 17, "Brass valve \U00010000");
+  const std::string urdu = "\u0645\u062D\u0645\u062F \u0627\u0633\u0644\u0645";
+  const std::string tamil = "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD";
+  std::string second = one_line("interstate.json");
+  second.replace(second.find("KA/2026/101"), 11, "KA/2026/102");
+  second.replace(second.find("Umiya Fabricators"), 17, urdu);
+  second.replace(second.find("Plot 7, MIDC Bhosari"), 20, tamil + " Street");
+  const std::string input = folder.file("in.jsonl", first + "\n" + second + "\n");
+  const std::string out = folder.path("out");
+
+  const ProcessResult result =
+      run_einvoice({"pdf", "--today", "2026-12-15", "--out-dir", out, input});
+  EXPECT_EQ(0, result.exit_status) << result.out << result.err;
+  EXPECT_EQ(input +
+                ":1 $: warning: recipient name, recipient address: no installed font has the Egyp "
+                "characters U+13000 U+13001 U+13002, which are left out\n" +
+                input +
+                ":1 $: warning: line 1 description: no installed font has the Linb characters "
+                "U+10000, which are left out\n" +
+                input + ":1: wrote " + out + "/KA_2026_101.pdf, 1 page\n" + input + ":2: wrote " +
+                out + "/KA_2026_102.pdf, 1 page\n" +
+                "2 documents: 2 rendered (2 pages), 0 with errors not rendered." + kRenderedNote,
+            result.out);
+  const auto text = [&](const std::string& name) {
+    std::string extracted = run_process({"/usr/bin/pdftotext", out + "/" + name, "-"}).out;
+    // Text read from the right comes between the embedding marks pdftotext
+    // adds around it.
+    for (const std::string mark : {"\u202B", "\u202C"}) {
+      for (std::size_t at = extracted.find(mark); at != std::string::npos;
+           at = extracted.find(mark)) {
+        extracted.erase(at, mark.size());
+      }
+    }
+    return extracted;
+  };
+  EXPECT_NE(std::string::npos, text("KA_2026_101.pdf").find(bengali));
+  EXPECT_NE(std::string::npos, text("KA_2026_101.pdf").find("Plot 7"));
+  EXPECT_NE(std::string::npos, text("KA_2026_102.pdf").find(urdu));
+  EXPECT_NE(std::string::npos, text("KA_2026_102.pdf").find(tamil + " Street"));
 }
 
 // -o writes one document's file, or with "-" streams it; it refuses a
@@ -833,6 +885,17 @@ TEST(EinvoicePdf, PrintsTheCopiesAskedForInOneFileOrInThree) {
   text = printed_text(folder.path("one-triplicate.pdf"));
   EXPECT_EQ(2u, count_of(text, "Triplicate for supplier")) << text;
   EXPECT_EQ(0u, count_of(text, "Original for recipient")) << text;
+
+  // An invoice of services has no transporter: its duplicate is the
+  // supplier's.
+  const std::string services =
+      folder.file("services.json", read_file(kFixtures + "registered/portal_answer.json"));
+  result = run_einvoice({"pdf", "--today", "2026-12-15", "--copies", "duplicate", "-o",
+                         folder.path("services.pdf"), services});
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  text = printed_text(folder.path("services.pdf"));
+  EXPECT_EQ(2u, count_of(text, "Duplicate for supplier")) << text;
+  EXPECT_EQ(0u, count_of(text, "transporter")) << text;
 
   result = run_einvoice(
       {"pdf", "--today", "2026-12-15", "--copies", "all", "--copy-files", "--out-dir", out, input});

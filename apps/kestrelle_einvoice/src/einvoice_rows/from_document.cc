@@ -219,6 +219,7 @@ TaxInvoice tax_invoice_from_document(const einvoice::Document& doc) {
     line.number = text(item.serial_no);
     line.description = text(item.description);
     line.hsn = text(item.hsn);
+    line.service = text(item.is_service) == "Y";
     line.has_quantity = item.quantity.given;
     line.quantity_thousandths = item.quantity.value;
     line.unit = text(item.unit);

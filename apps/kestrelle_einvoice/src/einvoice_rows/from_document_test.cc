@@ -84,6 +84,8 @@ TEST(TaxInvoiceFromDocumentTest, CarriesFiguresAsGivenAndEveryPartOfTheTotal) {
   EXPECT_EQ(invoice.lines[1].unit_price_thousandths, 99999999);
   EXPECT_TRUE(invoice.lines[1].has_quantity);
   EXPECT_FALSE(invoice.lines[2].has_quantity);
+  EXPECT_TRUE(invoice.lines[2].service);
+  EXPECT_FALSE(invoice.lines[0].service);
   EXPECT_EQ(invoice.totals.line_other_charges_paise, 10000);
   EXPECT_EQ(invoice.totals.other_charges_paise, 25000);
   EXPECT_EQ(invoice.totals.discount_paise, 5000);

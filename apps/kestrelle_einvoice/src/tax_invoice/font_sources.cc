@@ -29,6 +29,24 @@ bool is_file(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The functions of fontconfig looked up once it is opened.
+// clang-format off
+#define KESTRELLE_FONTCONFIG_FUNCTIONS(X) \
+  X(FcInitLoadConfigAndFonts)             \
+  X(FcConfigDestroy)                      \
+  X(FcFini)                               \
+  X(FcPatternCreate)                      \
+  X(FcPatternAddString)                   \
+  X(FcPatternDestroy)                     \
+  X(FcObjectSetBuild)                     \
+  X(FcObjectSetDestroy)                   \
+  X(FcFontList)                           \
+  X(FcFontSetDestroy)                     \
+  X(FcPatternGetString)                   \
+  X(FcPatternGetInteger)                  \
+  X(FcPatternGetBool)
+// clang-format on
+
 // fontconfig is opened the first time a face is looked for through it, so
 // that a run whose text needs only the everyday faces neither maps the
 // library nor reads its configuration and cache. A system without it keeps
@@ -45,8 +63,8 @@ class FontConfig {
   // none of it.
   ~FontConfig() {
     if (config_ != nullptr) {
-      config_destroy_(config_);
-      if (fini_ != nullptr) fini_();
+      fc_.FcConfigDestroy(config_);
+      fc_.FcFini();
     }
   }
 
@@ -54,24 +72,24 @@ class FontConfig {
   FaceFile find(const std::string& family) const {
     std::lock_guard lock(mutex_);
     FaceFile found;
-    FcPattern* pattern = pattern_create_();
+    FcPattern* pattern = fc_.FcPatternCreate();
     if (pattern == nullptr) return found;
-    pattern_add_string_(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcObjectSet* objects = object_set_build_(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                                             FC_VARIABLE, static_cast<char*>(nullptr));
-    FcFontSet* set = objects != nullptr ? font_list_(config_, pattern, objects) : nullptr;
+    fc_.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = fc_.FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                                                FC_VARIABLE, static_cast<char*>(nullptr));
+    FcFontSet* set = objects != nullptr ? fc_.FcFontList(config_, pattern, objects) : nullptr;
     int best = -1;
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
       FcPattern* font = set->fonts[i];
       FcChar8* file = nullptr;
       int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
       FcBool variable = FcFalse;
-      if (get_string_(font, FC_FILE, 0, &file) != FcResultMatch) continue;
-      get_integer_(font, FC_INDEX, 0, &index);
-      get_integer_(font, FC_WEIGHT, 0, &weight);
-      get_integer_(font, FC_SLANT, 0, &slant);
-      get_integer_(font, FC_WIDTH, 0, &width);
-      get_bool_(font, FC_VARIABLE, 0, &variable);
+      if (fc_.FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+      fc_.FcPatternGetInteger(font, FC_INDEX, 0, &index);
+      fc_.FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+      fc_.FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+      fc_.FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+      fc_.FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
       // A variable font's named instances stand in its index's upper half;
       // only a face read as it is will do.
       if (slant != FC_SLANT_ROMAN || width != FC_WIDTH_NORMAL || variable || index > 0xFFFF) {
@@ -84,9 +102,9 @@ class FontConfig {
         found.index = static_cast<unsigned>(index);
       }
     }
-    if (set != nullptr) font_set_destroy_(set);
-    if (objects != nullptr) object_set_destroy_(objects);
-    pattern_destroy_(pattern);
+    if (set != nullptr) fc_.FcFontSetDestroy(set);
+    if (objects != nullptr) fc_.FcObjectSetDestroy(objects);
+    fc_.FcPatternDestroy(pattern);
     return found;
   }
 
@@ -100,18 +118,12 @@ class FontConfig {
   bool open() {
     library_ = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
     if (library_ == nullptr) return false;
-    decltype(&FcInitLoadConfigAndFonts) init = nullptr;
-    if (!bind(init, "FcInitLoadConfigAndFonts") || !bind(pattern_create_, "FcPatternCreate") ||
-        !bind(pattern_add_string_, "FcPatternAddString") ||
-        !bind(pattern_destroy_, "FcPatternDestroy") ||
-        !bind(object_set_build_, "FcObjectSetBuild") ||
-        !bind(object_set_destroy_, "FcObjectSetDestroy") || !bind(font_list_, "FcFontList") ||
-        !bind(font_set_destroy_, "FcFontSetDestroy") || !bind(get_string_, "FcPatternGetString") ||
-        !bind(get_integer_, "FcPatternGetInteger") || !bind(get_bool_, "FcPatternGetBool") ||
-        !bind(config_destroy_, "FcConfigDestroy") || !bind(fini_, "FcFini")) {
-      return false;
-    }
-    config_ = init();
+    bool bound = true;
+#define KESTRELLE_BIND(name) bound = bound && bind(fc_.name, #name);
+    KESTRELLE_FONTCONFIG_FUNCTIONS(KESTRELLE_BIND)
+#undef KESTRELLE_BIND
+    if (!bound) return false;
+    config_ = fc_.FcInitLoadConfigAndFonts();
     return config_ != nullptr;
   }
 
@@ -119,18 +131,12 @@ class FontConfig {
   FcConfig* config_ = nullptr;
   // fontconfig's configuration is not to be read from two threads at once.
   mutable std::mutex mutex_;
-  decltype(&FcPatternCreate) pattern_create_ = nullptr;
-  decltype(&FcPatternAddString) pattern_add_string_ = nullptr;
-  decltype(&FcPatternDestroy) pattern_destroy_ = nullptr;
-  decltype(&FcObjectSetBuild) object_set_build_ = nullptr;
-  decltype(&FcObjectSetDestroy) object_set_destroy_ = nullptr;
-  decltype(&FcFontList) font_list_ = nullptr;
-  decltype(&FcFontSetDestroy) font_set_destroy_ = nullptr;
-  decltype(&FcPatternGetString) get_string_ = nullptr;
-  decltype(&FcPatternGetInteger) get_integer_ = nullptr;
-  decltype(&FcPatternGetBool) get_bool_ = nullptr;
-  decltype(&FcConfigDestroy) config_destroy_ = nullptr;
-  decltype(&FcFini) fini_ = nullptr;
+  // Each function, looked up by its name.
+  struct Functions {
+#define KESTRELLE_DECLARE(name) decltype(&::name) name = nullptr;
+    KESTRELLE_FONTCONFIG_FUNCTIONS(KESTRELLE_DECLARE)
+#undef KESTRELLE_DECLARE
+  } fc_;
 };
 
 FaceFile through_fontconfig(const FaceSource& source) {

@@ -416,8 +416,8 @@ std::unique_ptr<FontFace> read_face(const FaceSource& source, bool first, std::s
   return face;
 }
 
-// The faces that may set a character of `script`, in the order tried: those
-// made for the script, then those for any text.
+// A face that sets text of any script its letters' own faces lack: Noto Sans
+// for what is common to scripts, and a face listed for no script.
 bool face_for_any_script(const FaceSource& source) {
   return source.scripts.empty() || std::find(source.scripts.begin(), source.scripts.end(),
                                              HB_SCRIPT_COMMON) != source.scripts.end();
@@ -428,7 +428,9 @@ bool face_made_for(const FaceSource& source, hb_script_t script) {
                    static_cast<std::uint32_t>(script)) != source.scripts.end();
 }
 
-// The first face for `script` that has `c`, or face_count() if none has.
+// The first face for `script` that has `c`, or face_count() if none has:
+// those made for the script, then those for any text, each in the order of
+// the sources.
 std::size_t find_face(const Fonts& fonts, hb_script_t script, char32_t c) {
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < fonts.face_count(); ++i) {
@@ -459,6 +461,50 @@ struct Character {
 
 bool is_figure(hb_unicode_funcs_t* unicode, char32_t c) {
   return hb_unicode_general_category(unicode, c) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER;
+}
+
+// A separator inside a number (1,18,000.50; 12/3; 10:30) and a sign that
+// goes with one (the rupee sign, a per cent sign) read with its figures, as
+// the bidirectional algorithm's rules W4 and W5 have them.
+bool separates_figures(char32_t c) {
+  return c == ',' || c == '.' || c == '/' || c == ':' || c == '+' || c == '-' || c == 0x00A0 ||
+         c == 0x066B || c == 0x066C;
+}
+
+bool goes_with_figures(hb_unicode_funcs_t* unicode, char32_t c) {
+  return hb_unicode_general_category(unicode, c) == HB_UNICODE_GENERAL_CATEGORY_CURRENCY_SYMBOL ||
+         c == '#' || c == '%' || c == 0x00B0 || c == 0x00B1 || c == 0x066A ||
+         (c >= 0x2030 && c <= 0x2034);
+}
+
+void join_figures(hb_unicode_funcs_t* unicode, std::vector<Character>& characters) {
+  const std::size_t n = characters.size();
+  const auto figure = [&](std::size_t i) {
+    return i < n && characters[i].direction == Direction::kFigure;
+  };
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (characters[i].direction == Direction::kNeutral && figure(i - 1) && figure(i + 1) &&
+        separates_figures(characters[i].code)) {
+      characters[i].direction = Direction::kFigure;
+    }
+  }
+  // Signs before and after a number, as many as stand together.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!figure(i)) continue;
+    for (std::size_t k = i; k > 0 && characters[k - 1].direction == Direction::kNeutral &&
+                            goes_with_figures(unicode, characters[k - 1].code);
+         --k) {
+      characters[k - 1].direction = Direction::kFigure;
+    }
+    std::size_t k = i + 1;
+    while (k < n && figure(k)) ++k;
+    for (; k < n && characters[k].direction == Direction::kNeutral &&
+           goes_with_figures(unicode, characters[k].code);
+         ++k) {
+      characters[k].direction = Direction::kFigure;
+    }
+    i = k - 1;
+  }
 }
 
 // Gives each character the script of the text it stands in: a character
@@ -499,6 +545,7 @@ bool assign_levels(std::vector<Character>& characters) {
     }
   }
   if (!any_right) return false;
+  join_figures(unicode, characters);
   int paragraph = 0;
   for (const Character& c : characters) {
     if (c.direction == Direction::kLeft || c.direction == Direction::kRight) {

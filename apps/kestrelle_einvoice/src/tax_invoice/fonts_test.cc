@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tax_invoice/utf8.h"
@@ -163,6 +165,24 @@ TEST(TaxInvoiceFontsTest, TextIsSetInRunsByScriptEachInItsOwnFace) {
       {"\u062F\u06A9\u0627\u0646 \u0646\u0645\u0628\u0631 \u06F1\u06F2",
        {"Noto Naskh Arabic >|\u06F1\u06F2",
         "Noto Naskh Arabic <|\u062F\u06A9\u0627\u0646 \u0646\u0645\u0628\u0631 "}},
+      // An amount reads from the left whole, its rupee sign and separators
+      // with its figures; a percentage, a fraction and a time too.
+      {"\u0645\u062D\u0645\u062F\u060C \u0627\u0633\u0644\u0645 \u20B91,18,000.50",
+       {"Noto Sans >|\u20B91,18,000.50",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F\u060C \u0627\u0633\u0644\u0645 "}},
+      {"\u062F\u06A9\u0627\u0646 12/3\u060C 45% \u0686\u06BE\u0648\u0679",
+       {"Noto Naskh Arabic <|\u0686\u06BE\u0648\u0679", "Noto Sans <| ", "Noto Naskh Arabic >|45",
+        "Noto Sans >|%", "Noto Naskh Arabic <|\u060C ", "Noto Naskh Arabic >|12", "Noto Sans >|/3",
+        "Noto Naskh Arabic <|\u062F\u06A9\u0627\u0646 "}},
+      {"\u0645\u062D\u0645\u062F 10:30 - 11",
+       {"Noto Sans >|11", "Noto Sans <|- ", "Noto Naskh Arabic <| ", "Noto Naskh Arabic >|10:30",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F "}},
+      // Figures after a name read from the right, in text read from the
+      // left, stand to its left; the hyphen before a Latin letter reads
+      // with the text.
+      {"Shop \u0645\u062D\u0645\u062F 12-B",
+       {"Noto Sans >|Shop ", "Noto Naskh Arabic >|12",
+        "Noto Naskh Arabic <|\u0645\u062D\u0645\u062F ", "Noto Sans >|-", "Noto Sans >|B"}},
       // Inside text read from the left, a name read from the right keeps
       // its place, and the spaces and comma around it read from the left.
       {"To \u0645\u062D\u0645\u062F \u0627\u0633\u0644\u0645, Pune",
@@ -210,6 +230,52 @@ TEST(TaxInvoiceFontsTest, AFaceIsReadOnlyWhenATextFirstNeedsIt) {
   EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans"}));
   shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD Stores");
   EXPECT_EQ(read(), (std::vector<std::string>{"Noto Sans", "Noto Sans Tamil"}));
+}
+
+bool fontconfig_mapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libfontconfig") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// fontconfig takes longer to set up than a page takes to render: text in
+// the everyday faces never opens it, text in another script does.
+TEST(TaxInvoiceFontsTest, FontconfigIsOpenedOnlyForAFaceBeyondTheEverydayOnes) {
+  if (fontconfig_mapped()) GTEST_SKIP() << "an earlier test in this process opened fontconfig";
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  shape_text(*fonts, "Apex Global Logistics Ltd \u20B91,18,000.00");
+  shape_text(*fonts, "\u0930\u093E\u092E \u0915\u093F\u0930\u093E\u0928\u093E Caf\u00E9");
+  EXPECT_FALSE(fontconfig_mapped());
+  shape_text(*fonts, "\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD");
+  EXPECT_TRUE(fontconfig_mapped());
+}
+
+// Threads that first need the same faces at once each get the one face,
+// read once: a tool server renders several calls' invoices together.
+TEST(TaxInvoiceFontsTest, ThreadsFirstNeedingAFaceTogetherShareIt) {
+  const std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  const std::vector<std::string> texts = {"\u0BAE\u0BC1\u0BB0\u0BC1\u0B95\u0BA9\u0BCD",
+                                          "\u09B6\u09CD\u09B0\u09C0", "\u0645\u062D\u0645\u062F 12",
+                                          "\u0C36\u0C4D\u0C30\u0C40 \u0BAE\u0BC1"};
+  std::vector<std::vector<std::string>> runs(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < runs.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (const std::string& text : texts) {
+        runs[t].push_back(runs_of(*fonts, shape_text(*fonts, text)).back());
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 1; t < runs.size(); ++t) EXPECT_EQ(runs[0], runs[t]);
+  std::vector<const FontFace*> faces;
+  for (std::size_t i = 0; i < fonts->face_count(); ++i) faces.push_back(fonts->face(i));
+  for (std::size_t i = 0; i < fonts->face_count(); ++i) EXPECT_EQ(faces[i], fonts->face(i));
 }
 
 TEST(TaxInvoiceFontsTest, CharactersNoFaceHasAreLeftOutWithTheirScript) {

@@ -27,6 +27,7 @@ struct TaxInvoiceLine {
   std::string number;  // the document's own serial number for the line
   std::string description;
   std::string hsn;  // HSN for goods, SAC (99…) for services
+  bool service = false;  // the document's IsServc
   // A line of services, or of a value alone, may give no quantity; it then
   // prints none rather than "0 NOS".
   bool has_quantity = true;

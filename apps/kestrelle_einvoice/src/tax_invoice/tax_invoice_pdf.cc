@@ -125,6 +125,9 @@ class Renderer {
   bool show_igst_ = false;
   bool show_cess_ = false;
   bool show_other_charges_ = false;
+  const bool services_only_ = !invoice_.lines.empty() &&
+                              std::all_of(invoice_.lines.begin(), invoice_.lines.end(),
+                                          [](const TaxInvoiceLine& line) { return line.service; });
 };
 
 ShapedText Renderer::shape(std::string_view text, std::string_view where) {
@@ -265,10 +268,12 @@ std::string state_text(std::string_view name, std::string_view code) {
   return out;
 }
 
-std::string_view copy_mark(InvoiceCopy copy) {
+// Rule 48 marks the duplicate of a supply of goods for the transporter and
+// that of a supply of services, which nobody carries, for the supplier.
+std::string_view copy_mark(InvoiceCopy copy, bool services) {
   switch (copy) {
     case InvoiceCopy::kDuplicate:
-      return "Duplicate for transporter";
+      return services ? "Duplicate for supplier" : "Duplicate for transporter";
     case InvoiceCopy::kTriplicate:
       return "Triplicate for supplier";
     case InvoiceCopy::kOriginal:
@@ -354,7 +359,7 @@ double Renderer::party_block(const TaxParty& party, std::string_view heading, do
 double Renderer::first_page_header(InvoiceCopy copy) {
   double y = kTop;
   text(document_title(invoice_.type), kPageWidth / 2, y -= 14, 15, Align::kCenter, true);
-  text(copy_mark(copy), kPageWidth / 2, y -= 11, 7, Align::kCenter);
+  text(copy_mark(copy, services_only_), kPageWidth / 2, y -= 11, 7, Align::kCenter);
   if (const std::string_view endorsed = endorsement(invoice_.supply); !endorsed.empty()) {
     y -= 2;
     for (const ShapedText& line : wrap(endorsed, kContentWidth, 8, "endorsement")) {
@@ -937,7 +942,7 @@ RenderedTaxInvoice Renderer::render() {
       footer += invoice_.date;
       if (copies.size() > 1 || copies[k] != InvoiceCopy::kOriginal) {
         footer += "  |  ";
-        footer += copy_mark(copies[k]);
+        footer += copy_mark(copies[k], services_only_);
       }
       text(footer, kMargin, kFooterBaseline, 7);
       text("Page " + std::to_string(i + 1) + " of " + std::to_string(count), kRight,

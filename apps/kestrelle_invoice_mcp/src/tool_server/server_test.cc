@@ -19,6 +19,7 @@
 #include "main/commands.h"
 #include "main/reports.h"
 #include "mcp/message_limits.h"
+#include "project_version.h"
 #include "text_test_support.h"
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
@@ -504,20 +505,27 @@ TEST(McpServer, DraftEinvoiceGivesADocumentCheckEinvoiceTakes) {
       << as_text.dump();
 }
 
+// A one-line interstate invoice from a Karnataka seller with `seller_gstin`,
+// its computed values left out.
+std::string interstate_document(const std::string& seller_gstin) {
+  return R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
+         R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
+         R"("SellerDtls":{"Gstin":")" +
+         seller_gstin +
+         R"(","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
+         R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
+         R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
+         R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
+         R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
+         R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+}
+
 // The sandbox argument makes a sandbox GSTIN's fault a warning; the day may
 // be written as the document writes its own; check_gstin records the kind.
 TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
   McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
-  const std::string document =
-      R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
-      R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
-      R"("SellerDtls":{"Gstin":"29AWGPV7107B1Z1","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
-      R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
-      R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
-      R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
-      R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
-      R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+  const std::string document = interstate_document("29AWGPV7107B1Z1");
   for (const bool sandbox : {false, true}) {
     SCOPED_TRACE(sandbox);
     const Json checked =
@@ -547,15 +555,7 @@ TEST(McpServer, TheSandboxArgumentTheDayInEitherFormAndTheGstinsKind) {
 TEST(McpServer, RenderTaxInvoicePrintsTheCopiesItIsAskedFor) {
   McpSession session = make_mcp_session(served_programs(), kClock);
   converse(session, {kInitialize});
-  const std::string document =
-      R"({"Version":"1.1","TranDtls":{"TaxSch":"GST","SupTyp":"B2B"},)"
-      R"("DocDtls":{"Typ":"INV","No":"KA/2026/101","Dt":"10/12/2026"},)"
-      R"("SellerDtls":{"Gstin":"29AAFCC9980M1ZR","LglNm":"Cauvery Components","Addr1":"12 MG Road",)"
-      R"("Loc":"Bengaluru","Pin":560025,"Stcd":"29"},)"
-      R"("BuyerDtls":{"Gstin":"27AAPFU0939F1ZV","LglNm":"Umiya Fabricators","Pos":"27",)"
-      R"("Addr1":"Plot 7","Loc":"Pune","Pin":411026,"Stcd":"27"},)"
-      R"("ItemList":[{"SlNo":"1","IsServc":"N","HsnCd":"84818030","Qty":10,"Unit":"NOS",)"
-      R"("UnitPrice":250.05,"GstRt":18}],"ValDtls":{}})";
+  const std::string document = interstate_document("29AAFCC9980M1ZR");
   const auto render = [&](const std::string& copies) {
     return answer(session, call("1", "render_tax_invoice",
                                 R"({"document":)" + document + R"(,"today":"2026-12-15")" +
