@@ -461,25 +461,20 @@ TEST(EinvoiceProgram, PrepareStoppedBySignalLeavesNoTemporary) {
     SCOPED_TRACE(signal);
     const Folder folder;
     const std::string out = folder.path("priced.jsonl");
-    // Watches the folder while the program runs: the temporary must be
-    // there before the signal, or the test shows nothing.
-    std::atomic<bool> seen{false}, done{false};
-    std::thread watcher([&] {
-      while (!done && !seen) {
-        for (const std::string& name : files_in(folder.path(""))) {
-          if (name.starts_with(".priced.jsonl.")) seen = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
+    // The signal waits for the temporary to be there, or the test shows
+    // nothing.
+    bool seen = false;
     ProcessOptions options;
     options.stdin_mode = StdinMode::kHeldOpen;
     options.signal = signal;
-    options.signal_after = std::chrono::milliseconds(700);
+    options.signal_when = [&](int) {
+      for (const std::string& name : files_in(folder.path(""))) {
+        if (name.starts_with(".priced.jsonl.")) seen = true;
+      }
+      return seen;
+    };
     const ProcessResult result =
         run_einvoice({"prepare", "--today", "2026-12-15", "-o", out, "-"}, options);
-    done = true;
-    watcher.join();
     EXPECT_TRUE(seen);
     EXPECT_EQ(signal, result.signal);
     EXPECT_EQ(std::vector<std::string>{}, files_in(folder.path("")));
