@@ -1,6 +1,7 @@
-# Writes the package's changelog.gz: the entry in changelog.in, dated with the
+# Writes the package's changelog.gz: the entry the configure step made from
+# packaging/changelog.in (its programs named), dated with the
 # recorded source time, compressed as Debian does (gzip -9n: no name, no time).
-#   cmake -DTEMPLATE=... -DEPOCH_FILE=... -DVERSION=... -DMAINTAINER=...
+#   cmake -DTEMPLATE=... -DEPOCH_FILE=...
 #         -DOUTPUT=.../changelog.gz -P changelog.cmake
 
 file(READ "${EPOCH_FILE}" epoch)

@@ -22,6 +22,7 @@ using frontend::OptionRow;
 using frontend::Program;
 using frontend::tool_description;
 using frontend::ValueKind;
+using frontend::ValuePath;
 
 namespace {
 
@@ -131,6 +132,48 @@ std::vector<const OptionRow*> positionals(const OperationRow& command) {
 }
 
 bool takes_value(const OptionRow& option) { return option.kind != ValueKind::kFlag; }
+
+// The operand of a command that names files or folders, if any: what the
+// shells complete where no option is being typed.
+const OptionRow* path_operand(const OperationRow& command) {
+  for (const OptionRow* option : positionals(command)) {
+    if (option->path != ValuePath::kNone) return option;
+  }
+  return nullptr;
+}
+
+// What each shell's script says of a value that names something on disk, or
+// nothing: the word the bash script reads ("file", "folder" or none), zsh's
+// action (" " shows the value's name only) and fish's arguments for an
+// option's value and for a command's operands.
+struct PathCompletion {
+  std::string_view bash;
+  std::string_view zsh;
+  std::string_view fish_value;
+  std::string_view fish_operands;
+};
+
+const PathCompletion& path_completion(ValuePath path) {
+  static constexpr PathCompletion kNone{"", " ", "-x", ""};
+  static constexpr PathCompletion kFile{"file", "_files", "-r -F", "-F"};
+  static constexpr PathCompletion kFolder{"folder", "_files -/",
+                                          "-x -a '(__fish_complete_directories)'",
+                                          "-a '(__fish_complete_directories)'"};
+  switch (path) {
+    case ValuePath::kFile:
+      return kFile;
+    case ValuePath::kFolder:
+      return kFolder;
+    case ValuePath::kNone:
+      break;
+  }
+  return kNone;
+}
+
+// The bash script's word for an option: "flag" for one without a value.
+std::string_view bash_value_kind(const OptionRow& option) {
+  return takes_value(option) ? path_completion(option.path).bash : "flag";
+}
 
 std::string all_command_names(const Program& program) {
   std::string names;
@@ -404,9 +447,14 @@ std::vector<DocBlock> bash_completion_blocks(const Program& program) {
         if (k > 0) option_arms.append(" ");
         std::string pair = option.short_name != 0 ? short_flag(option) : long_flag(option);
         pair.append(" ").append(long_flag(option));
+        const std::string_view kind = bash_value_kind(option);
+        if (!kind.empty()) pair.append(" ").append(kind);
         option_arms.append(shell_quote(pair));
       }
       option_arms.append(")");
+    }
+    if (const OptionRow* operand = path_operand(*command)) {
+      option_arms.append(" operands=").append(bash_value_kind(*operand));
     }
     option_arms.append(" ;;\n");
   }
@@ -439,7 +487,10 @@ std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
       std::string tail = "[";
       tail.append(zsh_escape(value ? default_description(*option) : std::string(option->id), ']'))
           .append("]");
-      if (value) tail.append(":").append(zsh_escape(option->value_name, ':')).append(": ");
+      if (value) {
+        tail.append(":").append(zsh_escape(option->value_name, ':')).append(":");
+        tail.append(path_completion(option->path).zsh);
+      }
       arms.append("    ").append(shell_quote(exclusions));
       if (option->short_name != 0) {
         arms.append("{").append(short_flag(*option)).append(value ? "+," : ",");
@@ -451,7 +502,8 @@ std::vector<DocBlock> zsh_completion_blocks(const Program& program) {
     }
     for (const OptionRow* option : positionals(*command)) {
       arms.append("    ").append(shell_quote(std::string(option->repeated ? "*" : "") + ":" +
-                                             zsh_escape(option->value_name, ':') + ":_files"));
+                                             zsh_escape(option->value_name, ':') + ":" +
+                                             std::string(path_completion(option->path).zsh)));
       arms.append(" \\\n");
     }
     arms.append("    '(- *)'{-h,--help}'[Print help]' && ret=0\n");
@@ -486,18 +538,33 @@ std::vector<DocBlock> fish_completion_blocks(const Program& program) {
         full_condition.append("''");
       }
       full_condition.append(" ").append(option->long_name);
+      if (!takes_value(*option)) full_condition.append(" flag");
       options.append(complete).append(" -n ").append(fish_quote(full_condition));
       if (option->short_name != 0) options.append(" -s ").push_back(option->short_name);
       options.append(" -l ").append(option->long_name);
       if (takes_value(*option)) {
-        options.append(" -x -d ").append(fish_quote(default_description(*option)));
+        options.append(" ").append(path_completion(option->path).fish_value);
+        options.append(" -d ").append(fish_quote(default_description(*option)));
       } else {
         options.append(" -d ").append(fish_quote(option->id));
       }
       options.append("\n");
     }
-    if (!positionals(*command).empty()) {
-      options.append(complete).append(" -n ").append(fish_quote(condition)).append(" -F\n");
+    if (const OptionRow* operand = path_operand(*command)) {
+      // fish would offer the operands' names after an option that takes a
+      // value as well, beside the option's own.
+      std::string operand_condition = condition;
+      std::string value_options;
+      for (const OptionRow* option : named_options(*command)) {
+        if (!takes_value(*option)) continue;
+        if (option->short_name != 0) value_options.append(" ").append(short_flag(*option));
+        value_options.append(" ").append(long_flag(*option));
+      }
+      if (!value_options.empty()) {
+        operand_condition.append("; and not __fish_prev_arg_in").append(value_options);
+      }
+      options.append(complete).append(" -n ").append(fish_quote(operand_condition)).append(" ");
+      options.append(path_completion(operand->path).fish_operands).append("\n");
     }
     options.append(complete).append(" -n ").append(fish_quote(condition));
     options.append(" -s h -l help -d 'Print help'\n");

@@ -40,6 +40,11 @@ std::string_view json_type(ValueKind kind);
 // a tool, and a tool's arguments may have no command-line form.
 enum class OptionReach { kBoth, kCommandLine, kTool };
 
+// What a command-line value names on the user's machine, so that the shells
+// complete it as they complete names for ls or cd: a file (to read, or to
+// write), a folder, or nothing of the file system.
+enum class ValuePath { kNone, kFile, kFolder };
+
 struct OptionRow {
   std::string_view id{};          // the value's id, and the tool argument's name
   char short_name = 0;            // 0: no short form
@@ -66,6 +71,7 @@ struct OptionRow {
   // which keeps what parsing it would lose (a member given twice, the digits
   // of a number).
   bool json_text = false;
+  ValuePath path = ValuePath::kNone;
 };
 
 struct OperationRow;

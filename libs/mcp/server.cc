@@ -12,6 +12,7 @@
 #include "mcp/base64.h"
 #include "mcp/message_limits.h"
 #include "mcp/roots.h"
+#include "project_version.h"
 
 namespace mcp {
 
@@ -150,7 +151,7 @@ std::string initialize_result(const McpSession& session, const Json& params) {
       .key("name")
       .string(kServerName)
       .key("version")
-      .string(kServerVersion)
+      .string(KESTRELLE_VERSION)
       .end_object()
       .key("instructions")
       .string(instructions(session))

@@ -17,7 +17,6 @@ namespace mcp {
 // lines and writes the answers.
 
 inline constexpr std::string_view kServerName = "kestrelle_invoice_mcp";
-inline constexpr std::string_view kServerVersion = KESTRELLE_VERSION;
 // The newest protocol revision, answered to a client that asks for one this
 // server does not speak.
 inline constexpr std::string_view kLatestProtocolVersion = "2025-11-25";

@@ -15,12 +15,15 @@ using tool_server::tool_server_exit_statuses;
 
 using gateway_rows::invoice_program;
 
+using docgen::bash_completion_blocks;
 using docgen::date_of_epoch;
 using docgen::DocBlock;
 using docgen::example_command_lines;
 using docgen::fill_template;
 using docgen::FilledTemplate;
+using docgen::fish_completion_blocks;
 using docgen::tool_server_page_blocks;
+using docgen::zsh_completion_blocks;
 
 using frontend::Cli;
 using frontend::command_rows;
@@ -33,6 +36,8 @@ using frontend::parse_command_line;
 using frontend::ParseResult;
 using frontend::Program;
 using frontend::tool_gaps;
+using frontend::ValueKind;
+using frontend::ValuePath;
 
 namespace {
 
@@ -190,6 +195,77 @@ TEST(DocgenTest, ToolServerPageListsTheToolsOfTheRows) {
   EXPECT_TRUE(blocks[2].text.starts_with(".TP\n.B 0\nStandard input ended, or\n"))
       << blocks[2].text;
   EXPECT_NE(std::string::npos, blocks[2].text.find(".TP\n.B 74\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// A program whose commands take every kind of value: files to read and one
+// to write, a folder, a flag, a plain text, and operands that are no files.
+constexpr OptionRow kFileOptions[] = {
+    {.id = "output",
+     .short_name = 'o',
+     .long_name = "output",
+     .value_name = "OUT",
+     .path = ValuePath::kFile},
+    {.id = "into", .long_name = "into", .value_name = "DIR", .path = ValuePath::kFolder},
+    {.id = "fast", .long_name = "fast", .kind = ValueKind::kFlag},
+    {.id = "label", .short_name = 'l', .long_name = "label", .value_name = "TEXT"},
+    {.id = "files", .value_name = "FILE", .repeated = true, .path = ValuePath::kFile},
+};
+constexpr OptionRow kNameOptions[] = {{.id = "names", .value_name = "NAME", .repeated = true}};
+constexpr OperationRow kPathOperations[] = {
+    {.command = "file", .options = kFileOptions},
+    {.command = "tag", .options = kNameOptions},
+};
+constexpr Program kPathProgram = {.name = "paths", .operations = kPathOperations};
+
+std::string block(const std::vector<DocBlock>& blocks, std::string_view name) {
+  for (const DocBlock& b : blocks) {
+    if (b.name == name) return b.text;
+  }
+  ADD_FAILURE() << "no block " << name;
+  return {};
+}
+
+// Each shell completes file names for a file, folders for a folder and
+// nothing of the file system for any other value, in the words its own
+// completion system takes.
+TEST(DocgenTest, CompletionsOfferFilesAndFoldersWhereValuesNameThem) {
+  EXPECT_EQ(
+      "'file') pairs=('-o --output file' '--into --into folder' '--fast --fast flag' "
+      "'-l --label') operands=file ;;\n"
+      "'tag') ;;\n",
+      block(bash_completion_blocks(kPathProgram), "command-options"));
+
+  const std::string zsh = block(zsh_completion_blocks(kPathProgram), "command-arguments");
+  for (const std::string_view spec : {
+           R"('(-o --output)'{-o+,--output=}'[OUT]:OUT:_files' \)",
+           R"('(--into)'--into='[DIR]:DIR:_files -/' \)",
+           R"('(--fast)'--fast'[fast]' \)",
+           R"('(-l --label)'{-l+,--label=}'[TEXT]:TEXT: ' \)",
+           R"('*:FILE:_files' \)",
+           R"('*:NAME: ' \)",
+       }) {
+    EXPECT_NE(std::string::npos, zsh.find(spec)) << spec << "\n" << zsh;
+  }
+
+  const std::string fish = block(fish_completion_blocks(kPathProgram), "command-options");
+  for (const std::string_view line : {
+           "-s o -l output -r -F -d 'OUT'\n",
+           "-l into -x -a '(__fish_complete_directories)' -d 'DIR'\n",
+           "__paths_lacks \\'\\' fast flag' -l fast -d 'fast'\n",
+           "-s l -l label -x -d 'TEXT'\n",
+           // After an option that takes a value, its own completions only.
+           "-n '__paths_command_is file; and not __fish_prev_arg_in -o --output --into -l "
+           "--label' -F\n",
+       }) {
+    EXPECT_NE(std::string::npos, fish.find(line)) << line << "\n" << fish;
+  }
+  // tag's names are no files, and fish offers none (the script turns them
+  // off for the whole program).
+  EXPECT_EQ(std::string::npos, fish.find("__paths_command_is tag' -F")) << fish;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // a build step:
 //   kestrelle-docgen TEMPLATE_DIR OUTPUT_DIR VERSION SOURCE_DATE_EPOCH_FILE
 // The last names a file that holds the time the manual pages are dated with,
-// in seconds since 1970.
+// in seconds since 1970. VERSION goes into the footers of the pages of
+// kestrelle-einvoice and the tool server; kestrelle-invoice's page keeps the
+// version the gateway names itself with.
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,7 @@
 using tool_server::served_programs;
 using tool_server::tool_server_exit_statuses;
 
+using gateway_rows::gateway_version;
 using gateway_rows::invoice_program;
 
 using einvoice_rows::einvoice_program;
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
   einvoice_page_blocks.push_back(file_list_block("font-files", font_files()));
   const bool ok =
       render(templates + "/kestrelle-invoice.1.in", dir + "/kestrelle-invoice.1",
-             man_page_blocks(program, argv[3], date)) &&
+             man_page_blocks(program, gateway_version(), date)) &&
       render(
           templates + "/kestrelle-invoice-mcp.1.in", dir + "/kestrelle-invoice-mcp.1",
           tool_server_page_blocks(served_programs(), tool_server_exit_statuses(), argv[3], date)) &&

@@ -88,6 +88,7 @@ usr/share/bash-completion/completions/kestrelle-invoice
 usr/share/doc/kestrelle-invoice/README.md.gz
 usr/share/doc/kestrelle-invoice/changelog.gz
 usr/share/doc/kestrelle-invoice/copyright
+usr/share/doc/kestrelle-invoice/docs/tax-invoice-sample.png
 usr/share/fish/vendor_completions.d/kestrelle-einvoice.fish
 usr/share/fish/vendor_completions.d/kestrelle-invoice.fish
 usr/share/lintian/overrides/kestrelle-invoice
@@ -99,18 +100,10 @@ usr/share/zsh/vendor-completions/_kestrelle-invoice
 LIST
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's file list differs (expected first)"
 
-# Nothing but the overridden tags, at every level lintian has. Its complaint
-# about running as root goes to standard error and says nothing of the package.
+# Nothing but the overridden tags, at every level lintian has.
 for deb in "${debs[@]}"; do
-  lintian_status=0
-  lintian --pedantic --display-info --info --display-experimental "$deb" >"$work/lintian.out" \
-    2>"$work/lintian.err" || lintian_status=$?
-  grep -v '^running with root privileges is not recommended!$' "$work/lintian.err" \
-    >>"$work/lintian.out" || true
-  if [ "$lintian_status" -ne 0 ] || [ -s "$work/lintian.out" ]; then
-    cat "$work/lintian.out" >&2
-    fail "lintian finds fault with $(basename "$deb") (status $lintian_status)"
-  fi
+  "$(dirname "$0")/../../../tools/lintian-check" "$deb" >&2 ||
+    fail "lintian finds fault with $(basename "$deb")"
 done
 
 # The same build packaged again a second later, and under a umask that lets

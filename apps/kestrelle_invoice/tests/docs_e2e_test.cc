@@ -35,7 +35,6 @@ namespace {
 const std::string kDocsDir = KESTRELLE_DOCS_DIR;
 const std::string kManPage = kDocsDir + "/kestrelle-invoice.1";
 const std::string kBashScript = kDocsDir + "/kestrelle-invoice.bash";
-const std::string kZshScript = kDocsDir + "/_kestrelle-invoice";
 const std::string kFishScript = kDocsDir + "/kestrelle-invoice.fish";
 
 // Runs a program found on the PATH, as a shell would.
@@ -316,14 +315,17 @@ TEST(FishCompletionTest, OffersCommandsAndOptionsNotYetGiven) {
   }
 }
 
-TEST(ShellScriptsTest, ZshAndFishParseThem) {
-  for (const std::vector<std::string>& check :
-       {std::vector<std::string>{"zsh", "-n", kZshScript},
-        std::vector<std::string>{"fish", "--no-execute", kFishScript}}) {
-    const ProcessResult r = run_tool(check);
-    EXPECT_EQ("", r.out) << check[0];
-    EXPECT_EQ("", r.err) << check[0];
-    EXPECT_EQ(0, r.exit_status) << check[0];
+TEST(ShellScriptsTest, EveryShellParsesEveryProgramsScripts) {
+  for (const std::string program : {"kestrelle-invoice", "kestrelle-einvoice"}) {
+    for (const std::vector<std::string>& check :
+         {std::vector<std::string>{"bash", "-n", kDocsDir + "/" + program + ".bash"},
+          std::vector<std::string>{"zsh", "-n", kDocsDir + "/_" + program},
+          std::vector<std::string>{"fish", "--no-execute", kDocsDir + "/" + program + ".fish"}}) {
+      const ProcessResult r = run_tool(check);
+      EXPECT_EQ("", r.out) << check[0] << " " << check[2];
+      EXPECT_EQ("", r.err) << check[0] << " " << check[2];
+      EXPECT_EQ(0, r.exit_status) << check[0] << " " << check[2];
+    }
   }
 }
 

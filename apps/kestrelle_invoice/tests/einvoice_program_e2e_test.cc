@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "process.h"
+#include "project_version.h"
 
 namespace test_support {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "process.h"
+#include "project_version.h"
 #include "text_test_support.h"
 #include "tools_list.h"
 

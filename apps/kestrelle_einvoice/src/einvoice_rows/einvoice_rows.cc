@@ -5,6 +5,7 @@
 #include "einvoice_rows/document_operations.h"
 #include "einvoice_rows/einvoice_program.h"
 #include "einvoice_rows/reference_data.h"
+#include "project_version.h"
 
 namespace einvoice_rows {
 
@@ -31,7 +32,8 @@ constexpr OptionRow kFiles = {
     .repeated = true,
     .manual = R"(A file of one JSON document or of JSON Lines, one document per line.
 With no \fIFILE\fR, or where it is \fB\-\fR, standard input is read.)",
-    .reach = OptionReach::kCommandLine};
+    .reach = OptionReach::kCommandLine,
+    .path = ValuePath::kFile};
 
 constexpr OptionRow kToday = {
     .id = "today",
@@ -130,7 +132,8 @@ A file replaced keeps its mode; a new one gets the mode the umask leaves.
 A run stopped by SIGINT, SIGTERM or SIGHUP, or out of memory, removes its
 temporary file.
 An \fIOUT\fR that is one of the inputs is refused.)",
-    .reach = OptionReach::kCommandLine};
+    .reach = OptionReach::kCommandLine,
+    .path = ValuePath::kFile};
 
 constexpr OptionRow kPrepareOptions[] = {
     kOutput, kToday, kSandbox, kFiles, kDocuments,
@@ -157,7 +160,8 @@ constexpr OptionRow kFactsFiles = {
     .manual = R"(A file of the facts of one document as a JSON object, or of JSON Lines, the
 facts of one document per line.
 With no \fIFILE\fR, or where it is \fB\-\fR, standard input is read.)",
-    .reach = OptionReach::kCommandLine};
+    .reach = OptionReach::kCommandLine,
+    .path = ValuePath::kFile};
 
 constexpr OptionRow kDraftOptions[] = {kOutput, kToday, kSandbox, kFactsFiles, kFacts};
 
@@ -171,7 +175,8 @@ constexpr OptionRow kPdfOptions[] = {
 documents is refused, and nothing is written.
 With \fB\-\fR, the PDF goes to standard output and the report to standard
 error.)",
-     .reach = OptionReach::kCommandLine},
+     .reach = OptionReach::kCommandLine,
+     .path = ValuePath::kFile},
     {.id = "out_dir",
      .long_name = "out-dir",
      .value_name = "DIR",
@@ -182,7 +187,8 @@ Each file is named from the document number, every character but letters,
 digits and \fB\-\fR made \fB_\fR (\fBINV/2026/001\fR gives
 \fBINV_2026_001.pdf\fR), so no name leaves the folder; a number met twice
 in the run gets \fB\-2\fR, \fB\-3\fR and so on.)",
-     .reach = OptionReach::kCommandLine},
+     .reach = OptionReach::kCommandLine,
+     .path = ValuePath::kFolder},
     {.id = "copies",
      .long_name = "copies",
      .value_name = "WHICH",

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "project_version.h"
 #include "tax_invoice/tax_invoice.h"
 #include "tax_invoice/tax_invoice_pdf.h"
 

@@ -24,6 +24,8 @@ constexpr std::string_view kAnnouncedVersion = "1.0.0";
 
 }  // namespace
 
+std::string_view gateway_version() { return kAnnouncedVersion; }
+
 std::string tool_announcement(const Program& program) {
   std::string line;
   JsonWriter json(line);

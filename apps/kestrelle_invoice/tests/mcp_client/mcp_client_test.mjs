@@ -89,9 +89,12 @@ describe("kestrelle-invoice-mcp with the official SDK client", () => {
     if (stderr !== "") console.error(`server's standard error:\n${stderr}`);
   });
 
-  it("introduces itself as the announcement line does", async () => {
+  // The announcement keeps the version hosts first saw; the server itself
+  // gives the project's, the one its --version prints.
+  it("introduces itself by the announced name and its own version", async () => {
     const announced = JSON.parse(cli("mcp")).result;
-    assert.deepEqual(client.getServerVersion(), { name: announced.name, version: announced.version });
+    const version = execFileSync(serverPath, ["--version"], { encoding: "utf8" }).trim().split(" ")[1];
+    assert.deepEqual(client.getServerVersion(), { name: announced.name, version });
     assert.deepEqual(client.getServerCapabilities(), {
       tools: { listChanged: false },
       resources: { listChanged: false },

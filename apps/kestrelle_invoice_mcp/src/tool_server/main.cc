@@ -10,9 +10,9 @@
 #include "base/run_main.h"
 #include "mcp/server.h"
 #include "mcp/stdio_server.h"
+#include "project_version.h"
 #include "tool_server/served_programs.h"
 
-using mcp::kServerVersion;
 using mcp::make_mcp_session;
 using mcp::McpSession;
 using mcp::serve_stdio;
@@ -64,7 +64,7 @@ int answer_arguments(std::span<char*> arguments, TextOut& out, TextOut& err) {
   if (is_help(arguments.front())) {
     out << kHelp;
   } else {
-    out << kProgramName << ' ' << kServerVersion << '\n';
+    out << kProgramName << ' ' << KESTRELLE_VERSION << '\n';
   }
   return kExitSuccess;
 }

@@ -19,6 +19,7 @@
 #include "main/commands.h"
 #include "main/reports.h"
 #include "mcp/message_limits.h"
+#include "project_version.h"
 #include "text_test_support.h"
 #include "tool_server/served_programs.h"
 #include "tools_list.h"
