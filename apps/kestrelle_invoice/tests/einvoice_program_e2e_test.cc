@@ -374,6 +374,46 @@ TEST(EinvoiceProgram, VersionIsPrintedBeforeAnyCommand) {
   EXPECT_EQ(2, run_einvoice({"check", "--version"}).exit_status);
 }
 
+// The renderer is a module the program opens only to render: a copy of the
+// program without it beside it still checks documents, and its pdf command
+// says where it looked, with the status of a file it needs that cannot be
+// read, and writes nothing. The program in the build tree opens the module
+// from beside it, under the smallest stack limit it rendered under before.
+TEST(EinvoiceProgram, RendersWithTheModuleBesideItAndSaysWhyWithout) {
+  const Folder folder;
+  const std::string alone = folder.path("kestrelle-einvoice");
+  std::filesystem::copy_file(KESTRELLE_EINVOICE_BINARY, alone);
+  std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+  const std::string input = kFixtures + "interstate.json";
+  const ProcessResult checked = run_process({alone, "check", "--today", "2026-12-15", input});
+  EXPECT_EQ(0, checked.exit_status) << checked.err;
+  const std::string pdf = folder.path("one.pdf");
+  const ProcessResult refused =
+      run_process({alone, "pdf", "--today", "2026-12-15", "-o", pdf, input});
+  EXPECT_EQ(72, refused.exit_status);
+  EXPECT_TRUE(refused.out.starts_with("Error: cannot find the tax invoice renderer: no " +
+                                      folder.path("../lib/")))
+      << refused.out;
+  EXPECT_NE(std::string::npos, refused.out.find(" nor " + folder.path("tax-invoice-renderer.so\n")))
+      << refused.out;
+  EXPECT_NE(std::string::npos,
+            refused.out.find(":1, as the tax invoice renderer cannot be opened. "))
+      << refused.out;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string stack = "--stack=unlimited";  // the sanitizer's own frames need far more
+#else
+  const std::string stack = "--stack=32768";
+#endif
+  const ProcessResult rendered =
+      run_process({"/usr/bin/prlimit", stack, "--", KESTRELLE_EINVOICE_BINARY, "pdf", "--today",
+                   "2026-12-15", "-o", pdf, input});
+  EXPECT_EQ(0, rendered.signal);
+  EXPECT_EQ(0, rendered.exit_status) << rendered.err;
+  EXPECT_EQ("%PDF-", read_file(pdf).substr(0, 5));
+}
+
 mode_t mode_of(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(0, ::stat(path.c_str(), &info)) << path;
