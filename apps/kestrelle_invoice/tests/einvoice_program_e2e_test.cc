@@ -378,7 +378,9 @@ TEST(EinvoiceProgram, VersionIsPrintedBeforeAnyCommand) {
 // program without it beside it still checks documents, and its pdf command
 // says where it looked, with the status of a file it needs that cannot be
 // read, and writes nothing. The program in the build tree opens the module
-// from beside it, under the smallest stack limit it rendered under before.
+// from beside it under a small stack limit: opening the module takes no
+// stack of the main thread's. (Below about 40 KiB, HarfBuzz's subsetter
+// itself may run out, by where the kernel happens to place the stack.)
 TEST(EinvoiceProgram, RendersWithTheModuleBesideItAndSaysWhyWithout) {
   const Folder folder;
   const std::string alone = folder.path("kestrelle-einvoice");
@@ -404,7 +406,7 @@ TEST(EinvoiceProgram, RendersWithTheModuleBesideItAndSaysWhyWithout) {
 #if defined(__SANITIZE_ADDRESS__)
   const std::string stack = "--stack=unlimited";  // the sanitizer's own frames need far more
 #else
-  const std::string stack = "--stack=32768";
+  const std::string stack = "--stack=65536";
 #endif
   const ProcessResult rendered =
       run_process({"/usr/bin/prlimit", stack, "--", KESTRELLE_EINVOICE_BINARY, "pdf", "--today",
