@@ -374,6 +374,48 @@ TEST(EinvoiceProgram, VersionIsPrintedBeforeAnyCommand) {
   EXPECT_EQ(2, run_einvoice({"check", "--version"}).exit_status);
 }
 
+// The renderer is a module the program opens only to render: a copy of the
+// program without it beside it still checks documents, and its pdf command
+// says where it looked, with the status of a file it needs that cannot be
+// read, and writes nothing. The program in the build tree opens the module
+// from beside it under a small stack limit: opening the module takes no
+// stack of the main thread's. (Below about 40 KiB, HarfBuzz's subsetter
+// itself may run out, by where the kernel happens to place the stack.)
+TEST(EinvoiceProgram, RendersWithTheModuleBesideItAndSaysWhyWithout) {
+  const Folder folder;
+  const std::string alone = folder.path("kestrelle-einvoice");
+  std::filesystem::copy_file(KESTRELLE_EINVOICE_BINARY, alone);
+  std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+  const std::string input = kFixtures + "interstate.json";
+  const ProcessResult checked = run_process({alone, "check", "--today", "2026-12-15", input});
+  EXPECT_EQ(0, checked.exit_status) << checked.err;
+  const std::string pdf = folder.path("one.pdf");
+  const ProcessResult refused =
+      run_process({alone, "pdf", "--today", "2026-12-15", "-o", pdf, input});
+  EXPECT_EQ(72, refused.exit_status);
+  EXPECT_TRUE(refused.out.starts_with("Error: cannot find the tax invoice renderer: no " +
+                                      folder.path("../lib/")))
+      << refused.out;
+  EXPECT_NE(std::string::npos, refused.out.find(" nor " + folder.path("tax-invoice-renderer.so\n")))
+      << refused.out;
+  EXPECT_NE(std::string::npos,
+            refused.out.find(":1, as the tax invoice renderer cannot be opened. "))
+      << refused.out;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string stack = "--stack=unlimited";  // the sanitizer's own frames need far more
+#else
+  const std::string stack = "--stack=65536";
+#endif
+  const ProcessResult rendered =
+      run_process({"/usr/bin/prlimit", stack, "--", KESTRELLE_EINVOICE_BINARY, "pdf", "--today",
+                   "2026-12-15", "-o", pdf, input});
+  EXPECT_EQ(0, rendered.signal);
+  EXPECT_EQ(0, rendered.exit_status) << rendered.err;
+  EXPECT_EQ("%PDF-", read_file(pdf).substr(0, 5));
+}
+
 mode_t mode_of(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(0, ::stat(path.c_str(), &info)) << path;
@@ -461,25 +503,20 @@ TEST(EinvoiceProgram, PrepareStoppedBySignalLeavesNoTemporary) {
     SCOPED_TRACE(signal);
     const Folder folder;
     const std::string out = folder.path("priced.jsonl");
-    // Watches the folder while the program runs: the temporary must be
-    // there before the signal, or the test shows nothing.
-    std::atomic<bool> seen{false}, done{false};
-    std::thread watcher([&] {
-      while (!done && !seen) {
-        for (const std::string& name : files_in(folder.path(""))) {
-          if (name.starts_with(".priced.jsonl.")) seen = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
+    // The signal waits for the temporary to be there, or the test shows
+    // nothing.
+    bool seen = false;
     ProcessOptions options;
     options.stdin_mode = StdinMode::kHeldOpen;
     options.signal = signal;
-    options.signal_after = std::chrono::milliseconds(700);
+    options.signal_when = [&](int) {
+      for (const std::string& name : files_in(folder.path(""))) {
+        if (name.starts_with(".priced.jsonl.")) seen = true;
+      }
+      return seen;
+    };
     const ProcessResult result =
         run_einvoice({"prepare", "--today", "2026-12-15", "-o", out, "-"}, options);
-    done = true;
-    watcher.join();
     EXPECT_TRUE(seen);
     EXPECT_EQ(signal, result.signal);
     EXPECT_EQ(std::vector<std::string>{}, files_in(folder.path("")));
@@ -1084,7 +1121,7 @@ TEST(EinvoicePdf, StoppedBySignalLeavesNoTemporary) {
     // their names.
     ProcessOptions options;
     options.signal = signal;
-    options.signal_when = [&] {
+    options.signal_when = [&](int) {
       return std::filesystem::exists(out) && files_in(out).size() == 300 &&
              temporaries_in(out).size() == 44;
     };

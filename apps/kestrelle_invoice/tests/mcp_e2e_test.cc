@@ -3,6 +3,7 @@
 // and the server's manual page.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <csignal>
@@ -267,10 +268,12 @@ TEST(McpServerE2eTest, AStopSignalEndsTheServerAfterAWholeAnswer) {
       options.stdin_mode = mode;
       options.stdin_data = calls;
       options.signal = signal;
-      // Late enough for a slow start (a sanitized build on a busy machine) to
-      // have set up the server's handlers; the busy server is still mid-stream
-      // then, blocked on an output nobody reads.
-      options.signal_after = std::chrono::milliseconds(1000);
+      // Once the server has set up its handlers and, when busy, is blocked
+      // writing answers to an output nobody reads yet.
+      options.signal_when = [&](int pid) {
+        return catches_signal(pid, signal) &&
+               (mode == StdinMode::kHeldOpen || writing_to(pid, STDOUT_FILENO));
+      };
       const ProcessResult r = run_process({KESTRELLE_MCP_BINARY}, options);
       EXPECT_EQ(0, r.signal);
       EXPECT_EQ(128 + signal, r.exit_status);

@@ -4,12 +4,17 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -20,6 +25,27 @@ namespace {
 
 void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+std::string proc_file(int pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The value after "key" on its line of a /proc file, or "" when absent.
+std::string proc_field(const std::string& text, std::string_view key) {
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return "";
+  std::size_t from = at + key.size();
+  while (from < text.size() && (text[from] == ' ' || text[from] == '\t')) ++from;
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// A zombie waits for its parent: it will never reach the state asked for.
+bool has_ended(int pid) {
+  const std::string stat = proc_file(pid, "stat");
+  const std::size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || stat.compare(name_end, 3, ") Z") == 0;
 }
 
 // Reads both pipes to their end without letting either fill up and block the
@@ -94,6 +120,30 @@ std::string read_file(int fd) {
 }
 
 }  // namespace
+
+bool catches_signal(int pid, int signal) {
+  const std::string mask = proc_field(proc_file(pid, "status"), "SigCgt:");
+  if (mask.empty()) return false;
+  return ((std::stoull(mask, nullptr, 16) >> (signal - 1)) & 1) != 0;
+}
+
+bool writing_to(int pid, int fd) {
+  // Each thread's system call in progress: its number, then its arguments.
+  char fd_hex[32];
+  std::snprintf(fd_hex, sizeof fd_hex, " 0x%x ", static_cast<unsigned>(fd));
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "syscall");
+    std::string call;
+    std::getline(in, call);
+    if (call.starts_with(std::to_string(SYS_write) + fd_hex) ||
+        call.starts_with(std::to_string(SYS_writev) + fd_hex)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -177,7 +227,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   std::thread feeder(feed);
   if (options.signal != 0) {
     std::this_thread::sleep_for(options.signal_after);
-    while (options.signal_when && !options.signal_when()) {
+    while (options.signal_when && !has_ended(pid) && !options.signal_when(pid)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     kill(pid, options.signal);

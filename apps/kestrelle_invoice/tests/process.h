@@ -45,9 +45,15 @@ struct ProcessOptions {
   int signal = 0;
   std::chrono::milliseconds signal_after{0};
   // When set, the signal waits (after `signal_after`) until this returns
-  // true, asked every few milliseconds: a state of the program's to catch.
-  std::function<bool()> signal_when = nullptr;
+  // true for the program's process id, asked every few milliseconds: a state
+  // of the program's to catch. A program that ends first is signalled then.
+  std::function<bool(int pid)> signal_when = nullptr;
 };
+
+// What the kernel shows of a running program, for a `signal_when` to wait on
+// a state instead of a guess at how long the program takes to get there.
+bool catches_signal(int pid, int signal);  // a handler is installed for it
+bool writing_to(int pid, int fd);          // a thread of it is in write(fd)
 
 struct ProcessResult {
   std::string out;

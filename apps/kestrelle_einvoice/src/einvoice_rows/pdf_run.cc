@@ -417,7 +417,10 @@ PdfRunSummary render_inputs(const std::vector<std::string>& inputs, const PdfRun
           if (renderer != nullptr) fonts = renderer->process_fonts(error);
           if (fonts == nullptr) {
             failure = "Error: " + error + "\n";
-            summary.stopped = document.label + ", as the fonts cannot be read";
+            summary.stopped =
+                document.label + (renderer == nullptr
+                                      ? ", as the tax invoice renderer cannot be opened"
+                                      : ", as the fonts cannot be read");
             status = kExitFontUnreadable;
             stopped = true;
             return false;

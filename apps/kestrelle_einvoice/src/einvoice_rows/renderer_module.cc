@@ -1,10 +1,12 @@
 #include "einvoice_rows/renderer_module.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace einvoice_rows {
@@ -30,6 +32,46 @@ std::string program_folder() {
   return path.substr(0, path.rfind('/'));
 }
 
+// What dlopen is handed and gives back, across the thread it runs on; the
+// error is copied into the record, as the thread must not allocate (under a
+// tool server's call, memory running out would throw where nothing catches).
+struct Loading {
+  const char* path = nullptr;
+  void* module = nullptr;
+  char error[512] = {};
+};
+
+void* load(void* argument) {
+  Loading& loading = *static_cast<Loading*>(argument);
+  loading.module = dlopen(loading.path, RTLD_NOW | RTLD_LOCAL);
+  // dlerror is the calling thread's own.
+  if (loading.module == nullptr) snprintf(loading.error, sizeof loading.error, "%s", dlerror());
+  return nullptr;
+}
+
+// dlopen maps and relocates the module and the libraries it brings on its
+// caller's stack, a few tens of KiB more than rendering needs, so it runs on
+// a thread with a stack of its own: a program run under a small stack limit
+// renders within it.
+void* open_on_own_stack(const std::string& path, std::string& error) {
+  Loading loading{.path = path.c_str()};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  const bool started = pthread_attr_init(&attributes) == 0 &&
+                       pthread_attr_setstacksize(&attributes, std::size_t{1} << 20) == 0 &&
+                       pthread_create(&thread, &attributes, load, &loading) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) {
+    pthread_join(thread, nullptr);
+  } else {
+    load(&loading);
+  }
+  if (loading.module == nullptr) {
+    error = std::string("cannot open the tax invoice renderer: ") + loading.error;
+  }
+  return loading.module;
+}
+
 // Opens the module from the package's own library folder, found from the
 // program's folder as the two are installed (under any prefix), or else
 // from beside the program, where the build tree keeps it. Never by its name
@@ -46,11 +88,7 @@ void* open_module_file(std::string& error) {
       folder + "/" + kRendererModuleFile,
   };
   for (const std::string& place : places) {
-    if (access(place.c_str(), F_OK) != 0) continue;
-    void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-      error = std::string("cannot open the tax invoice renderer: ") + dlerror();
-    return module;
+    if (access(place.c_str(), F_OK) == 0) return open_on_own_stack(place, error);
   }
   error = "cannot find the tax invoice renderer: no " + places[0] + " nor " + places[1];
   return nullptr;
