@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "field_reader.h"
@@ -47,6 +48,69 @@ TaxParty read_party(FieldReader& reader) {
   return party;
 }
 
+// Renders every kind of document with every part it may carry, so that the
+// fonts' caches hold each label, heading and endorsement an input can make
+// the renderer print.
+void warm_up(const Fonts& fonts) {
+  const TaxParty party{.name = "A",
+                       .address_lines = {"B", "C"},
+                       .location = "D",
+                       .pin = "560001",
+                       .gstin = "29AAFCC9980M1ZR",
+                       .state_name = "E",
+                       .state_code = "29"};
+  for (int type = 0; type < 3; ++type) {
+    for (int supply = 0; supply < 6; ++supply) {
+      for (const bool full : {false, true}) {
+        TaxInvoice invoice;
+        invoice.type = static_cast<TaxDocumentType>(type);
+        invoice.supply = static_cast<SupplyKind>(supply);
+        invoice.reverse_charge = full;
+        invoice.seller = party;
+        invoice.buyer = party;
+        for (const bool quantity : {false, true}) {
+          TaxInvoiceLine line{.number = "1", .description = "F", .hsn = "8471", .unit = "NOS"};
+          line.has_quantity = quantity;
+          line.quantity_thousandths = 1000;
+          line.cgst_paise = line.sgst_paise = line.igst_paise = line.cess_paise = full ? 1 : 0;
+          line.other_charges_paise = line.discount_paise = full ? 1 : 0;
+          invoice.lines.push_back(line);
+        }
+        if (full) {
+          invoice.portal =
+              PortalAnswer{.irn = "G", .ack_no = "1", .ack_date = "H", .signed_qr_code = "I"};
+          invoice.ship_to = invoice.dispatch_from = party;
+          invoice.export_facts = ExportFacts{.country = "J",
+                                             .port = "K",
+                                             .shipping_bill_no = "L",
+                                             .shipping_bill_date = "M",
+                                             .currency = "USD"};
+          invoice.eway_bill = EwayBill{.number = "N",
+                                       .date = "O",
+                                       .valid_until = "P",
+                                       .transporter = "Q",
+                                       .vehicle_no = "R"};
+          invoice.payment = PaymentFacts{.payee = "S",
+                                         .account = "T",
+                                         .ifsc = "U",
+                                         .mode = "V",
+                                         .terms = "W",
+                                         .credit_days = "X",
+                                         .due_paise = 1};
+          invoice.preceding.push_back({"Y", "Z"});
+          invoice.copies = {InvoiceCopy::kOriginal, InvoiceCopy::kDuplicate,
+                            InvoiceCopy::kTriplicate};
+          TaxInvoiceTotals& totals = invoice.totals;
+          totals.cgst_paise = totals.sgst_paise = totals.igst_paise = totals.cess_paise = 1;
+          totals.other_charges_paise = totals.discount_paise = totals.round_off_paise = 1;
+          totals.line_other_charges_paise = 1;
+        }
+        render_tax_invoice(invoice, fonts);
+      }
+    }
+  }
+}
+
 const Fonts& fonts() {
   static const std::unique_ptr<Fonts> loaded = [] {
     std::string error;
@@ -55,24 +119,48 @@ const Fonts& fonts() {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();
     }
+    // From here on an input's own texts are shaped but not kept: a cache
+    // that grew with every input would make libFuzzer run each one again
+    // to tell the growth from a leak.
+    warm_up(*fonts);
+    fonts->keep_new_texts = false;
     return fonts;
   }();
   return *loaded;
 }
 
-std::optional<std::string> inflate(std::string_view data) {
-  std::string out(std::max<std::size_t>(data.size() * 8, 4096), '\0');
+// Into one buffer kept for the run: once it has grown to the largest
+// stream met, inflating costs an input no allocation.
+std::optional<std::string_view> inflate(std::string_view data) {
+  static std::string out(std::size_t{1} << 16, '\0');
   while (true) {
     uLongf size = out.size();
     const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
                                   reinterpret_cast<const Bytef*>(data.data()), data.size());
-    if (status == Z_OK) {
-      out.resize(size);
-      return out;
-    }
+    if (status == Z_OK) return std::string_view(out.data(), size);
     if (status != Z_BUF_ERROR || out.size() > (std::size_t{1} << 28)) return std::nullopt;
     out.resize(out.size() * 4);
   }
+}
+
+// Font files and ToUnicode maps already found to inflate, by their bytes:
+// the renderer cuts a font's subset once per glyph set and keeps its map,
+// so nearly every input carries the same few, and inflating a font file
+// again would cost more than rendering the page. Past this many it starts
+// again, as the renderer's caches do.
+constexpr std::size_t kStreamsRemembered = 256;
+
+struct StreamHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view bytes) const {
+    return std::hash<std::string_view>{}(bytes);
+  }
+};
+using StreamSet = std::unordered_set<std::string, StreamHash, std::equal_to<>>;
+
+StreamSet& streams_inflated() {
+  static StreamSet streams;
+  return streams;
 }
 
 // Outside its literal strings a page's content is operators and numbers:
@@ -221,19 +309,26 @@ std::string check_tax_invoice_render(std::string_view input) {
     if (!length || pdf.substr(data_at + *length, 10) != "\nendstream") {
       return "stream of object " + std::to_string(k + 1) + " does not match its /Length";
     }
-    std::string data(pdf.substr(data_at, *length));
-    if (pdf.substr(offsets[k], stream_at - offsets[k]).find("/FlateDecode") !=
-        std::string_view::npos) {
-      std::optional<std::string> inflated = inflate(data);
+    const std::string_view raw = pdf.substr(data_at, *length);
+    std::string_view data = raw;
+    const std::string_view dictionary = pdf.substr(offsets[k], stream_at - offsets[k]);
+    const bool deflated = dictionary.find("/FlateDecode") != std::string_view::npos;
+    if (deflated && streams_inflated().contains(raw)) continue;
+    if (deflated) {
+      const std::optional<std::string_view> inflated = inflate(raw);
       if (!inflated) return "stream of object " + std::to_string(k + 1) + " does not inflate";
-      data = std::move(*inflated);
+      data = *inflated;
     }
     // Font files (TrueType with its /Length1, OpenType with its /Subtype) and
     // ToUnicode maps are no page's content.
-    const std::string_view dictionary = pdf.substr(offsets[k], stream_at - offsets[k]);
     if (dictionary.find("/Length1") != std::string_view::npos ||
         dictionary.find("/Subtype/OpenType") != std::string_view::npos ||
         data.starts_with("/CIDInit")) {
+      if (deflated) {
+        StreamSet& streams = streams_inflated();
+        if (streams.size() >= kStreamsRemembered) streams.clear();
+        streams.emplace(raw);
+      }
       continue;
     }
     if (std::string problem = content_problem(data); !problem.empty()) {

@@ -675,6 +675,7 @@ std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& 
 }
 
 ShapedText shape_text(const Fonts& fonts, std::string_view text, ShapingCache cache) {
+  if (!fonts.keep_new_texts) cache = ShapingCache::kSkip;
   ShapedText shaped;
   {
     GlyphRun run;
@@ -687,8 +688,8 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text, ShapingCache ca
       return shaped;
     }
   }
-  const bool kept = cache == ShapingCache::kKeep && text.size() <= kShapedCacheLongest;
-  if (kept) {
+  const bool looked_up = text.size() <= kShapedCacheLongest;
+  if (looked_up) {
     std::lock_guard lock(fonts.shaped_mutex);
     auto found = fonts.shaped.find(std::string(text));
     if (found != fonts.shaped.end()) return found->second;
@@ -752,7 +753,7 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text, ShapingCache ca
     shape_run(*fonts.face(run.face), scripts[i], levels[i] % 2 == 1, run);
   }
   order_runs(shaped.runs, levels);
-  if (kept) {
+  if (looked_up && cache == ShapingCache::kKeep) {
     std::lock_guard lock(fonts.shaped_mutex);
     if (fonts.shaped.size() >= kShapedCacheLimit) fonts.shaped.clear();
     fonts.shaped.emplace(text, shaped);

@@ -154,6 +154,12 @@ struct Fonts {
       std::unordered_map<std::string, std::vector<ShapedGlyph>, WordHash, std::equal_to<>>;
   mutable std::mutex words_mutex;
   mutable WordMap latin_words, common_words;
+
+  // Whether texts and words met for the first time join the caches above.
+  // A fuzzer turns it off once the caches hold what every invoice prints,
+  // so that an input leaves the heap as it found it and a real leak stands
+  // out; set before the fonts are shared.
+  bool keep_new_texts = true;
 };
 
 // Reads the first of `sources`, which sets the labels and figures of every
@@ -168,7 +174,8 @@ std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& 
 // figures in them from the left, and the runs placed as the text is read.
 //
 // The shaping is kept for the batch unless `cache` says to skip it, as for
-// text tried once to measure it.
+// text tried once to measure it; a text or word kept before is found
+// either way.
 enum class ShapingCache { kKeep, kSkip };
 ShapedText shape_text(const Fonts& fonts, std::string_view text,
                       ShapingCache cache = ShapingCache::kKeep);

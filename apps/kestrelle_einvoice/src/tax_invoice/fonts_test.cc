@@ -107,6 +107,27 @@ TEST(TaxInvoiceFontsTest, WordsShapedApartMatchTheWholeText) {
 
 // Text with a character outside the checked ones is still shaped a run at
 // a time, a Devanagari name in its own face.
+TEST(TaxInvoiceFontsTest, TextsMetWhileNewTextsAreNotKeptAreShapedTheSameAndLeaveTheCaches) {
+  std::unique_ptr<Fonts> fonts = default_fonts();
+  ASSERT_NE(nullptr, fonts);
+  const std::vector<std::string> kept = {"Kept words", "\u0930\u093E\u091C\u0947\u0936"};
+  for (const std::string& text : kept) shape_text(*fonts, text);
+  const std::size_t texts = fonts->shaped.size();
+  const std::size_t words = fonts->latin_words.size() + fonts->common_words.size();
+  fonts->keep_new_texts = false;
+  // New texts in the word path and in the whole path, each with what is
+  // kept, and texts kept before, which are still found.
+  for (const std::string_view text :
+       {std::string_view("Unseen words here"), std::string_view("Kept words"),
+        std::string_view("\u0915\u094D\u0937\u0924\u094D\u0930 mixed (\u20B9)"),
+        std::string_view("\u0930\u093E\u091C\u0947\u0936")}) {
+    const ShapedText shaped = shape_text(*fonts, text);
+    expect_runs_shaped_whole(*fonts, shaped, text);
+  }
+  EXPECT_EQ(texts, fonts->shaped.size());
+  EXPECT_EQ(words, fonts->latin_words.size() + fonts->common_words.size());
+}
+
 TEST(TaxInvoiceFontsTest, OtherTextIsShapedInWholeRuns) {
   const std::unique_ptr<Fonts> fonts = default_fonts();
   ASSERT_NE(nullptr, fonts);
