@@ -147,10 +147,12 @@ TEST(McpServerE2eTest, AnswersHelpAndVersionAndRefusesOtherArguments) {
   EXPECT_NE(help.out.find("  -V, --version  Print version\n"), std::string::npos) << help.out;
 }
 
-// The server runs wherever the command line runs, down to a 16 KiB stack:
-// its buffers are on the heap and its session on a thread of its own, so a
-// small stack limit is no reason to crash, even for the tool list and a
-// rendered invoice, whose calls go deepest.
+// The server's buffers are on the heap and its session on a thread of its
+// own, so a small stack limit is no reason to crash, even for the tool list
+// and a rendered invoice, whose calls go deepest. The limit is the smallest
+// the dynamic loader itself is sure to start under: below about 24 KiB it
+// may run out mapping the libraries, before the program's first
+// instruction, by as little as the size of the environment.
 TEST(McpServerE2eTest, ServesASessionUnderASmallStackLimit) {
   std::ifstream file(KESTRELLE_SOURCE_DIR "/apps/kestrelle_invoice/tests/einvoice/interstate.json");
   const Json document = Json::parse(file);
@@ -169,7 +171,7 @@ TEST(McpServerE2eTest, ServesASessionUnderASmallStackLimit) {
   const ProcessResult expected = run_process({KESTRELLE_MCP_BINARY}, options);
   EXPECT_EQ(answers(expected.out).size(), 6u);
   EXPECT_EQ(answers(expected.out)[5]["result"]["isError"], false);
-  for (const char* stack : {"16384", "65536"}) {
+  for (const char* stack : {"32768", "65536"}) {
     SCOPED_TRACE(stack);
     const ProcessResult r = run_process(
         {"/usr/bin/prlimit", std::string("--stack=") + stack, "--", KESTRELLE_MCP_BINARY}, options);
