@@ -205,26 +205,68 @@ std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, 
   };
   // Greedy, at spaces; a word wider than the column is cut between
   // characters, never inside a combining sequence.
-  std::string line;
-  ShapedText line_shaped;
+  std::vector<std::string_view> words;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find(' ', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(start, end - start);
+    if (end > start) words.push_back(text.substr(start, end - start));
     start = end + 1;
-    if (word.empty()) continue;
-    std::string candidate = line;
-    if (!candidate.empty()) candidate += ' ';
-    candidate += word;
-    if (std::optional<ShapedText> shaped = fitting(candidate, ShapingCache::kKeep)) {
-      line = std::move(candidate);
-      line_shaped = std::move(*shaped);
+  }
+  // The line being filled: what it holds already (the last piece of a word
+  // cut over the lines before) and the words after it.
+  std::string held;
+  ShapedText held_shaped;
+  std::size_t next = 0;  // the first word not yet set
+  const auto line_to = [&](std::size_t last) {
+    std::string line = held;
+    for (std::size_t k = next; k <= last; ++k) {
+      if (!line.empty()) line += ' ';
+      line += words[k];
+    }
+    return line;
+  };
+  while (next < words.size()) {
+    // The most words that fit are found by doubling their count, then
+    // halving the step: a few shapings a line rather than one a word, each
+    // of the line as it would be set.
+    std::optional<ShapedText> good_shaped = fitting(line_to(next), ShapingCache::kKeep);
+    if (good_shaped) {
+      std::size_t good = next;
+      std::size_t bad = words.size();
+      for (std::size_t step = 1; good + step < words.size(); step *= 2) {
+        if (std::optional<ShapedText> shaped = fitting(line_to(good + step), ShapingCache::kKeep)) {
+          good += step;
+          good_shaped = std::move(shaped);
+        } else {
+          bad = good + step;
+          break;
+        }
+      }
+      while (bad - good > 1) {
+        const std::size_t middle = good + (bad - good) / 2;
+        if (std::optional<ShapedText> shaped = fitting(line_to(middle), ShapingCache::kKeep)) {
+          good = middle;
+          good_shaped = std::move(shaped);
+        } else {
+          bad = middle;
+        }
+      }
+      held = line_to(good);
+      held_shaped = std::move(*good_shaped);
+      next = good + 1;
+      if (next < words.size()) {
+        lines.push_back(std::move(held_shaped));
+        held.clear();
+      }
       continue;
     }
-    if (!line.empty()) {
-      lines.push_back(std::move(line_shaped));
-      line.clear();
+    if (!held.empty()) {
+      // The word goes to a line of its own.
+      lines.push_back(std::move(held_shaped));
+      held.clear();
+      continue;
     }
+    const std::string_view word = words[next++];
     // Where each cluster of the word ends: a piece of the word is a run of
     // whole clusters.
     std::vector<std::size_t> ends;
@@ -232,23 +274,23 @@ std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, 
       position = cluster_end(word, position);
       ends.push_back(position);
     }
-    // The longest piece that fits is found by doubling its length, then
-    // halving the step, so that a line costs a few shapings of at most its
-    // own length however long the word; adding one character at a time
-    // would shape the word's every prefix. A piece holds at least one
-    // cluster, which is set even where it is wider than the column.
+    // The longest piece that fits is found in the same way, so that a line
+    // costs a few shapings of at most its own length however long the
+    // word; adding one character at a time would shape the word's every
+    // prefix. A piece holds at least one cluster, which is set even where
+    // it is wider than the column.
     std::size_t first = 0;  // the piece's first cluster
     while (first < ends.size()) {
       const std::size_t from = first == 0 ? 0 : ends[first - 1];
       const auto piece = [&](std::size_t last) { return word.substr(from, ends[last] - from); };
       std::size_t good = first;  // the last cluster of the longest piece known to fit
-      std::optional<ShapedText> good_shaped = fitting(piece(good), ShapingCache::kSkip);
+      std::optional<ShapedText> piece_shaped = fitting(piece(good), ShapingCache::kSkip);
       std::size_t bad = ends.size();  // a last cluster known not to fit, or the end
-      if (good_shaped) {
+      if (piece_shaped) {
         for (std::size_t step = 1; good + step < ends.size(); step *= 2) {
           if (std::optional<ShapedText> shaped = fitting(piece(good + step), ShapingCache::kSkip)) {
             good += step;
-            good_shaped = std::move(shaped);
+            piece_shaped = std::move(shaped);
           } else {
             bad = good + step;
             break;
@@ -258,25 +300,25 @@ std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, 
           const std::size_t middle = good + (bad - good) / 2;
           if (std::optional<ShapedText> shaped = fitting(piece(middle), ShapingCache::kSkip)) {
             good = middle;
-            good_shaped = std::move(shaped);
+            piece_shaped = std::move(shaped);
           } else {
             bad = middle;
           }
         }
       }
-      ShapedText shaped = good_shaped ? std::move(*good_shaped)
-                                      : shape_text(fonts_, piece(good), ShapingCache::kSkip);
+      ShapedText shaped = piece_shaped ? std::move(*piece_shaped)
+                                       : shape_text(fonts_, piece(good), ShapingCache::kSkip);
       first = good + 1;
       if (first < ends.size()) {
         lines.push_back(std::move(shaped));
       } else {
         // The word's last piece may share its line with the words after it.
-        line.assign(piece(good));
-        line_shaped = std::move(shaped);
+        held.assign(piece(good));
+        held_shaped = std::move(shaped);
       }
     }
   }
-  if (!line.empty()) lines.push_back(std::move(line_shaped));
+  if (!held.empty()) lines.push_back(std::move(held_shaped));
   return lines;
 }
 
