@@ -675,25 +675,38 @@ std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& 
 }
 
 ShapedText shape_text(const Fonts& fonts, std::string_view text, ShapingCache cache) {
-  if (!fonts.keep_new_texts) cache = ShapingCache::kSkip;
   ShapedText shaped;
+  shape_text_into(fonts, text, shaped, cache);
+  return shaped;
+}
+
+void shape_text_into(const Fonts& fonts, std::string_view text, ShapedText& out,
+                     ShapingCache cache) {
+  if (!fonts.keep_new_texts) cache = ShapingCache::kSkip;
+  out.uncovered.clear();
+  out.right_to_left = false;
   {
-    GlyphRun run;
+    // Figures and everyday words are set into the run `out` holds already,
+    // whose glyphs keep their room from the text before.
+    out.runs.resize(1);
+    GlyphRun& run = out.runs.front();
+    run.right_to_left = false;
     if (set_plain(*fonts.face(0), text, run)) {
-      if (!run.glyphs.empty()) shaped.runs.push_back(std::move(run));
-      return shaped;
+      if (run.glyphs.empty()) out.runs.clear();
+      return;
     }
-    if (set_words(fonts, text, cache, run)) {
-      shaped.runs.push_back(std::move(run));
-      return shaped;
-    }
+    if (set_words(fonts, text, cache, run)) return;
   }
   const bool looked_up = text.size() <= kShapedCacheLongest;
   if (looked_up) {
     std::lock_guard lock(fonts.shaped_mutex);
     auto found = fonts.shaped.find(std::string(text));
-    if (found != fonts.shaped.end()) return found->second;
+    if (found != fonts.shaped.end()) {
+      out = found->second;
+      return;
+    }
   }
+  ShapedText shaped;
 
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   std::vector<Character> characters;
@@ -758,7 +771,7 @@ ShapedText shape_text(const Fonts& fonts, std::string_view text, ShapingCache ca
     if (fonts.shaped.size() >= kShapedCacheLimit) fonts.shaped.clear();
     fonts.shaped.emplace(text, shaped);
   }
-  return shaped;
+  out = std::move(shaped);
 }
 
 double text_width(const Fonts& fonts, const ShapedText& text, double size) {

@@ -179,6 +179,10 @@ std::unique_ptr<Fonts> load_fonts(std::vector<FaceSource> sources, std::string& 
 enum class ShapingCache { kKeep, kSkip };
 ShapedText shape_text(const Fonts& fonts, std::string_view text,
                       ShapingCache cache = ShapingCache::kKeep);
+// The same into `out`, whose runs and glyphs keep their room: a page draws
+// a hundred texts, each shaped, drawn and dropped.
+void shape_text_into(const Fonts& fonts, std::string_view text, ShapedText& out,
+                     ShapingCache cache = ShapingCache::kKeep);
 
 // The English name of a HarfBuzz script tag ("Tamil"), or its ISO 15924 tag
 // for a script no face is meant for.

@@ -86,6 +86,7 @@ class Renderer {
 
  private:
   ShapedText shape(std::string_view text, std::string_view where);
+  void shape_into(std::string_view text, std::string_view where, ShapedText& shaped);
   void report_missing_scripts();
   void text(std::string_view text, double x, double y, double size, Align align = Align::kLeft,
             bool bold = false, std::string_view where = {});
@@ -106,6 +107,8 @@ class Renderer {
   const TaxInvoice& invoice_;
   const Fonts& fonts_;
   PageCanvas canvas_;
+  // The text drawn last, kept so that the next one is shaped into its room.
+  ShapedText scratch_;
   std::vector<std::string> findings_;
   // Off once the first copy is drawn: every later copy prints the same
   // texts, whose findings are already told.
@@ -131,8 +134,14 @@ class Renderer {
 };
 
 ShapedText Renderer::shape(std::string_view text, std::string_view where) {
-  ShapedText shaped = shape_text(fonts_, text);
-  if (!report_findings_) return shaped;
+  ShapedText shaped;
+  shape_into(text, where, shaped);
+  return shaped;
+}
+
+void Renderer::shape_into(std::string_view text, std::string_view where, ShapedText& shaped) {
+  shape_text_into(fonts_, text, shaped);
+  if (!report_findings_) return;
   for (const UncoveredCharacter& c : shaped.uncovered) {
     auto missing = std::find_if(missing_.begin(), missing_.end(),
                                 [&](const MissingScript& m) { return m.script == c.script; });
@@ -149,7 +158,6 @@ ShapedText Renderer::shape(std::string_view text, std::string_view where) {
       missing->characters.push_back(c.character);
     }
   }
-  return shaped;
 }
 
 // One finding for each script of the document that no installed font has,
@@ -182,7 +190,8 @@ void Renderer::report_missing_scripts() {
 
 void Renderer::text(std::string_view text, double x, double y, double size, Align align, bool bold,
                     std::string_view where) {
-  canvas_.draw(shape(text, where), x, y, size, align, bold);
+  shape_into(text, where, scratch_);
+  canvas_.draw(scratch_, x, y, size, align, bold);
 }
 
 std::vector<ShapedText> Renderer::wrap(std::string_view text, double max_width, double size,
