@@ -240,7 +240,7 @@ TEST(DocgenTest, CompletionsOfferFilesAndFoldersWhereValuesNameThem) {
       block(bash_completion_blocks(kPathProgram), "command-options"));
 
   const std::string zsh = block(zsh_completion_blocks(kPathProgram), "command-arguments");
-  for (const std::string_view spec : {
+  for (const std::string_view argument : {
            R"('(-o --output)'{-o+,--output=}'[OUT]:OUT:_files' \)",
            R"('(--into)'--into='[DIR]:DIR:_files -/' \)",
            R"('(--fast)'--fast'[fast]' \)",
@@ -248,7 +248,7 @@ TEST(DocgenTest, CompletionsOfferFilesAndFoldersWhereValuesNameThem) {
            R"('*:FILE:_files' \)",
            R"('*:NAME: ' \)",
        }) {
-    EXPECT_NE(std::string::npos, zsh.find(spec)) << spec << "\n" << zsh;
+    EXPECT_NE(std::string::npos, zsh.find(argument)) << argument << "\n" << zsh;
   }
 
   const std::string fish = block(fish_completion_blocks(kPathProgram), "command-options");

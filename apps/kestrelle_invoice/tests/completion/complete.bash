@@ -26,15 +26,15 @@ loader=${default#*-F }
 loader=${loader%% *}
 "$loader" "${COMP_WORDS[0]}" "$cur" "$prev"
 (($? == 124)) || exit 1
-spec=$(complete -p "${COMP_WORDS[0]}") || exit 1
-function=${spec#*-F }
+registration=$(complete -p "${COMP_WORDS[0]}") || exit 1
+function=${registration#*-F }
 function=${function%% *}
 COMPREPLY=()
 "$function" "${COMP_WORDS[0]}" "$cur" "$prev"
 
 # Registered with -o default, an empty answer lets readline offer its own
 # file names instead.
-if ((${#COMPREPLY[@]} == 0)) && [[ " $spec " == *' -o default '* ]]; then
+if ((${#COMPREPLY[@]} == 0)) && [[ " $registration " == *' -o default '* ]]; then
   [[ $cur == = ]] && cur=
   mapfile -t COMPREPLY < <(compgen -f -- "$cur")
 fi
