@@ -44,6 +44,12 @@ class Scanner {
   void skip_space() {
     while (at_ < text_.size() && is_space(text_[at_])) ++at_;
   }
+  // Steps over `c` when it is the next byte.
+  bool take(char c) {
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
   bool literal(std::string_view word) {
     if (text_.substr(at_, word.size()) != word) return expected("a value");
     at_ += word.size();
@@ -77,29 +83,19 @@ class Scanner {
     if (!deeper(depth)) return false;
     ++at_;
     skip_space();
-    if (at_ < text_.size() && text_[at_] == '}') {
-      ++at_;
-      return true;
-    }
+    if (take('}')) return true;
     for (;;) {
       skip_space();
       if (at_ >= text_.size() || text_[at_] != '"')
         return expected("a member name in double quotes");
       if (!string()) return false;
       skip_space();
-      if (at_ >= text_.size() || text_[at_] != ':') return expected("':'");
-      ++at_;
+      if (!take(':')) return expected("':'");
       skip_space();
       if (!value(depth)) return false;
       skip_space();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size() && text_[at_] == '}') {
-        ++at_;
-        return true;
-      }
+      if (take(',')) continue;
+      if (take('}')) return true;
       return expected("',' or '}'");
     }
   }
@@ -107,22 +103,13 @@ class Scanner {
     if (!deeper(depth)) return false;
     ++at_;
     skip_space();
-    if (at_ < text_.size() && text_[at_] == ']') {
-      ++at_;
-      return true;
-    }
+    if (take(']')) return true;
     for (;;) {
       skip_space();
       if (!value(depth)) return false;
       skip_space();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size() && text_[at_] == ']') {
-        ++at_;
-        return true;
-      }
+      if (take(',')) continue;
+      if (take(']')) return true;
       return expected("',' or ']'");
     }
   }
@@ -195,7 +182,7 @@ class Scanner {
                 ", which stands for no character");
   }
   bool number() {
-    if (text_[at_] == '-') ++at_;
+    take('-');
     if (at_ >= text_.size() || !is_digit(text_[at_])) return expected("a digit");
     if (text_[at_] == '0') {
       ++at_;
@@ -203,8 +190,7 @@ class Scanner {
     } else {
       while (at_ < text_.size() && is_digit(text_[at_])) ++at_;
     }
-    if (at_ < text_.size() && text_[at_] == '.') {
-      ++at_;
+    if (take('.')) {
       if (at_ >= text_.size() || !is_digit(text_[at_]))
         return expected("a digit after the decimal point");
       while (at_ < text_.size() && is_digit(text_[at_])) ++at_;
